@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace kivotra {
+
+// Code page 949 is where bytes matter: field sizes, the SMS limit, terminal
+// frames and print lines. Everything else in the program is Unicode.
+QByteArray toCp949(const QString &text);
+QString fromCp949(const QByteArray &bytes);
+
+// Byte length of the text in code page 949 (a Hangul syllable counts 2).
+int cp949Length(const QString &text);
+
+// The longest leading part of the text that fits in maxBytes of code page 949,
+// never splitting a character.
+QString cutToBytes(const QString &text, int maxBytes);
+
+} // namespace kivotra

@@ -1,0 +1,175 @@
+#include "foundation/IniFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace kivotra {
+
+namespace {
+
+// The section name when the line is a section header.
+bool sectionOf(const QByteArray &line, QString *name)
+{
+    const QByteArray t = line.trimmed();
+    if (t.size() < 2 || t.front() != '[' || t.back() != ']')
+        return false;
+    *name = QString::fromUtf8(t.mid(1, t.size() - 2)).trimmed();
+    return true;
+}
+
+// Key and value when the line is an assignment.
+bool entryOf(const QByteArray &line, QString *key, QString *value)
+{
+    const QByteArray t = line.trimmed();
+    if (t.isEmpty() || t.front() == ';' || t.front() == '#')
+        return false;
+    const int eq = t.indexOf('=');
+    if (eq <= 0)
+        return false;
+    *key = QString::fromUtf8(t.left(eq)).trimmed();
+    if (value)
+        *value = QString::fromUtf8(t.mid(eq + 1)).trimmed();
+    return true;
+}
+
+bool same(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Values are single lines: a line break would split the entry.
+QByteArray oneLine(const QString &value)
+{
+    QString v = value;
+    v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return v.toUtf8();
+}
+
+} // namespace
+
+IniFile::IniFile(QString path) : m_path(std::move(path)) {}
+
+bool IniFile::exists() const
+{
+    return QFileInfo(m_path).isFile();
+}
+
+QList<QByteArray> IniFile::loadLines() const
+{
+    QFile f(m_path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray all = f.readAll();
+    if (all.startsWith("\xEF\xBB\xBF"))
+        all.remove(0, 3);
+    QList<QByteArray> lines = all.split('\n');
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    for (QByteArray &l : lines)
+        if (l.endsWith('\r'))
+            l.chop(1);
+    return lines;
+}
+
+bool IniFile::saveLines(const QList<QByteArray> &lines) const
+{
+    QSaveFile f(m_path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    for (const QByteArray &l : lines) {
+        f.write(l);
+        f.write("\n");
+    }
+    return f.commit();
+}
+
+QList<std::pair<QString, QString>> IniFile::readSection(const QString &section) const
+{
+    QList<std::pair<QString, QString>> out;
+    bool inside = false;
+    QString name, key, value;
+    for (const QByteArray &line : loadLines()) {
+        if (sectionOf(line, &name))
+            inside = same(name, section);
+        else if (inside && entryOf(line, &key, &value))
+            out.append({key, value});
+    }
+    return out;
+}
+
+bool IniFile::hasSection(const QString &section) const
+{
+    QString name;
+    for (const QByteArray &line : loadLines())
+        if (sectionOf(line, &name) && same(name, section))
+            return true;
+    return false;
+}
+
+QString IniFile::readString(const QString &section, const QString &key, const QString &def) const
+{
+    for (const auto &[k, v] : readSection(section))
+        if (same(k, key))
+            return v;
+    return def;
+}
+
+int IniFile::readInteger(const QString &section, const QString &key, int def) const
+{
+    bool ok = false;
+    const int v = readString(section, key).toInt(&ok);
+    return ok ? v : def;
+}
+
+bool IniFile::readBool(const QString &section, const QString &key, bool def) const
+{
+    return readInteger(section, key, def ? 1 : 0) != 0;
+}
+
+bool IniFile::writeString(const QString &section, const QString &key, const QString &value)
+{
+    QList<QByteArray> lines = loadLines();
+    const QByteArray entry = key.toUtf8() + '=' + oneLine(value);
+
+    int sectionStart = -1; // index of the header of the wanted section
+    int lastEntry = -1;    // last assignment line inside it
+    QString name, k;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (sectionOf(lines[i], &name)) {
+            if (sectionStart >= 0)
+                break;
+            if (same(name, section)) {
+                sectionStart = i;
+                lastEntry = i;
+            }
+        } else if (sectionStart >= 0 && entryOf(lines[i], &k, nullptr)) {
+            if (same(k, key)) {
+                lines[i] = entry;
+                return saveLines(lines);
+            }
+            lastEntry = i;
+        }
+    }
+    if (sectionStart >= 0) {
+        lines.insert(lastEntry + 1, entry);
+    } else {
+        if (!lines.isEmpty() && !lines.back().trimmed().isEmpty())
+            lines.append(QByteArray());
+        lines.append('[' + section.toUtf8() + ']');
+        lines.append(entry);
+    }
+    return saveLines(lines);
+}
+
+bool IniFile::writeInteger(const QString &section, const QString &key, int value)
+{
+    return writeString(section, key, QString::number(value));
+}
+
+bool IniFile::writeBool(const QString &section, const QString &key, bool value)
+{
+    return writeInteger(section, key, value ? 1 : 0);
+}
+
+} // namespace kivotra

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QList>
+#include <utility>
+
+namespace kivotra {
+
+// A plain INI file (sections in brackets, key=value lines), UTF-8 and readable
+// by a person, Korean section names included. Every call opens the file, does
+// its work and closes it: nothing is cached between accesses. Lines the parser
+// does not understand are written back byte for byte, so a damaged file is
+// never destroyed by a later write. Sections and keys match case-insensitively.
+class IniFile {
+public:
+    explicit IniFile(QString path);
+
+    const QString &path() const { return m_path; }
+    bool exists() const;
+
+    QString readString(const QString &section, const QString &key, const QString &def = {}) const;
+    int readInteger(const QString &section, const QString &key, int def) const;
+    bool readBool(const QString &section, const QString &key, bool def) const;
+    bool hasSection(const QString &section) const;
+    // Keys and values of one section, in file order.
+    QList<std::pair<QString, QString>> readSection(const QString &section) const;
+
+    // Writers create the file when it is missing; false when it cannot be written.
+    bool writeString(const QString &section, const QString &key, const QString &value);
+    bool writeInteger(const QString &section, const QString &key, int value);
+    bool writeBool(const QString &section, const QString &key, bool value);
+
+private:
+    QList<QByteArray> loadLines() const;
+    bool saveLines(const QList<QByteArray> &lines) const;
+
+    QString m_path;
+};
+
+} // namespace kivotra

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace kivotra {
+
+// State set during start-up and read everywhere for the whole run.
+struct ProcessState {
+    QString DataPath;          // folder the alias Kivotra points at
+    QString ImagesPath;        // customer photos, derived from DataPath
+    bool LoggedIn = false;
+    QString CurrentUserName;   // as typed at login
+    QString CurrentUserLevel;  // "마스터" or "사용제한"
+};
+
+ProcessState &state();
+
+// The program folder: KIVOTRA_HOME when set, else the executable's folder.
+// Kivotra.ini, SaleInfo.ini, pic/, logo.bmp and Backup/ live there.
+QString ProgramFolder();
+
+// A path inside the program folder.
+QString ProgramFile(const QString &relative);
+
+} // namespace kivotra

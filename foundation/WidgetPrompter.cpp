@@ -1,0 +1,66 @@
+#include "foundation/WidgetPrompter.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace kivotra {
+
+namespace {
+QWidget *owner()
+{
+    return QApplication::activeWindow();
+}
+} // namespace
+
+void WidgetPrompter::message(const QString &text, Kind kind)
+{
+    const QString title = QApplication::applicationName();
+    switch (kind) {
+    case Kind::Information:
+        QMessageBox::information(owner(), title, displayText(text));
+        break;
+    case Kind::Warning:
+        QMessageBox::warning(owner(), title, displayText(text));
+        break;
+    case Kind::Error:
+        QMessageBox::critical(owner(), title, displayText(text));
+        break;
+    }
+}
+
+bool WidgetPrompter::confirm(const QString &text)
+{
+    return QMessageBox::question(owner(), QApplication::applicationName(), displayText(text),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+        == QMessageBox::Yes;
+}
+
+std::optional<QString> WidgetPrompter::input(const QString &title, const QString &label,
+                                             const QString &initial)
+{
+    bool ok = false;
+    const QString v = QInputDialog::getText(owner(), title, displayText(label), QLineEdit::Normal,
+                                            initial, &ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+QString WidgetPrompter::openFileName(const QString &title, const QString &folder, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(owner(), title, folder, filter);
+}
+
+QString WidgetPrompter::saveFileName(const QString &title, const QString &folder, const QString &filter)
+{
+    return QFileDialog::getSaveFileName(owner(), title, folder, filter);
+}
+
+QString WidgetPrompter::folderName(const QString &title, const QString &folder)
+{
+    return QFileDialog::getExistingDirectory(owner(), title, folder);
+}
+
+} // namespace kivotra

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "foundation/Prompter.h"
+
+class QWidget;
+
+namespace kivotra {
+
+// The Prompter of the running program: Qt's message boxes and file dialogs.
+class WidgetPrompter final : public Prompter {
+public:
+    void message(const QString &text, Kind kind) override;
+    bool confirm(const QString &text) override;
+    std::optional<QString> input(const QString &title, const QString &label,
+                                 const QString &initial) override;
+    QString openFileName(const QString &title, const QString &folder, const QString &filter) override;
+    QString saveFileName(const QString &title, const QString &folder, const QString &filter) override;
+    QString folderName(const QString &title, const QString &folder) override;
+};
+
+} // namespace kivotra
