@@ -106,6 +106,14 @@ private Q_SLOTS:
         QCOMPARE(fromCp949(ReplaceAll(toCp949(text), toCp949(piece), toCp949(replacement))), replaced);
     }
 
+    void piecesTakeTheTextsType()
+    {
+        // Callers pass fixed pieces as plain literals, for either kind of text.
+        QCOMPARE(RemoveText(QStringLiteral("1,234"), ","), QStringLiteral("1234"));
+        QCOMPARE(RemoveText(QByteArray("2011-05-02"), "-"), QByteArray("20110502"));
+        QCOMPARE(StripPrefix(QByteArray("0007"), "0", 0), QByteArray("7"));
+    }
+
     void strip_data()
     {
         QTest::addColumn<QString>("text");
