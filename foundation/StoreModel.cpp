@@ -82,6 +82,9 @@ QVariant StoreModel::data(const QModelIndex &idx, int role) const
 
 QVariant StoreModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    // The field behind a column, for layouts kept by field name.
+    if (orientation == Qt::Horizontal && role == Qt::UserRole)
+        return record().fieldName(section);
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
         const FieldDef *f = fieldAt(section);
         if (f && !f->caption.isEmpty())
