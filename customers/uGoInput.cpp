@@ -114,6 +114,8 @@ std::optional<qint64> TFrmGoInput::storedNum() const
 void TFrmGoInput::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // Only when the form opens: coming back from the picker or the renumber
+    // dialog leaves the focus and any dates typed so far where they were.
     if (!m_activated) {
         m_activated = true;
         FormActivate();
@@ -122,8 +124,6 @@ void TFrmGoInput::showEvent(QShowEvent* event)
 
 void TFrmGoInput::FormActivate()
 {
-    ui->edtBirthDay->setText(textOf(m_draft, "BirthDay"));
-    ui->edtMarryDay->setText(textOf(m_draft, "MarryDay"));
     // TODO: ask MayUse(level, UserFunction::EditPointBalance) once UserRights.h is merged.
     if (state().CurrentUserLevel == RestrictedLevel)
         ui->edtBonusJanPay->setEnabled(false);
