@@ -1,9 +1,8 @@
 #include "foundation/UpgradeTables.h"
 
 #include "controls/ParadoxChange.h"
-#include "foundation/IniFile.h"
-#include "foundation/ProcessState.h"
 #include "foundation/Records.h"
+#include "foundation/Settings.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/StoreError.h"
 #include "foundation/Transaction.h"
@@ -84,8 +83,7 @@ void widenToLayout(QSqlDatabase db, const QString &table, const QString &field)
 
 void UpgradeTables(QSqlDatabase db, const CreatedNow &created)
 {
-    IniFile ini(ProgramFile(QStringLiteral("Kivotra.ini")));
-    const int version = ini.exists() ? ini.readInteger(QStringLiteral("VerInfo"), QStringLiteral("Ver"), 1) : 1;
+    const int version = ReadDataLayoutVersion();
 
     auto upgradable = [&](const QString &table, bool createdNow) {
         return !createdNow && tableExists(db, table);
@@ -123,7 +121,7 @@ void UpgradeTables(QSqlDatabase db, const CreatedNow &created)
     // Passwords are kept as hashes, far longer than the scrambled text of old.
     widenToLayout(db, QStringLiteral("Damdang"), QStringLiteral("Passwd"));
 
-    ini.writeInteger(QStringLiteral("VerInfo"), QStringLiteral("Ver"), CurrentLayoutVersion);
+    WriteDataLayoutVersion(CurrentLayoutVersion);
 }
 
 } // namespace kivotra

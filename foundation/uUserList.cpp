@@ -33,17 +33,12 @@ TFrmUserList::~TFrmUserList() = default;
 
 void TFrmUserList::showUsers(qint64 selectNum)
 {
-    m_users->select(QStringLiteral("SELECT Num, dName, Level FROM Damdang ORDER BY Num"));
-    while (m_users->canFetchMore())
-        m_users->fetchMore();
+    m_users->selectTable({}, {}, {QStringLiteral("Num")});
     for (int c = 0; c < m_users->columnCount(); ++c)
         ui->DBGrid1->setColumnHidden(c, m_users->isHidden(c));
-    int row = 0;
-    for (int r = 0; r < m_users->rowCount(); ++r)
-        if (m_users->value(r, QStringLiteral("Num")).toLongLong() == selectNum)
-            row = r;
     if (m_users->rowCount() > 0)
-        ui->DBGrid1->setCurrentIndex(m_users->index(row, m_users->column(QStringLiteral("dName"))));
+        ui->DBGrid1->setCurrentIndex(
+            m_users->index(qMax(0, m_users->rowOfNum(selectNum)), m_users->column(QStringLiteral("dName"))));
 }
 
 int TFrmUserList::currentRow() const
