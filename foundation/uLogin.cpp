@@ -44,7 +44,8 @@ void TFrmLogIn::FormCreate()
     if (QFileInfo::exists(picture)) {
         const QPixmap pm(picture);
         if (!pm.isNull())
-            ui->imgLogin->setPixmap(pm);
+            ui->imgLogin->setPixmap(pm.scaled(ui->imgLogin->minimumSize(), Qt::KeepAspectRatio,
+                                              Qt::SmoothTransformation));
     }
     const QString timeServer = ReadTimeServerHost();
     if (!timeServer.isEmpty() && HasNetworkAddress())
