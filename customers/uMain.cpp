@@ -2,6 +2,8 @@
 #include "ui_uMain.h"
 
 #include "customers/CustomerRecords.h"
+#include "customers/uGoFind.h"
+#include "customers/uGoInput.h"
 #include "foundation/Clock.h"
 #include "foundation/CreateDB.h"
 #include "foundation/NumberFormat.h"
@@ -558,20 +560,38 @@ void TFrmMain::btnSalesClick()
 
 void TFrmMain::AddNewCustomer(const QString &name)
 {
-    Q_UNUSED(name);
+    QString gono;
+    try {
+        gono = NextCustomerNumber(Store(), readerWindow().second);
+    } catch (const StoreError &e) {
+        ShowStoreError(e);
+        return;
+    }
+    OpenCustomerForm(TFrmGoInput::EditCustomer(this, NewCustomerValues(gono, name, Clock::today())));
 }
 
 void TFrmMain::RegisterUnknownCard(const QString &number)
 {
-    Q_UNUSED(number);
+    OpenCustomerForm(TFrmGoInput::EditCustomer(this, NewCustomerValues(number, QString(), Clock::today())));
 }
 
 void TFrmMain::btnEditClick()
 {
+    if (!ui->DBGridGomast->hasFocus() || !currentCustomerNum())
+        return;
+    OpenCustomerForm(TFrmGoInput::EditCustomer(this, currentCustomerNum()));
+}
+
+void TFrmMain::OpenCustomerForm(std::optional<qint64> stored)
+{
+    // The form may have renumbered the customer: its place in the list moves.
+    RefreshCustomers(stored ? *stored : currentCustomerNum());
 }
 
 void TFrmMain::btnFindClick()
 {
+    if (const std::optional<qint64> found = TFrmGoFind::FindCustomer(this))
+        RefreshCustomers(*found);
     CardNumbers.clear();
 }
 

@@ -4,6 +4,7 @@
 #include "customers/CardBuffer.h"
 
 #include <QMainWindow>
+#include <optional>
 
 class QLabel;
 class QMenu;
@@ -67,6 +68,7 @@ private:
     void DBGridGomastKeyPress(QChar c);
     void LookupCardNumber(const QString &number);
     void RegisterUnknownCard(const QString &number);
+    void OpenCustomerForm(std::optional<qint64> stored);
     void btnInsertClick();
     void btnEditClick();
     void btnDeleteClick();
