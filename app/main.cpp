@@ -1,12 +1,44 @@
+#include "customers/uMain.h"
+#include "foundation/CreateDB.h"
+#include "foundation/ProcessState.h"
+#include "foundation/UpgradeTables.h"
+#include "foundation/WidgetPrompter.h"
+#include "foundation/uDm.h"
+#include "foundation/uSplash.h"
+
 #include <QApplication>
-#include <QMainWindow>
+
+using namespace kivotra;
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    WidgetPrompter prompter;
+    installPrompter(&prompter);
+
+    auto splash = std::make_unique<TFrmSplash>();
+    splash->show();
+    QApplication::processEvents();
+
+    const std::optional<CreatedNow> created = CreateMissingTables();
+    if (!created)
+        return 1;
+    UpgradeTables(Store(), *created);
     QApplication::setApplicationName(QStringLiteral("Kivotra"));
-    QMainWindow w;
-    w.setWindowTitle(QString::fromUtf8("포인트 관리"));
-    w.show();
-    return app.exec();
+
+    TDm dm(Store());
+    TFrmMain main;
+    splash.reset();
+    if (!main.instanceSlotTaken())
+        return 0;
+
+    // Until users can log in, the program runs as the initial master.
+    state().LoggedIn = true;
+    state().CurrentUserName = QStringLiteral("마스터");
+    state().CurrentUserLevel = QStringLiteral("마스터");
+
+    main.show();
+    const int rc = app.exec();
+    installPrompter(nullptr);
+    return rc;
 }

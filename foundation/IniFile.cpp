@@ -107,6 +107,16 @@ bool IniFile::hasSection(const QString &section) const
     return false;
 }
 
+QStringList IniFile::sectionNames() const
+{
+    QStringList names;
+    QString name;
+    for (const QByteArray &line : loadLines())
+        if (sectionOf(line, &name))
+            names << name;
+    return names;
+}
+
 QString IniFile::readString(const QString &section, const QString &key, const QString &def) const
 {
     for (const auto &[k, v] : readSection(section))

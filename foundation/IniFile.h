@@ -24,6 +24,7 @@ public:
     int readInteger(const QString &section, const QString &key, int def) const;
     bool readBool(const QString &section, const QString &key, bool def) const;
     bool hasSection(const QString &section) const;
+    QStringList sectionNames() const;
     // Keys and values of one section, in file order.
     QList<std::pair<QString, QString>> readSection(const QString &section) const;
 

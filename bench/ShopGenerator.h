@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+namespace kivotra::bench {
+
+// A synthetic shop for the benchmarks: customers (half of them with lunar
+// birthdays), sales spread over the last years, a cash book and staff with
+// attendance, written straight into a store in one transaction.
+struct ShopSize {
+    int customers;
+    int sales;
+    int cashBook;
+    int staff;
+};
+
+inline constexpr ShopSize Shop10k{10'000, 10'000, 10'000, 20};
+inline constexpr ShopSize Shop100k{100'000, 100'000, 100'000, 50};
+inline constexpr ShopSize Shop100kWith1MSales{100'000, 1'000'000, 100'000, 50};
+inline constexpr ShopSize Shop1M{1'000'000, 1'000'000, 1'000'000, 100};
+
+// Fills the open store connection with a shop of that size.
+void GenerateShop(const ShopSize &size, unsigned seed = 1);
+
+// A program folder holding a store of that size, generated once and kept
+// under the build folder for the next runs. Sets KIVOTRA_HOME and
+// KIVOTRA_CONFIG_DIR to it and leaves the store closed.
+QString CachedShopFolder(const ShopSize &size);
+
+} // namespace kivotra::bench

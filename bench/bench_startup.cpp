@@ -1,0 +1,55 @@
+#include "ShopGenerator.h"
+
+#include "foundation/CreateDB.h"
+#include "foundation/UpgradeTables.h"
+#include "foundation/uDm.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace kivotra;
+
+// Start-up work on an existing shop: tables checked, upgrade, data module open.
+static void BM_StartUpOnExistingShop(benchmark::State &state)
+{
+    bench::CachedShopFolder(bench::Shop100kWith1MSales);
+    for (auto _ : state) {
+        const auto created = CreateMissingTables();
+        UpgradeTables(Store(), *created);
+        {
+            TDm dm(Store());
+            benchmark::DoNotOptimize(dm.DbGomast->rowCount());
+        }
+        state.PauseTiming();
+        CloseStore();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartUpOnExistingShop)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Every table created in an empty folder.
+static void BM_CreateMissingTablesOnEmptyFolder(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir folder;
+        qputenv("KIVOTRA_HOME", folder.path().toUtf8());
+        qputenv("KIVOTRA_CONFIG_DIR", folder.path().toUtf8());
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(CreateMissingTables());
+        state.PauseTiming();
+        CloseStore();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CreateMissingTablesOnEmptyFolder)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,73 @@
+#include "foundation/Records.h"
+
+#include "foundation/Schema.h"
+#include "foundation/StoreError.h"
+
+#include <QStringList>
+
+namespace kivotra {
+
+namespace {
+
+// Field names come from the program, never from input; a name the layout does
+// not know is a programming error that must not reach the store as SQL.
+const FieldDef &knownField(const QString &table, const QString &field)
+{
+    const TableDef *t = FindTable(table);
+    const FieldDef *f = t ? t->field(field) : nullptr;
+    if (!f)
+        throw StoreError(QStringLiteral("Unknown field %1.%2").arg(table, field));
+    return *f;
+}
+
+QVariant fitted(const QString &table, const QString &field, const QVariant &value)
+{
+    if (knownField(table, field).type == FieldType::Text && value.typeId() == QMetaType::QString)
+        return FitToField(table, field, value.toString());
+    return value;
+}
+
+} // namespace
+
+QSqlQuery Exec(QSqlDatabase db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        throw StoreError(q.lastError());
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw StoreError(q.lastError());
+    return q;
+}
+
+qint64 InsertRecord(QSqlDatabase db, const QString &table, const QVariantMap &values)
+{
+    QStringList names, marks;
+    QVariantList bound;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        names << QLatin1Char('"') + it.key() + QLatin1Char('"');
+        marks << QStringLiteral("?");
+        bound << fitted(table, it.key(), it.value());
+    }
+    const QString sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                            .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    return Exec(db, sql, bound).lastInsertId().toLongLong();
+}
+
+void UpdateRecord(QSqlDatabase db, const QString &table, qint64 num, const QVariantMap &values)
+{
+    if (values.isEmpty())
+        return;
+    QStringList sets;
+    QVariantList bound;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        sets << QStringLiteral("\"%1\" = ?").arg(it.key());
+        bound << fitted(table, it.key(), it.value());
+    }
+    bound << num;
+    Exec(db, QStringLiteral("UPDATE \"%1\" SET %2 WHERE Num = ?").arg(table, sets.join(QLatin1Char(','))),
+         bound);
+}
+
+} // namespace kivotra

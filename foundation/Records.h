@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+namespace kivotra {
+
+// Writes of one record. Text values are cut to their field's declared size in
+// code page 949 at a character boundary, as the stored layout promises.
+// Throw StoreError on failure; run them inside a Transaction.
+
+// Appends a record and returns its Num (0 for tables without one).
+qint64 InsertRecord(QSqlDatabase db, const QString &table, const QVariantMap &values);
+// Updates the record with the given Num.
+void UpdateRecord(QSqlDatabase db, const QString &table, qint64 num, const QVariantMap &values);
+
+// Prepares and runs a statement with bound values; throws StoreError.
+QSqlQuery Exec(QSqlDatabase db, const QString &sql, const QVariantList &values = {});
+
+} // namespace kivotra

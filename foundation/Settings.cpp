@@ -1,0 +1,167 @@
+#include "foundation/Settings.h"
+
+#include "foundation/IniFile.h"
+#include "foundation/MakerInfo.h"
+#include "foundation/Prompter.h"
+
+namespace kivotra {
+
+namespace {
+
+const QString Key0 = QStringLiteral("0");
+
+IniFile settings()
+{
+    return IniFile(SettingsFilePath());
+}
+
+} // namespace
+
+QString SettingsFilePath()
+{
+    return ProgramFile(QStringLiteral("Kivotra.ini"));
+}
+
+QString SellerFilePath()
+{
+    return ProgramFile(QStringLiteral("SaleInfo.ini"));
+}
+
+int ReadDataLayoutVersion()
+{
+    return settings().readInteger(QStringLiteral("VerInfo"), QStringLiteral("Ver"), 1);
+}
+
+bool WriteDataLayoutVersion(int version)
+{
+    return settings().writeInteger(QStringLiteral("VerInfo"), QStringLiteral("Ver"), version);
+}
+
+int ReadAutoUpdate(const QString &settingsPath)
+{
+    IniFile ini(settingsPath);
+    const int value = ini.readInteger(QStringLiteral("UPDATE"), QStringLiteral("AUTO"), -1);
+    if (value != -1)
+        return value;
+    if (prompt().confirm(QStringLiteral("프로그램 실행시 새로운 버전을\r\n확인하시겠습니까?"))) {
+        WriteAutoUpdate(settingsPath, 1);
+        return 1;
+    }
+    WriteAutoUpdate(settingsPath, 0);
+    return -1;
+}
+
+bool WriteAutoUpdate(const QString &settingsPath, int value)
+{
+    return IniFile(settingsPath).writeInteger(QStringLiteral("UPDATE"), QStringLiteral("AUTO"), value);
+}
+
+int ReadPrinterIndex()
+{
+    const IniFile ini = settings();
+    return ini.exists() ? ini.readInteger(QStringLiteral("Printer"), QStringLiteral("indx"), 0) : 0;
+}
+
+bool WritePrinterIndex(int index)
+{
+    return settings().writeInteger(QStringLiteral("Printer"), QStringLiteral("indx"), index);
+}
+
+bool ReadFindSangpum()
+{
+    const IniFile ini = settings();
+    return ini.exists() && ini.readBool(QStringLiteral("FindSangpum"), Key0, true);
+}
+
+bool WriteFindSangpum(bool show)
+{
+    return settings().writeBool(QStringLiteral("FindSangpum"), Key0, show);
+}
+
+bool ReadChkPrn()
+{
+    const IniFile ini = settings();
+    return ini.exists() && ini.readBool(QStringLiteral("ChkPrn"), Key0, false);
+}
+
+bool WriteChkPrn(bool print)
+{
+    return settings().writeBool(QStringLiteral("ChkPrn"), Key0, print);
+}
+
+int ReadGoFind()
+{
+    const IniFile ini = settings();
+    return ini.exists() ? ini.readInteger(QStringLiteral("GoFind"), Key0, 0) : 0;
+}
+
+bool WriteGoFind(int option)
+{
+    return settings().writeInteger(QStringLiteral("GoFind"), Key0, option);
+}
+
+int ReadCaptureDriver()
+{
+    return settings().readInteger(QStringLiteral("CAMDRV"), Key0, -1);
+}
+
+bool WriteCaptureDriver(int index)
+{
+    return settings().writeInteger(QStringLiteral("CAMDRV"), Key0, index);
+}
+
+QString ReadBulkSmsUserId()
+{
+    return settings().readString(QStringLiteral("SUREMID"), QStringLiteral("USERID"));
+}
+
+bool WriteBulkSmsUserId(const QString &userId)
+{
+    return settings().writeString(QStringLiteral("SUREMID"), QStringLiteral("USERID"), userId);
+}
+
+SuremWindowSettings ReadSuremWindow()
+{
+    const IniFile ini = settings();
+    const QString section = QStringLiteral("SUREM");
+    SuremWindowSettings s;
+    s.UserId = ini.readString(section, QStringLiteral("USERID"));
+    s.Sangho = ini.readString(section, QStringLiteral("SANGHO"));
+    s.Phone1 = ini.readString(section, QStringLiteral("PHONE1"));
+    s.Phone2 = ini.readString(section, QStringLiteral("PHONE2"));
+    s.Phone3 = ini.readString(section, QStringLiteral("PHONE3"));
+    s.Left = ini.readInteger(section, QStringLiteral("LEFT"), s.Left);
+    s.Top = ini.readInteger(section, QStringLiteral("TOP"), s.Top);
+    return s;
+}
+
+bool WriteSuremWindow(const SuremWindowSettings &s)
+{
+    IniFile ini = settings();
+    const QString section = QStringLiteral("SUREM");
+    return ini.writeString(section, QStringLiteral("USERID"), s.UserId)
+        && ini.writeString(section, QStringLiteral("SANGHO"), s.Sangho)
+        && ini.writeString(section, QStringLiteral("PHONE1"), s.Phone1)
+        && ini.writeString(section, QStringLiteral("PHONE2"), s.Phone2)
+        && ini.writeString(section, QStringLiteral("PHONE3"), s.Phone3)
+        && ini.writeInteger(section, QStringLiteral("LEFT"), s.Left)
+        && ini.writeInteger(section, QStringLiteral("TOP"), s.Top);
+}
+
+SellerInfo ReadSellerInfo()
+{
+    SellerInfo seller{maker::Home.toString(), maker::Email.toString(), maker::Name.toString(),
+                      maker::Tel.toString()};
+    const IniFile ini(SellerFilePath());
+    if (ini.exists()) {
+        const QString section = QStringLiteral("SalesInfo");
+        seller.Home = ini.readString(section, QStringLiteral("Home"), seller.Home);
+        seller.Email = ini.readString(section, QStringLiteral("Email"), seller.Email);
+        seller.Name = ini.readString(section, QStringLiteral("Name"), seller.Name);
+        seller.Tel = ini.readString(section, QStringLiteral("Tel"), seller.Tel);
+    }
+    state().Seller = seller;
+    return seller;
+}
+
+} // namespace kivotra

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "foundation/ProcessState.h"
+
+#include <QString>
+
+namespace kivotra {
+
+// Per-workstation settings in Kivotra.ini beside the program. Every function
+// opens the file, reads or writes its keys and closes it again: nothing is
+// cached, so deleting the file brings every default back. A missing or
+// damaged file is never an error; readers fall back to their defaults and
+// never create it, writers create it. Writers give false when the file cannot
+// be written.
+
+QString SettingsFilePath(); // Kivotra.ini in the program folder
+QString SellerFilePath();   // SaleInfo.ini in the program folder
+
+// VerInfo/Ver: layout version of the data tables (1 when unknown).
+int ReadDataLayoutVersion();
+bool WriteDataLayoutVersion(int version);
+
+// UPDATE/AUTO: look for a new version at login. 1 yes, 0 no, -1 not asked.
+// While it has not been asked, asks the operator once for this settings file
+// and stores the answer; a "no" gives -1 for this call and 0 afterwards.
+int ReadAutoUpdate(const QString &settingsPath);
+bool WriteAutoUpdate(const QString &settingsPath, int value);
+
+// Printer/indx: position of the receipt printer in the system's list; 0
+// without the file.
+int ReadPrinterIndex();
+bool WritePrinterIndex(int index);
+
+// FindSangpum/0 and ChkPrn/0, the sale window's "판매된 상품 보기" and
+// "영수증 출력" boxes. Without the file both stay unticked; with it a missing
+// key reads as ticked and unticked respectively.
+bool ReadFindSangpum();
+bool WriteFindSangpum(bool show);
+bool ReadChkPrn();
+bool WriteChkPrn(bool print);
+
+// GoFind/0: the customer search's condition option; 0 without the file or
+// when the value cannot be read.
+int ReadGoFind();
+bool WriteGoFind(int option);
+
+// CAMDRV/0: the video capture driver last connected; negative for none.
+int ReadCaptureDriver();
+bool WriteCaptureDriver(int index);
+
+// SUREMID/USERID: the bulk SMS window's account ID.
+QString ReadBulkSmsUserId();
+bool WriteBulkSmsUserId(const QString &userId);
+
+// Section SUREM: the single-SMS window's fields and where it was last closed.
+struct SuremWindowSettings {
+    QString UserId; // USERID
+    QString Sangho; // SANGHO, the sender's (shop's) name
+    QString Phone1, Phone2, Phone3; // the callback number in three parts
+    int Left = 100;
+    int Top = 150;
+};
+SuremWindowSettings ReadSuremWindow();
+bool WriteSuremWindow(const SuremWindowSettings &settings);
+
+// Reads SaleInfo.ini (section SalesInfo; the maker's details for a missing
+// file or key) into state().Seller and returns it.
+SellerInfo ReadSellerInfo();
+
+} // namespace kivotra

@@ -1,0 +1,57 @@
+#include "foundation/SqlDialect.h"
+
+#include <QStringList>
+
+namespace kivotra::sql {
+
+QString ColumnType(const TableDef &table, const FieldDef &field)
+{
+    switch (field.type) {
+    case FieldType::AutoInc:
+        return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    case FieldType::Text: {
+        QString type = QStringLiteral("VARCHAR(%1)").arg(field.size);
+        if (table.isCaseInsensitive(field.name))
+            type += QLatin1String(" COLLATE NOCASE");
+        return type;
+    }
+    case FieldType::Number:
+        return QStringLiteral("FLOAT");
+    case FieldType::Integer:
+        return QStringLiteral("INTEGER");
+    case FieldType::Logical:
+        return QStringLiteral("BOOLEAN");
+    case FieldType::Memo:
+        return QStringLiteral("TEXT");
+    }
+    return {};
+}
+
+QString CreateTable(const TableDef &table)
+{
+    QStringList columns;
+    for (const FieldDef &f : table.fields)
+        columns << QStringLiteral("\"%1\" %2").arg(f.name, ColumnType(table, f));
+    return QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(table.name, columns.join(QLatin1String(", ")));
+}
+
+QString CreateIndex(const TableDef &table, const IndexDef &index)
+{
+    QStringList keys;
+    for (const IndexField &k : index.fields)
+        keys << QStringLiteral("\"%1\"%2").arg(k.name, k.descending ? QStringLiteral(" DESC") : QString());
+    return QStringLiteral("CREATE INDEX \"%1\" ON \"%2\" (%3)")
+        .arg(StoreIndexName(table, index), table.name, keys.join(QLatin1String(", ")));
+}
+
+QString ListTables()
+{
+    return QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'");
+}
+
+QString ListIndexes()
+{
+    return QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'");
+}
+
+} // namespace kivotra::sql

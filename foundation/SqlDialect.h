@@ -1,0 +1,21 @@
+#pragma once
+
+#include "foundation/Schema.h"
+
+#include <QString>
+
+namespace kivotra::sql {
+
+// The SQL that differs between store engines lives here; everything else is
+// the SQL that SQLite and PostgreSQL share.
+
+QString CreateTable(const TableDef &table);
+QString CreateIndex(const TableDef &table, const IndexDef &index);
+// The column type of a field, as used in CREATE and ALTER TABLE.
+QString ColumnType(const TableDef &table, const FieldDef &field);
+
+// Names of the tables and indexes present in the store.
+QString ListTables();
+QString ListIndexes();
+
+} // namespace kivotra::sql

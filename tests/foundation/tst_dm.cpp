@@ -1,0 +1,112 @@
+#include "foundation/CreateDB.h"
+#include "foundation/NumberFormat.h"
+#include "foundation/ProcessState.h"
+#include "foundation/Records.h"
+#include "foundation/uDm.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestFolders.h"
+
+#include <QTest>
+
+using namespace kivotra;
+using namespace kivotra::test;
+
+class TstDm : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void numberFormats_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("money") << 1234567.0 << ",0;-,0"
+                               << "1,234,567";
+        QTest::newRow("negative money") << -1500.4 << ",0;-,0"
+                                        << "-1,500";
+        QTest::newRow("half rounds away") << 2.5 << ",0;-,0"
+                                          << "3";
+        QTest::newRow("small") << 999.0 << "###,0;-###,0"
+                               << "999";
+        QTest::newRow("threshold") << 5000000.0 << "##,###,##0"
+                                   << "5,000,000";
+        QTest::newRow("hours") << 1234.5 << "###,##0.00"
+                               << "1,234.50";
+        QTest::newRow("price") << 0.0 << ",0"
+                               << "0";
+    }
+    void numberFormats()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, format);
+        QFETCH(QString, shown);
+        QCOMPARE(FormatNumber(value, format), shown);
+    }
+
+    void imagesFolderFollowsTheDataFolder_data()
+    {
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("images");
+        QTest::newRow("Data folder") << "/srv/Shop/Data"
+                                     << "/srv/Shop/Images";
+        QTest::newRow("any case, trailing slash") << "/srv/Shop/data/"
+                                                  << "/srv/Shop/Images";
+        QTest::newRow("no Data part") << "/srv/Shop/store"
+                                      << "/srv/Shop/store/Images";
+        QTest::newRow("Data inside a name") << "/srv/MyData"
+                                            << "/srv/MyData/Images";
+    }
+    void imagesFolderFollowsTheDataFolder()
+    {
+        QFETCH(QString, data);
+        QFETCH(QString, images);
+        QCOMPARE(ImagesPathFor(data), images);
+    }
+
+    void modelsShowCaptionsFormatsAndNewestSalesFirst()
+    {
+        TestFolders folders;
+        ScriptedPrompter prompter;
+        QVERIFY(CreateMissingTables());
+        InsertRecord(Store(), "Gomast", {{"Gono", "00002"}, {"gName", "나"}, {"Outpay", 1234567.0}});
+        InsertRecord(Store(), "Gomast", {{"Gono", "00001"}, {"gName", "가"}});
+        InsertRecord(Store(), "InOut", {{"Gono", "00002"}, {"GDate", "2026-01-01"}, {"OutPay", 10.0}});
+        InsertRecord(Store(), "InOut", {{"Gono", "00002"}, {"GDate", "2026-02-01"}, {"OutPay", 20.0}});
+        InsertRecord(Store(), "InOut", {{"Gono", "00001"}, {"GDate", "2026-03-01"}, {"OutPay", 30.0}});
+
+        {
+            TDm dm(Store());
+            QCOMPARE(TDm::instance(), &dm);
+            QCOMPARE(state().ImagesPath, folders.file("Images"));
+
+            StoreModel* g = dm.DbGomast;
+            QCOMPARE(g->value(0, "Gono").toString(), QString("00001"));
+            const int outpay = g->column("Outpay");
+            QCOMPARE(g->headerData(outpay, Qt::Horizontal).toString(), QString("매출금액"));
+            QCOMPARE(g->index(1, outpay).data().toString(), QString("1,234,567"));
+            QVERIFY(g->isHidden(g->column("Num")));
+            QVERIFY(!g->isHidden(g->column("gName")));
+
+            QVERIFY(dm.ShowSalesOf("00002"));
+            QCOMPARE(dm.DbInOut->rowCount(), 2);
+            QCOMPARE(dm.DbInOut->value(0, "GDate").toString(), QString("2026-02-01"));
+
+            QVERIFY(
+                dm.OpenAnalyze("SELECT Gono, SUM(OutPay) AS Total, COUNT(*) AS N FROM InOut GROUP BY Gono "
+                               "HAVING SUM(OutPay) > ? ORDER BY Gono",
+                    {5.0}));
+            QCOMPARE(dm.QrAnalyze->rowCount(), 2);
+            QCOMPARE(dm.QrAnalyze->index(0, 0).data().toString(), QString("00001"));
+            QCOMPARE(dm.QrAnalyze->index(1, 1).data().toString(), QString("30"));
+
+            InsertRecord(Store(), "Gomast", {{"Gono", "00003"}, {"Outpay", -1234.0}});
+            QVERIFY(dm.OpenAnalyze("SELECT Outpay * 1000 FROM Gomast WHERE Gono = ?", {"00003"}));
+            QCOMPARE(dm.QrAnalyze->index(0, 0).data().toString(), QString("-1,234,000"));
+        }
+        QCOMPARE(TDm::instance(), nullptr);
+        CloseStore();
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDm)
+#include "tst_dm.moc"

@@ -1,0 +1,179 @@
+#include "controls/ParadoxChange.h"
+#include "foundation/CreateDB.h"
+#include "foundation/IniFile.h"
+#include "foundation/Records.h"
+#include "foundation/StoreError.h"
+#include "foundation/UpgradeTables.h"
+#include "support/TestFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace kivotra;
+using namespace kivotra::test;
+
+namespace {
+
+struct OldColumn {
+    const char *table;
+    const char *field;
+    int addedIn; // the first layout version that has it
+};
+
+// The columns that later versions added, and when.
+const OldColumn history[] = {
+    {"Setup", "FixLevel", 2},   {"Gomast", "CarNo1", 110}, {"Gomast", "CarNo2", 110},
+    {"Gomast", "Imgpath", 120}, {"InOut", "EtcPay", 200},  {"InOut", "Mipay", 200},
+    {"Temp", "S5", 200},        {"Setup", "Cid", 200},     {"Setup", "CidPort", 200},
+    {"Setup", "EtcSilver", 200}, {"Setup", "EtcGold", 200}, {"Setup", "EtcVIP", 200},
+};
+
+QStringList columnsOf(const QString &table)
+{
+    QStringList out;
+    QSqlQuery q = Exec(Store(), QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
+    while (q.next())
+        out << q.value(1).toString().toLower();
+    return out;
+}
+
+QString declaredType(const QString &table, const QString &field)
+{
+    QSqlQuery q = Exec(Store(), QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
+    while (q.next())
+        if (q.value(1).toString().compare(field, Qt::CaseInsensitive) == 0)
+            return q.value(2).toString();
+    return {};
+}
+
+QVariant scalar(const QString &sql)
+{
+    QSqlQuery q = Exec(Store(), sql);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+// A store as an installation of the given layout version left it, with a
+// customer, a sale, a settings record and a saved message in it.
+void buildOldStore(const TestFolders &folders, int version)
+{
+    QDir().mkpath(folders.file("Data"));
+    OpenStore(folders.file("Data"));
+    CreateTablesIn(Store());
+    for (const OldColumn &c : history)
+        if (version < c.addedIn)
+            Exec(Store(), QStringLiteral("ALTER TABLE \"%1\" DROP COLUMN \"%2\"").arg(c.table, c.field));
+    if (version < 210)
+        TParadoxChange{StoreConnectionName, "Emoticon"}.ChangeFieldSize("aText", 80);
+    Exec(Store(), "INSERT INTO Gomast (Gono, gName) VALUES ('00007', '김철수')");
+    Exec(Store(), "INSERT INTO InOut (Gono, GDate, OutPay, CashPay) VALUES ('00007', '2003-05-01', 1000, 1000)");
+    Exec(Store(), "INSERT INTO Emoticon (Gubun, aText) VALUES (1, '생일 축하합니다')");
+    if (version > 1)
+        IniFile(folders.file("Kivotra.ini")).writeInteger("VerInfo", "Ver", version);
+}
+
+} // namespace
+
+class TstUpgrade : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { CloseStore(); }
+
+    void oldLayoutsReachTheCurrentOne_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::newRow("1, no settings file") << 1;
+        QTest::newRow("100") << 100;
+        QTest::newRow("110") << 110;
+        QTest::newRow("200") << 200;
+    }
+    void oldLayoutsReachTheCurrentOne()
+    {
+        QFETCH(int, version);
+        TestFolders folders;
+        buildOldStore(folders, version);
+        QCOMPARE(QFile::exists(folders.file("Kivotra.ini")), version > 1);
+
+        UpgradeTables(Store(), CreatedNow{});
+
+        for (const OldColumn &c : history)
+            QVERIFY2(columnsOf(c.table).contains(QString(c.field).toLower()), c.field);
+        QCOMPARE(declaredType("Emoticon", "aText"), QString("VARCHAR(90)"));
+        QCOMPARE(scalar("SELECT aText FROM Emoticon").toString(), QString("생일 축하합니다"));
+        QCOMPARE(scalar("SELECT gName FROM Gomast WHERE Gono = '00007'").toString(), QString("김철수"));
+        QCOMPARE(scalar("SELECT OutPay FROM InOut").toDouble(), 1000.0);
+        if (version < 200) {
+            // Old sales get zero in the new payment columns; settings the new defaults.
+            QCOMPARE(scalar("SELECT EtcPay FROM InOut").toDouble(), 0.0);
+            QCOMPARE(scalar("SELECT Mipay FROM InOut").toDouble(), 0.0);
+            QCOMPARE(scalar("SELECT Cid || '/' || CidPort FROM Setup").toString(), QString("NONE/NONE"));
+            QCOMPARE(scalar("SELECT EtcSilver + EtcGold + EtcVIP FROM Setup").toDouble(), 15.0);
+        }
+        QCOMPARE(IniFile(folders.file("Kivotra.ini")).readInteger("VerInfo", "Ver", 1), 210);
+    }
+
+    void onlyVersionOneGetsFixLevel()
+    {
+        TestFolders folders;
+        buildOldStore(folders, 100);
+        Exec(Store(), "ALTER TABLE Setup DROP COLUMN FixLevel");
+        UpgradeTables(Store(), CreatedNow{});
+        QVERIFY(!columnsOf("Setup").contains("fixlevel"));
+    }
+
+    void tablesCreatedNowAreLeftAlone()
+    {
+        TestFolders folders;
+        buildOldStore(folders, 1);
+        UpgradeTables(Store(), CreatedNow{true, true, true, true});
+        QVERIFY(!columnsOf("Gomast").contains("carno1"));
+        QVERIFY(!columnsOf("InOut").contains("etcpay"));
+        QVERIFY(!columnsOf("Setup").contains("cid"));
+    }
+
+    void aSecondStartRunsNoStep()
+    {
+        TestFolders folders;
+        buildOldStore(folders, 100);
+        UpgradeTables(Store(), CreatedNow{});
+        Exec(Store(), "ALTER TABLE Gomast DROP COLUMN Imgpath");
+        UpgradeTables(Store(), CreatedNow{});
+        QVERIFY(!columnsOf("Gomast").contains("imgpath"));
+        QCOMPARE(IniFile(folders.file("Kivotra.ini")).readInteger("VerInfo", "Ver", 1), 210);
+    }
+
+    void notANumberVersionReadsAsOne()
+    {
+        TestFolders folders;
+        buildOldStore(folders, 1);
+        IniFile(folders.file("Kivotra.ini")).writeString("VerInfo", "Ver", "2.0");
+        UpgradeTables(Store(), CreatedNow{});
+        QVERIFY(columnsOf("Setup").contains("fixlevel"));
+    }
+
+    void resizingKeepsRowsNumberingAndIndexes()
+    {
+        TestFolders folders;
+        QDir().mkpath(folders.file("Data"));
+    OpenStore(folders.file("Data"));
+        CreateTablesIn(Store());
+        for (int i = 0; i < 5; ++i)
+            Exec(Store(), "INSERT INTO Sangpum (SangPum, Pay) VALUES (?, ?)", {QString("상품%1").arg(i), i * 100});
+        Exec(Store(), "DELETE FROM Sangpum WHERE Num = 5");
+        TParadoxChange{StoreConnectionName, "Sangpum"}.ChangeFieldSize("SangPum", 60);
+
+        QCOMPARE(declaredType("Sangpum", "SangPum"), QString("VARCHAR(60)"));
+        QCOMPARE(scalar("SELECT count(*) FROM Sangpum").toInt(), 4);
+        QCOMPARE(scalar("SELECT Pay FROM Sangpum WHERE SangPum = '상품3'").toDouble(), 300.0);
+        QVERIFY(scalar("SELECT count(*) FROM sqlite_master WHERE name = 'Sangpum_iSangpum'").toInt() == 1);
+        // A deleted last number is not handed out again.
+        QCOMPARE(InsertRecord(Store(), "Sangpum", {{"SangPum", "새 상품"}}), qint64(6));
+        QVERIFY_THROWS_EXCEPTION(StoreError,
+                                 TParadoxChange({StoreConnectionName, "Sangpum"}).ChangeFieldSize("Pay", 10));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstUpgrade)
+#include "tst_upgrade.moc"
