@@ -1,19 +1,272 @@
 #include "customers/uMain.h"
+#include "ui_uMain.h"
 
+#include "customers/CustomerRecords.h"
+#include "foundation/Clock.h"
+#include "foundation/CreateDB.h"
+#include "foundation/NumberFormat.h"
 #include "foundation/ProcessState.h"
+#include "foundation/ProgramVersion.h"
+#include "foundation/Prompter.h"
+#include "foundation/Records.h"
+#include "foundation/Settings.h"
+#include "foundation/StoreError.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/WidgetGridLayout.h"
+#include "foundation/WidgetModal.h"
+#include "foundation/uAbout.h"
+#include "foundation/uDm.h"
 
-#include <QEvent>
+#include <QCloseEvent>
+#include <QCryptographicHash>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QMenu>
+#include <QProcess>
+#include <QProgressBar>
+#include <QSqlQuery>
+#include <QStyle>
 #include <QTimer>
+#include <QUrl>
 
 namespace kivotra {
 
-TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent), MaxInstance1(new TMaxInstance(this))
+namespace {
+
+// Columns the grids show, in their order; the others stay hidden.
+const QStringList CustomerColumns = {"Gono", "gName", "gLevel", "YbirthDay", "YMarryDay", "Sex", "Nai",
+                                     "Zipcode", "Juso1", "Juso2", "Tel1", "HP", "IssueCnt", "Incount",
+                                     "Outpay", "MiPay", "BonusJanPay", "FirstDate", "LastDate", "Dmyn", "Email"};
+const QStringList SaleColumns = {"GDate", "GWeek", "GTime", "Sangpum", "OutPay", "CashPay", "CardPay",
+                                 "UsePoint", "bPoint", "EtcPay", "Mipay", "CardSa", "Bigo"};
+
+void arrangeColumns(QTableView *grid, const StoreModel *model, const QStringList &shown)
 {
-    setObjectName(QStringLiteral("FrmMain"));
-    setWindowTitle(QStringLiteral("포인트 관리"));
+    QHeaderView *header = grid->horizontalHeader();
+    for (int c = 0; c < model->columnCount(); ++c)
+        header->setSectionHidden(c, !shown.contains(model->record().fieldName(c), Qt::CaseInsensitive));
+    for (int i = 0; i < shown.size(); ++i) {
+        const int c = model->column(shown[i]);
+        if (c >= 0)
+            header->moveSection(header->visualIndex(c), i);
+    }
+}
+
+void prepareGrid(QTableView *grid)
+{
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setSectionsMovable(true);
+    grid->horizontalHeader()->setHighlightSections(false);
+}
+
+// Reader settings of the shop: where the card number begins and how long it is.
+std::pair<int, int> readerWindow()
+{
+    QSqlQuery q(Store());
+    if (q.exec(QStringLiteral("SELECT ReadStart, ReadEnd FROM Setup ORDER BY Num LIMIT 1")) && q.next())
+        return {q.value(0).toInt(), q.value(1).toInt()};
+    return {1, 5};
+}
+
+const QString LevelRestricted = QStringLiteral("사용제한");
+const QString UtilityFile = QStringLiteral("mavkit.exe");
+
+} // namespace
+
+TFrmMain::TFrmMain(QWidget *parent)
+    : QMainWindow(parent), ui(new Ui::TFrmMain), MaxInstance1(new TMaxInstance(this)),
+      m_customers(TDm::instance()->DbGomast), m_sales(TDm::instance()->DbInOut), PopupMenu(new QMenu(this)),
+      pnProgressbar(nullptr)
+{
+    ui->setupUi(this);
     MaxInstance1->setObjectName(QStringLiteral("MaxInstance1"));
     MaxInstance1->SemName = QStringLiteral("{EC38F4D1-AEB1-4D0B-B327-734411E4EE02}");
     MaxInstance1->CheckInstances();
+
+    const std::pair<QToolButton *, QStyle::StandardPixmap> icons[] = {
+        {ui->btnInsert, QStyle::SP_FileIcon},          {ui->btnEdit, QStyle::SP_FileDialogDetailedView},
+        {ui->btnDelete, QStyle::SP_TrashIcon},         {ui->btnFind, QStyle::SP_FileDialogContentsView},
+        {ui->btnRead, QStyle::SP_ArrowDown},           {ui->btninit, QStyle::SP_ArrowUp},
+        {ui->btnQuit, QStyle::SP_DialogCloseButton}};
+    for (const auto &[button, icon] : icons) {
+        button->setIcon(style()->standardIcon(icon));
+        button->setIconSize(QSize(24, 24));
+    }
+    ui->btnRead->setEnabled(false);
+    ui->btninit->setEnabled(false);
+    for (QLabel *banner : {ui->banner1, ui->banner2, ui->banner3}) {
+        banner->setText(QStringLiteral("공지사항"));
+        banner->installEventFilter(this);
+    }
+
+    pnProgressbar = new QProgressBar(ui->DBGridGomast);
+    pnProgressbar->setObjectName(QStringLiteral("pnProgressbar"));
+    pnProgressbar->setGeometry(20, 40, 255, 15);
+    pnProgressbar->hide();
+
+    for (int i = 0; i < 8; ++i) {
+        auto *panel = new QLabel(this);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setMinimumWidth(QList<int>{50, 100, 50, 100, 50, 200, 200, 50}[i]);
+        statusBar()->addWidget(panel, i == 7 ? 1 : 0);
+        m_panels << panel;
+    }
+    m_panels[0]->setText(QStringLiteral("사용자"));
+    m_panels[2]->setText(QStringLiteral("권한"));
+    m_panels[4]->setText(QStringLiteral("판매자"));
+
+    for (QTableView *grid : {ui->DBGridGomast, ui->DBGridSales}) {
+        prepareGrid(grid);
+        grid->installEventFilter(this);
+    }
+    ui->DBGridGomast->setModel(m_customers);
+    ui->DBGridSales->setModel(m_sales);
+    arrangeColumns(ui->DBGridGomast, m_customers, CustomerColumns);
+    connect(m_sales, &QAbstractItemModel::modelReset, this,
+            [this] { arrangeColumns(ui->DBGridSales, m_sales, SaleColumns); });
+    connect(ui->DBGridGomast->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TFrmMain::CurrentCustomerChanged);
+
+    PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
+    PopupMenu->addAction(ui->MenuFindCidTel);
+    ui->DBGridGomast->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->DBGridGomast, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { PopupMenu->popup(ui->DBGridGomast->viewport()->mapToGlobal(at)); });
+
+    for (QLabel *label : {ui->Label1, ui->Label3, ui->Label5})
+        label->installEventFilter(this);
+    for (QLineEdit *amount : {ui->edtOutpay, ui->edtMiPay})
+        amount->installEventFilter(this);
+    connect(ui->edtOutpay, &QLineEdit::editingFinished, this,
+            [this] { SaveEditableAmount(QStringLiteral("Outpay"), ui->edtOutpay->text()); });
+    connect(ui->edtMiPay, &QLineEdit::editingFinished, this,
+            [this] { SaveEditableAmount(QStringLiteral("MiPay"), ui->edtMiPay->text()); });
+
+    connect(ui->btnInsert, &QToolButton::clicked, this, &TFrmMain::btnInsertClick);
+    connect(ui->btnEdit, &QToolButton::clicked, this, &TFrmMain::btnEditClick);
+    connect(ui->btnDelete, &QToolButton::clicked, this, &TFrmMain::btnDeleteClick);
+    connect(ui->btnFind, &QToolButton::clicked, this, &TFrmMain::btnFindClick);
+    connect(ui->btnQuit, &QToolButton::clicked, this, &QWidget::close);
+    connect(ui->MenuTelFormatRefresh, &QAction::triggered, this, &TFrmMain::MenuTelFormatRefreshClick);
+    connect(ui->MenuHelp, &QAction::triggered, this, &TFrmMain::MenuHelpClick);
+    connect(ui->MenuUpdate, &QAction::triggered, this, &TFrmMain::MenuUpdateClick);
+    connect(ui->MenuFindCidTel, &QAction::triggered, this, &TFrmMain::MenuFindCidTelClick);
+    connect(ui->ABOUT1, &QAction::triggered, this, &TFrmMain::ABOUT1Click);
+
+    if (m_customers->rowCount() > 0)
+        SelectCustomerRow(0);
+    ShowCustomerDetail();
+}
+
+TFrmMain::~TFrmMain()
+{
+    delete ui;
+}
+
+qint64 TFrmMain::currentCustomerNum() const
+{
+    const int row = ui->DBGridGomast->currentIndex().row();
+    return row < 0 ? 0 : m_customers->value(row, QStringLiteral("Num")).toLongLong();
+}
+
+QString TFrmMain::currentGono() const
+{
+    const int row = ui->DBGridGomast->currentIndex().row();
+    return row < 0 ? QString() : m_customers->value(row, QStringLiteral("Gono")).toString();
+}
+
+bool TFrmMain::MoveToCustomer(qint64 num)
+{
+    const int row = m_customers->rowOfNum(num);
+    if (row < 0)
+        return false;
+    SelectCustomerRow(row);
+    return true;
+}
+
+void TFrmMain::SelectCustomerRow(int row)
+{
+    // Keep the column the operator was in, unless it is gone or hidden.
+    int column = ui->DBGridGomast->currentIndex().column();
+    if (column < 0 || ui->DBGridGomast->isColumnHidden(column))
+        column = m_customers->column(QStringLiteral("Gono"));
+    const QModelIndex at = m_customers->index(row, column);
+    ui->DBGridGomast->setCurrentIndex(at);
+    ui->DBGridGomast->scrollTo(at);
+}
+
+void TFrmMain::RefreshCustomers(qint64 keepNum)
+{
+    m_customers->refresh();
+    if (!keepNum || !MoveToCustomer(keepNum)) {
+        if (m_customers->rowCount() > 0)
+            SelectCustomerRow(0);
+    }
+    CurrentCustomerChanged();
+}
+
+void TFrmMain::CurrentCustomerChanged()
+{
+    TDm::instance()->ShowSalesOf(currentGono());
+    ShowCustomerDetail();
+}
+
+void TFrmMain::ShowCustomerDetail()
+{
+    const int row = ui->DBGridGomast->currentIndex().row();
+    auto text = [&](const char *field) {
+        return row < 0 ? QString() : m_customers->value(row, QString::fromLatin1(field)).toString();
+    };
+    auto money = [&](const char *field) {
+        return row < 0 ? QString() : FormatMoney(m_customers->value(row, QString::fromLatin1(field)).toDouble());
+    };
+    ui->edtTel1->setText(text("Tel1"));
+    ui->edtHP->setText(text("HP"));
+    ui->edtOutpay->setText(money("Outpay"));
+    ui->edtBonusJanPay->setText(money("BonusJanPay"));
+    ui->edtMiPay->setText(money("MiPay"));
+    ui->edtIncount->setText(money("Incount"));
+    ui->edtLastDate->setText(text("LastDate"));
+    ui->edtFirstDate->setText(text("FirstDate"));
+    ui->edtJuso1->setText(text("Juso1"));
+    ui->edtJuso2->setText(text("Juso2"));
+    ui->edtMemo->setPlainText(text("Memo"));
+    ui->edtOutpay->setEnabled(row >= 0);
+    ui->edtMiPay->setEnabled(row >= 0);
+}
+
+void TFrmMain::SaveEditableAmount(const QString &field, const QString &text)
+{
+    const qint64 num = currentCustomerNum();
+    if (!num)
+        return;
+    bool ok = false;
+    const double value = RemoveText(text.trimmed(), ",").toDouble(&ok);
+    const QVariant stored = m_customers->value(m_customers->rowOfNum(num), field);
+    if (!ok) {
+        prompt().message(QStringLiteral("숫자를 입력하세요."), Prompter::Kind::Warning);
+        ShowCustomerDetail();
+        return;
+    }
+    if (stored.toDouble() == value) {
+        ShowCustomerDetail();
+        return;
+    }
+    try {
+        UpdateRecord(Store(), QStringLiteral("Gomast"), num, {{field, value}});
+    } catch (const StoreError &e) {
+        ShowStoreError(e);
+    }
+    RefreshCustomers(num);
+}
+
+void TFrmMain::ShowStoreError(const std::exception &e)
+{
+    const auto *store = dynamic_cast<const StoreError *>(&e);
+    prompt().message(store ? store->message() : QString::fromUtf8(e.what()), Prompter::Kind::Error);
 }
 
 void TFrmMain::changeEvent(QEvent *event)
@@ -31,6 +284,295 @@ void TFrmMain::FormActivate()
     }
     if (!isMaximized())
         showMaximized();
+    RestoreGridLayouts();
+    const SellerInfo seller = ReadSellerInfo();
+    m_panels[5]->setText(seller.Name + QStringLiteral(" Tel:") + seller.Tel);
+    m_panels[6]->setText(QStringLiteral("프로그램 버전 : ") + GetFileVersionText());
+    m_panels[7]->setText(QStringLiteral(" 데이터 경로 : ") + state().DataPath);
+    UpdateBanners();
+    RefreshCustomers(currentCustomerNum());
+    ApplyUserRights();
+}
+
+void TFrmMain::ApplyUserRights()
+{
+    m_panels[1]->setText(state().CurrentUserName);
+    m_panels[3]->setText(state().CurrentUserLevel);
+    const bool restricted = state().CurrentUserLevel == LevelRestricted;
+    ui->btnInsert->setEnabled(true);
+    ui->btnDelete->setEnabled(!restricted);
+    ui->MenuInit->setEnabled(!restricted);
+}
+
+void TFrmMain::RestoreGridLayouts()
+{
+    RestoreGridLayout(*ui->DBGridGomast, QStringLiteral("GOMAST"));
+    RestoreGridLayout(*ui->DBGridSales, QStringLiteral("INOUT"));
+}
+
+void TFrmMain::SaveGridLayouts()
+{
+    SaveGridLayout(*ui->DBGridGomast, QStringLiteral("GOMAST"));
+    SaveGridLayout(*ui->DBGridSales, QStringLiteral("INOUT"));
+}
+
+void TFrmMain::UpdateBanners()
+{
+    if (state().Seller.Name != QLatin1String("키보트라"))
+        return;
+    const bool room = width() >= 830;
+    for (QLabel *banner : {ui->banner1, ui->banner2, ui->banner3}) {
+        banner->setEnabled(room);
+        banner->setVisible(room);
+    }
+}
+
+void TFrmMain::BannerClick(int which)
+{
+    static const char *const paths[] = {"/notice/notice_List3_02.asp", "/notice/notice_List3_04.asp",
+                                        "/notice/notice_List3.asp"};
+    QUrl url(ReadNoticeServer());
+    url.setPath(QString::fromLatin1(paths[which]));
+    QDesktopServices::openUrl(url);
+}
+
+void TFrmMain::BringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+void TFrmMain::Log(const QString &line)
+{
+    if (ui->Memo->isVisible())
+        ui->Memo->appendPlainText(line);
+}
+
+void TFrmMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    AutoPanel1Resize();
+}
+
+void TFrmMain::AutoPanel1Resize()
+{
+    ui->pnBottom->setFixedHeight(qMax(80, ui->centralwidget->height() - 320));
+    UpdateBanners();
+}
+
+void TFrmMain::closeEvent(QCloseEvent *event)
+{
+    SaveGridLayouts();
+    event->accept();
+}
+
+bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == ui->Label1)
+            ui->Memo->show();
+        else if (watched == ui->Label3 || watched == ui->Label5)
+            ui->Memo->hide();
+        else if (watched == ui->banner1 || watched == ui->banner2 || watched == ui->banner3)
+            BannerClick(watched == ui->banner1 ? 0 : watched == ui->banner2 ? 1 : 2);
+    } else if (event->type() == QEvent::FocusIn && (watched == ui->edtOutpay || watched == ui->edtMiPay)) {
+        // Amounts are edited without their thousands separators.
+        auto *box = static_cast<QLineEdit *>(watched);
+        box->setText(RemoveText(box->text(), ","));
+    } else if (event->type() == QEvent::KeyPress && (watched == ui->DBGridGomast || watched == ui->DBGridSales)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (DBGridGomastKeyDown(key))
+            return true;
+        const QString text = key->text();
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter || (!text.isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)) {
+            if (enter)
+                DBGridGomastKeyPress(QLatin1Char('\r'));
+            else
+                for (QChar c : text)
+                    DBGridGomastKeyPress(c);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TFrmMain::DBGridGomastKeyDown(QKeyEvent *key)
+{
+    switch (key->key()) {
+    case Qt::Key_Escape:
+        close();
+        return true;
+    case Qt::Key_Space:
+        btnFindClick();
+        return true;
+    case Qt::Key_Insert:
+        btnInsertClick();
+        return true;
+    case Qt::Key_Delete:
+        if (ui->btnDelete->isEnabled())
+            btnDeleteClick();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TFrmMain::DBGridGomastKeyPress(QChar c)
+{
+    const auto [start, count] = readerWindow();
+    const CardBuffer::Result r = CardNumbers.keyPress(c, start, count);
+    if (r.action == CardBuffer::Action::Lookup)
+        LookupCardNumber(r.number);
+    else if (r.action == CardBuffer::Action::SaleForCurrent)
+        btnSalesClick();
+}
+
+void TFrmMain::LookupCardNumber(const QString &number)
+{
+    if (const auto num = FindCustomerByGono(Store(), number)) {
+        // A customer entered at another counter is not in the list yet.
+        if (!MoveToCustomer(*num))
+            RefreshCustomers(*num);
+        btnSalesClick();
+        return;
+    }
+    if (prompt().confirm(QStringLiteral("등록되어 있지  않은 고객입니다.\r\r신규로 등록할 까요?..")))
+        RegisterUnknownCard(number);
+}
+
+void TFrmMain::btnInsertClick()
+{
+    const std::optional<QString> name = prompt().input(QStringLiteral("신규고객등록"), QStringLiteral("성명을 입력하세요"));
+    if (!name)
+        return;
+    if (CustomerNameExists(Store(), *name)
+        && !prompt().confirm(QStringLiteral("같은 이름이 이미 있습니다.\r\r 등록하시겠습니까?")))
+        return;
+    AddNewCustomer(*name);
+}
+
+void TFrmMain::btnDeleteClick()
+{
+    const qint64 customer = currentCustomerNum();
+    try {
+        if (ui->DBGridGomast->hasFocus() && customer) {
+            if (!prompt().confirm(QStringLiteral("선택된 고객을 삭제합니다.\r\r삭제 할까요?")))
+                return;
+            const int row = ui->DBGridGomast->currentIndex().row();
+            DeleteCustomer(Store(), customer);
+            m_customers->refresh();
+            const int next = qMin(row, m_customers->rowCount() - 1);
+            if (next >= 0)
+                SelectCustomerRow(next);
+            CurrentCustomerChanged();
+        } else if (ui->DBGridSales->hasFocus() && m_sales->rowCount() > 0) {
+            const int row = qMax(0, ui->DBGridSales->currentIndex().row());
+            if (!prompt().confirm(QStringLiteral("선택한 내역을 삭제합니다.\r\r삭제 할까요?")))
+                return;
+            DeleteSale(Store(), customer, m_sales->value(row, QStringLiteral("Num")).toLongLong());
+            RefreshCustomers(customer);
+        }
+    } catch (const StoreError &e) {
+        ShowStoreError(e);
+        RefreshCustomers(customer);
+    }
+}
+
+void TFrmMain::MenuTelFormatRefreshClick()
+{
+    const std::optional<QString> area =
+        prompt().input(QStringLiteral("지역번호 확인"), QStringLiteral("지역번호를 입력하세요"), QString());
+    if (!area)
+        return;
+    const qint64 keep = currentCustomerNum();
+    pnProgressbar->setValue(0);
+    pnProgressbar->show();
+    try {
+        CleanPhoneNumbers(Store(), *area, [this](int done, int total) {
+            pnProgressbar->setMaximum(total);
+            pnProgressbar->setValue(done);
+            if (done % 500 == 0)
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    } catch (const StoreError &e) {
+        pnProgressbar->hide();
+        ShowStoreError(e);
+        return;
+    }
+    pnProgressbar->hide();
+    RefreshCustomers(keep);
+    prompt().message(QStringLiteral("완료하였습니다."));
+}
+
+void TFrmMain::MenuHelpClick()
+{
+    const QString help = ProgramFile(QStringLiteral("Kivotra.chm"));
+    if (!QFile::exists(help)) {
+        prompt().message(QStringLiteral("도움말 파일이 없습니다."));
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+}
+
+void TFrmMain::MenuUpdateClick()
+{
+    // The update utility replaces the program: no automatic backup on the way out.
+    state().LoggedIn = false;
+    const QString utility = ProgramFile(UtilityFile);
+    QFile file(utility);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QString sum = QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
+        if (sum != ReadUtilitySha256()) {
+            prompt().message(QStringLiteral("유틸리티 파일을 확인할 수 없습니다.\r\r"
+                                            "파일이 손상되었거나 변경되었습니다. 유틸리티를 다시 받으세요."),
+                             Prompter::Kind::Error);
+        } else {
+            QProcess::startDetached(utility, {}, ProgramFolder());
+        }
+        close();
+        return;
+    }
+    prompt().message(QStringLiteral("유틸리티가 없습니다.\r\r유틸리티를 다운로드 합니다."));
+}
+
+void TFrmMain::MenuFindCidTelClick()
+{
+    if (const auto num = FindCustomerByGono(Store(), LastCallerNumber))
+        MoveToCustomer(*num);
+}
+
+void TFrmMain::ABOUT1Click()
+{
+    TFrmAbout about(this);
+    showModal(about);
+}
+
+void TFrmMain::btnSalesClick()
+{
+    if (m_customers->rowCount() == 0)
+        return;
+}
+
+void TFrmMain::AddNewCustomer(const QString &name)
+{
+    Q_UNUSED(name);
+}
+
+void TFrmMain::RegisterUnknownCard(const QString &number)
+{
+    Q_UNUSED(number);
+}
+
+void TFrmMain::btnEditClick()
+{
+}
+
+void TFrmMain::btnFindClick()
+{
+    CardNumbers.clear();
 }
 
 } // namespace kivotra

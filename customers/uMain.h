@@ -1,28 +1,94 @@
 #pragma once
 
 #include "controls/MaxInstance.h"
+#include "customers/CardBuffer.h"
 
 #include <QMainWindow>
 
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QTableView;
+
+namespace Ui {
+class TFrmMain;
+}
+
 namespace kivotra {
 
-// The hub of the program. Its creation takes the single-instance slot; when it
-// becomes active without a logged-in user it closes, which ends the program.
+class StoreModel;
+
+// The hub of the program: the customer list with the current customer's
+// details and sales history, and the launch point of every other window.
+// Its creation takes the single-instance slot; when it becomes active without
+// a logged-in user it closes, which ends the program.
 class TFrmMain : public QMainWindow {
     Q_OBJECT
 public:
     explicit TFrmMain(QWidget *parent = nullptr);
+    ~TFrmMain() override;
 
     // False when another copy holds the slot: this copy is ending.
     bool instanceSlotTaken() const { return MaxInstance1->slotTaken(); }
 
+    // The current customer (the selected row of the customer grid).
+    qint64 currentCustomerNum() const;
+    QString currentGono() const;
+    // Makes a customer current; false when it is not in the list.
+    bool MoveToCustomer(qint64 num);
+
+    // Operations other windows and devices use.
+    void btnSalesClick();
+    void AddNewCustomer(const QString &name);
+    void ApplyUserRights();
+    void RestoreGridLayouts();
+    void SaveGridLayouts();
+    void UpdateBanners();
+    void BringToFront();
+    // One line in the communication log panel, when it is shown.
+    void Log(const QString &line);
+
+    CardBuffer CardNumbers;   // typed or read card characters since the last lookup
+    QString LastCallerNumber; // customer number of the last identified caller
+
 protected:
     void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormActivate();
+    void AutoPanel1Resize();
+    void CurrentCustomerChanged();
+    void ShowCustomerDetail();
+    void SaveEditableAmount(const QString &field, const QString &text);
+    bool DBGridGomastKeyDown(QKeyEvent *key);
+    void DBGridGomastKeyPress(QChar c);
+    void LookupCardNumber(const QString &number);
+    void RegisterUnknownCard(const QString &number);
+    void btnInsertClick();
+    void btnEditClick();
+    void btnDeleteClick();
+    void btnFindClick();
+    void MenuTelFormatRefreshClick();
+    void MenuHelpClick();
+    void MenuUpdateClick();
+    void MenuFindCidTelClick();
+    void ABOUT1Click();
+    void BannerClick(int which);
+    void RefreshCustomers(qint64 keepNum);
+    void SelectCustomerRow(int row);
+    // Shows a store failure to the operator; the store is unchanged.
+    void ShowStoreError(const std::exception &e);
 
+    Ui::TFrmMain *ui;
     TMaxInstance *MaxInstance1;
+    StoreModel *m_customers;
+    StoreModel *m_sales;
+    QMenu *PopupMenu;
+    QProgressBar *pnProgressbar;
+    QList<QLabel *> m_panels; // the eight status bar panels
 };
 
 } // namespace kivotra

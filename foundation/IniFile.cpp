@@ -139,36 +139,41 @@ bool IniFile::readBool(const QString &section, const QString &key, bool def) con
 
 bool IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
+    return writeValues(section, {{key, value}});
+}
+
+bool IniFile::writeValues(const QString &section, const QList<std::pair<QString, QString>> &values)
+{
     QList<QByteArray> lines = loadLines();
-    const QByteArray entry = key.toUtf8() + '=' + oneLine(value);
 
     int sectionStart = -1; // index of the header of the wanted section
-    int lastEntry = -1;    // last assignment line inside it
+    int sectionEnd = -1;   // one past its last assignment line
     QString name, k;
+    QList<bool> written(values.size(), false);
     for (int i = 0; i < lines.size(); ++i) {
         if (sectionOf(lines[i], &name)) {
             if (sectionStart >= 0)
                 break;
-            if (same(name, section)) {
-                sectionStart = i;
-                lastEntry = i;
-            }
+            if (same(name, section))
+                sectionStart = sectionEnd = i + 1;
         } else if (sectionStart >= 0 && entryOf(lines[i], &k, nullptr)) {
-            if (same(k, key)) {
-                lines[i] = entry;
-                return saveLines(lines);
-            }
-            lastEntry = i;
+            for (int v = 0; v < values.size(); ++v)
+                if (same(k, values[v].first)) {
+                    lines[i] = values[v].first.toUtf8() + '=' + oneLine(values[v].second);
+                    written[v] = true;
+                }
+            sectionEnd = i + 1;
         }
     }
-    if (sectionStart >= 0) {
-        lines.insert(lastEntry + 1, entry);
-    } else {
+    if (sectionStart < 0) {
         if (!lines.isEmpty() && !lines.back().trimmed().isEmpty())
             lines.append(QByteArray());
         lines.append('[' + section.toUtf8() + ']');
-        lines.append(entry);
+        sectionEnd = lines.size();
     }
+    for (int v = 0; v < values.size(); ++v)
+        if (!written[v])
+            lines.insert(sectionEnd++, values[v].first.toUtf8() + '=' + oneLine(values[v].second));
     return saveLines(lines);
 }
 

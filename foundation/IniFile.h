@@ -30,6 +30,8 @@ public:
 
     // Writers create the file when it is missing; false when it cannot be written.
     bool writeString(const QString &section, const QString &key, const QString &value);
+    // Several keys of one section in one write; other keys of the section stay.
+    bool writeValues(const QString &section, const QList<std::pair<QString, QString>> &values);
     bool writeInteger(const QString &section, const QString &key, int value);
     bool writeBool(const QString &section, const QString &key, bool value);
 

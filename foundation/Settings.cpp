@@ -110,6 +110,16 @@ bool WriteCaptureDriver(int index)
     return settings().writeInteger(QStringLiteral("CAMDRV"), Key0, index);
 }
 
+QString ReadNoticeServer()
+{
+    return settings().readString(QStringLiteral("NOTICE"), QStringLiteral("HOST"), maker::Home.toString());
+}
+
+QString ReadUtilitySha256()
+{
+    return settings().readString(QStringLiteral("UTILITY"), QStringLiteral("SHA256")).toLower();
+}
+
 QString ReadBulkSmsUserId()
 {
     return settings().readString(QStringLiteral("SUREMID"), QStringLiteral("USERID"));

@@ -63,6 +63,13 @@ struct SuremWindowSettings {
 SuremWindowSettings ReadSuremWindow();
 bool WriteSuremWindow(const SuremWindowSettings &settings);
 
+// NOTICE/HOST: the maker's notice web server the main window's banners open.
+QString ReadNoticeServer();
+
+// UTILITY/SHA256: the SHA-256 (hex) the maker's utility program must have
+// before the program starts it; empty refuses every file.
+QString ReadUtilitySha256();
+
 // Reads SaleInfo.ini (section SalesInfo; the maker's details for a missing
 // file or key) into state().Seller and returns it.
 SellerInfo ReadSellerInfo();

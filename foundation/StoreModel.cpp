@@ -3,51 +3,162 @@
 #include "foundation/CreateDB.h"
 #include "foundation/NumberFormat.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace kivotra {
 
-StoreModel::StoreModel(const QString &table, QObject *parent) : QSqlQueryModel(parent), m_table(table) {}
+namespace {
+constexpr int KeptPages = 8;
+} // namespace
+
+StoreModel::StoreModel(const QString &table, QObject *parent) : QAbstractTableModel(parent), m_table(table) {}
+
+bool StoreModel::selectTable(const QString &where, const QVariantList &values, const QStringList &orderBy)
+{
+    m_where = where;
+    m_order = orderBy;
+    m_baseSql = QStringLiteral("SELECT * FROM \"%1\"%2")
+                    .arg(m_table, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
+    m_orderSql = orderBy.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + orderBy.join(QLatin1String(", "));
+    m_values = values;
+    return run();
+}
 
 bool StoreModel::select(const QString &sql, const QVariantList &values)
 {
-    m_sql = sql;
+    m_where.clear();
+    m_order.clear();
+    m_baseSql = QStringLiteral("SELECT * FROM (%1)").arg(sql);
+    m_orderSql.clear();
     m_values = values;
-    QSqlQuery q(Store());
-    q.setForwardOnly(false);
-    if (!q.prepare(sql)) {
-        setLastError(q.lastError());
-        return false;
-    }
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        setLastError(q.lastError());
-        return false;
-    }
-    setQuery(std::move(q));
-    return !lastError().isValid();
+    return run();
 }
 
 bool StoreModel::refresh()
 {
-    return m_sql.isEmpty() || select(m_sql, m_values);
+    return m_baseSql.isEmpty() || run();
 }
 
-void StoreModel::queryChange()
+void StoreModel::clear()
 {
+    beginResetModel();
+    m_baseSql.clear();
+    m_rows = 0;
+    m_record = QSqlRecord();
+    m_fields.clear();
+    m_pages.clear();
+    m_recent.clear();
+    endResetModel();
+}
+
+bool StoreModel::run()
+{
+    beginResetModel();
+    m_pages.clear();
+    m_recent.clear();
+    m_rows = 0;
+    m_error = QSqlError();
+
+    QSqlQuery count(Store());
+    count.prepare(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(m_baseSql));
+    for (const QVariant &v : m_values)
+        count.addBindValue(v);
+    if (!count.exec() || !count.next()) {
+        m_error = count.lastError();
+        endResetModel();
+        return false;
+    }
+    m_rows = count.value(0).toInt();
+    count.finish();
+
+    QSqlQuery shape(Store());
+    shape.prepare(m_baseSql + m_orderSql + QStringLiteral(" LIMIT 0"));
+    for (const QVariant &v : m_values)
+        shape.addBindValue(v);
+    if (!shape.exec()) {
+        m_error = shape.lastError();
+        m_rows = 0;
+        endResetModel();
+        return false;
+    }
+    m_record = shape.record();
     m_fields.clear();
     const TableDef *table = m_table.isEmpty() ? nullptr : FindTable(m_table);
-    const QSqlRecord rec = record();
-    for (int i = 0; i < rec.count(); ++i)
-        m_fields << (table ? table->field(rec.fieldName(i)) : nullptr);
+    for (int i = 0; i < m_record.count(); ++i)
+        m_fields << (table ? table->field(m_record.fieldName(i)) : nullptr);
+    endResetModel();
+    return true;
 }
 
-const FieldDef *StoreModel::fieldAt(int column) const
+const QList<QSqlRecord> *StoreModel::page(int number) const
 {
-    return column >= 0 && column < m_fields.size() ? m_fields[column] : nullptr;
+    if (auto it = m_pages.constFind(number); it != m_pages.constEnd()) {
+        m_recent.removeOne(number);
+        m_recent.append(number);
+        return &it.value();
+    }
+    QSqlQuery q(Store());
+    q.setForwardOnly(true);
+    q.prepare(m_baseSql + m_orderSql + QStringLiteral(" LIMIT ? OFFSET ?"));
+    for (const QVariant &v : m_values)
+        q.addBindValue(v);
+    q.addBindValue(PageSize);
+    q.addBindValue(number * PageSize);
+    QList<QSqlRecord> rows;
+    if (q.exec())
+        while (q.next())
+            rows.append(q.record());
+    if (m_recent.size() >= KeptPages)
+        m_pages.remove(m_recent.takeFirst());
+    m_recent.append(number);
+    return &m_pages.insert(number, rows).value();
+}
+
+int StoreModel::rowOfNum(qint64 num) const
+{
+    if (m_table.isEmpty() || m_order.isEmpty())
+        return -1;
+    // The order columns, with Num last to separate equal keys.
+    QStringList columns;
+    QList<bool> descending;
+    for (const QString &o : m_order) {
+        const bool desc = o.endsWith(QLatin1String(" DESC"));
+        columns << (desc ? o.chopped(5) : o);
+        descending << desc;
+    }
+    if (!columns.contains(QStringLiteral("Num"))) {
+        columns << QStringLiteral("Num");
+        descending << false;
+    }
+    QSqlQuery key(Store());
+    key.prepare(QStringLiteral("SELECT %1 FROM \"%2\" WHERE Num = ?").arg(columns.join(','), m_table));
+    key.addBindValue(num);
+    if (!key.exec() || !key.next())
+        return -1;
+
+    // Rows before it: (k1 < v1) OR (k1 = v1 AND k2 < v2) OR ...
+    QStringList terms;
+    QVariantList bound = m_values;
+    for (int i = 0; i < columns.size(); ++i) {
+        QStringList term;
+        for (int j = 0; j < i; ++j) {
+            term << QStringLiteral("%1 = ?").arg(columns[j]);
+            bound << key.value(j);
+        }
+        term << QStringLiteral("%1 %2 ?").arg(columns[i], descending[i] ? QStringLiteral(">") : QStringLiteral("<"));
+        bound << key.value(i);
+        terms << QLatin1Char('(') + term.join(QLatin1String(" AND ")) + QLatin1Char(')');
+    }
+    QSqlQuery q(Store());
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE %2(%3)")
+                  .arg(m_table, m_where.isEmpty() ? QString() : QLatin1Char('(') + m_where + QStringLiteral(") AND "),
+                       terms.join(QLatin1String(" OR "))));
+    for (const QVariant &v : bound)
+        q.addBindValue(v);
+    if (!q.exec() || !q.next())
+        return -1;
+    const int row = q.value(0).toInt();
+    return row < m_rows ? row : -1;
 }
 
 bool StoreModel::isHidden(int column) const
@@ -56,24 +167,46 @@ bool StoreModel::isHidden(int column) const
     return f && f->hidden;
 }
 
-int StoreModel::column(const QString &fieldName) const
+const FieldDef *StoreModel::fieldAt(int column) const
 {
-    return record().indexOf(fieldName);
+    return column >= 0 && column < m_fields.size() ? m_fields[column] : nullptr;
 }
 
 QVariant StoreModel::value(int row, const QString &fieldName) const
 {
-    return QSqlQueryModel::data(index(row, column(fieldName)), Qt::EditRole);
+    if (row < 0 || row >= m_rows)
+        return {};
+    const QList<QSqlRecord> *rows = page(row / PageSize);
+    const int at = row % PageSize;
+    return at < rows->size() ? rows->at(at).value(fieldName) : QVariant();
+}
+
+int StoreModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int StoreModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_record.count();
 }
 
 QVariant StoreModel::data(const QModelIndex &idx, int role) const
 {
-    const QVariant v = QSqlQueryModel::data(idx, role);
-    if (role != Qt::DisplayRole || v.isNull())
-        return v;
+    if (!idx.isValid() || idx.row() >= m_rows)
+        return {};
+    if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::TextAlignmentRole)
+        return {};
+    const QList<QSqlRecord> *rows = page(idx.row() / PageSize);
+    const int at = idx.row() % PageSize;
+    if (at >= rows->size())
+        return {};
+    const QVariant v = rows->at(at).value(idx.column());
     const bool isNumber = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong
         || v.typeId() == QMetaType::Int;
-    if (!isNumber)
+    if (role == Qt::TextAlignmentRole)
+        return isNumber ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+    if (role == Qt::EditRole || v.isNull() || !isNumber)
         return v;
     const FieldDef *f = fieldAt(idx.column());
     const QString format = f ? f->displayFormat : m_numberFormat;
@@ -82,12 +215,16 @@ QVariant StoreModel::data(const QModelIndex &idx, int role) const
 
 QVariant StoreModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_record.count())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    // The field behind a column, for layouts kept by field name.
+    if (role == Qt::UserRole)
+        return m_record.fieldName(section);
+    if (role == Qt::DisplayRole) {
         const FieldDef *f = fieldAt(section);
-        if (f && !f->caption.isEmpty())
-            return f->caption;
+        return f && !f->caption.isEmpty() ? f->caption : m_record.fieldName(section);
     }
-    return QSqlQueryModel::headerData(section, orientation, role);
+    return {};
 }
 
 } // namespace kivotra

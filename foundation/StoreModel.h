@@ -2,50 +2,75 @@
 
 #include "foundation/Schema.h"
 
-#include <QSqlQueryModel>
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QStringList>
 #include <QVariantList>
 
 namespace kivotra {
 
-// A read-only grid model over one table or an ad-hoc query. Rows are fetched
-// as the view scrolls, never all at once. Columns of a table take their
-// captions and number formats from the layout; an ad-hoc query can give every
-// number column one format.
-class StoreModel : public QSqlQueryModel {
+// A read-only grid model over one table or an ad-hoc query. Rows are read a
+// page at a time as the view asks for them and only a few pages are kept, so
+// a million-row table opens and scrolls at once in bounded memory. Columns of
+// a table take their captions and number formats from the layout; an ad-hoc
+// query can give every number column one format.
+class StoreModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    static constexpr int PageSize = 256;
+
     explicit StoreModel(const QString &table = {}, QObject *parent = nullptr);
 
     const QString &tableName() const { return m_table; }
 
-    // Runs the query with bound values on the store connection; false and
-    // lastError() on failure.
+    // The table's rows matching where (may be empty), in the order of the
+    // given columns (a descending one as "GDate DESC"). False and lastError()
+    // on failure.
+    bool selectTable(const QString &where, const QVariantList &values, const QStringList &orderBy);
+    // Any SELECT, in its own order.
     bool select(const QString &sql, const QVariantList &values = {});
-    // Runs the last query again (after a write).
+    // Reads the current selection again (after a write).
     bool refresh();
+    void clear();
 
-    // Every number column of the result gets this format (ad-hoc queries).
+    // The row of the table's record with this Num in the current selection,
+    // counted in the store; -1 when it is not there. Only for selectTable.
+    int rowOfNum(qint64 num) const;
+
     void setNumberFormat(const QString &format) { m_numberFormat = format; }
 
+    QSqlError lastError() const { return m_error; }
+    QSqlRecord record() const { return m_record; }
     bool isHidden(int column) const;
-    int column(const QString &fieldName) const;
-    // A value of a row by field name.
+    int column(const QString &fieldName) const { return m_record.indexOf(fieldName); }
     QVariant value(int row, const QString &fieldName) const;
 
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-protected:
-    void queryChange() override;
-
 private:
+    bool run(); // count, shape, first page
+    const QList<QSqlRecord> *page(int number) const;
     const FieldDef *fieldAt(int column) const;
 
     QString m_table;
     QString m_numberFormat;
-    QString m_sql;
+    QString m_baseSql;   // SELECT without paging
+    QString m_orderSql;  // " ORDER BY ..." or empty
+    QStringList m_order; // order columns of a table selection
+    QString m_where;
     QVariantList m_values;
+    int m_rows = 0;
+    QSqlRecord m_record;
     QList<const FieldDef *> m_fields; // per column; nullptr for a computed column
+    QSqlError m_error;
+    mutable QHash<int, QList<QSqlRecord>> m_pages;
+    mutable QList<int> m_recent; // page numbers, most recent last
 };
 
 } // namespace kivotra

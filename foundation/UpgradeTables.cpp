@@ -1,9 +1,8 @@
 #include "foundation/UpgradeTables.h"
 
 #include "controls/ParadoxChange.h"
-#include "foundation/IniFile.h"
-#include "foundation/ProcessState.h"
 #include "foundation/Records.h"
+#include "foundation/Settings.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/StoreError.h"
 #include "foundation/Transaction.h"
@@ -55,8 +54,7 @@ QStringList columns(const QString &table, const QStringList &fields)
 
 void UpgradeTables(QSqlDatabase db, const CreatedNow &created)
 {
-    IniFile ini(ProgramFile(QStringLiteral("Kivotra.ini")));
-    const int version = ini.exists() ? ini.readInteger(QStringLiteral("VerInfo"), QStringLiteral("Ver"), 1) : 1;
+    const int version = ReadDataLayoutVersion();
 
     auto upgradable = [&](const QString &table, bool createdNow) {
         return !createdNow && tableExists(db, table);
@@ -91,7 +89,7 @@ void UpgradeTables(QSqlDatabase db, const CreatedNow &created)
         }
     }
 
-    ini.writeInteger(QStringLiteral("VerInfo"), QStringLiteral("Ver"), CurrentLayoutVersion);
+    WriteDataLayoutVersion(CurrentLayoutVersion);
 }
 
 } // namespace kivotra

@@ -51,7 +51,7 @@ TDm *TDm::instance()
 
 void TDm::OpenAllTables()
 {
-    DbGomast->select(QStringLiteral("SELECT * FROM Gomast ORDER BY Gono"));
+    DbGomast->selectTable({}, {}, {QStringLiteral("Gono"), QStringLiteral("Num")});
     ShowSalesOf(QString());
 }
 
@@ -63,8 +63,8 @@ void TDm::CloseAllTables()
 
 bool TDm::ShowSalesOf(const QString &gono)
 {
-    return DbInOut->select(QStringLiteral("SELECT * FROM InOut WHERE Gono = ? ORDER BY GDate DESC, Num DESC"),
-                           {gono});
+    return DbInOut->selectTable(QStringLiteral("Gono = ?"), {gono},
+                                {QStringLiteral("GDate DESC"), QStringLiteral("Num DESC")});
 }
 
 bool TDm::OpenAnalyze(const QString &sql, const QVariantList &values)

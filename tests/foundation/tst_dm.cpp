@@ -6,6 +6,7 @@
 #include "support/ScriptedPrompter.h"
 #include "support/TestFolders.h"
 
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace kivotra;
@@ -63,6 +64,7 @@ private Q_SLOTS:
         QCOMPARE(ImagesPathFor(data), images);
     }
 
+    void pagesAndRowPositions();
     void modelsShowCaptionsFormatsAndNewestSalesFirst()
     {
         TestFolders folders;
@@ -107,6 +109,39 @@ private Q_SLOTS:
         CloseStore();
     }
 };
+
+void TstDm::pagesAndRowPositions()
+{
+    TestFolders folders;
+    ScriptedPrompter prompter;
+    QVERIFY(CreateMissingTables());
+    // Three pages' worth, with equal numbers to exercise the tie on Num, in
+    // an insertion order unlike the sorted one.
+    QList<qint64> nums;
+    for (int i = 0; i < 700; ++i)
+        nums << InsertRecord(Store(), "Gomast", {{"Gono", QString("%1").arg((i * 37) % 600, 5, 10, QChar('0'))}});
+    {
+        StoreModel m("Gomast");
+        QVERIFY(m.selectTable({}, {}, {"Gono", "Num"}));
+        QCOMPARE(m.rowCount(), 700);
+        QString previous;
+        for (int row = 0; row < 700; ++row) {
+            const QString gono = m.value(row, "Gono").toString();
+            QVERIFY(gono >= previous);
+            previous = gono;
+            QCOMPARE(m.rowOfNum(m.value(row, "Num").toLongLong()), row);
+        }
+        QVERIFY(m.selectTable("Gono >= ?", {"00300"}, {"Gono DESC", "Num"}));
+        QSqlQuery n = Exec(Store(), "SELECT COUNT(*) FROM Gomast WHERE Gono >= '00300'");
+        QVERIFY(n.next());
+        QCOMPARE(m.rowCount(), n.value(0).toInt());
+        QCOMPARE(m.value(0, "Gono").toString(), QString("00599"));
+        for (int row : {0, 1, 255, 256, m.rowCount() - 1})
+            QCOMPARE(m.rowOfNum(m.value(row, "Num").toLongLong()), row);
+        QCOMPARE(m.rowOfNum(nums[0]), -1); // 00000 is not selected
+    }
+    CloseStore();
+}
 
 QTEST_GUILESS_MAIN(TstDm)
 #include "tst_dm.moc"

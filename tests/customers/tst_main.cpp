@@ -1,0 +1,166 @@
+#include "customers/CustomerRecords.h"
+#include "customers/uMain.h"
+#include "foundation/Clock.h"
+#include "foundation/CreateDB.h"
+#include "foundation/IniFile.h"
+#include "foundation/ProcessState.h"
+#include "foundation/Records.h"
+#include "foundation/uDm.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestFolders.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using namespace kivotra;
+using namespace kivotra::test;
+
+namespace {
+QVariant scalar(const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery q = Exec(Store(), sql, values);
+    return q.next() ? q.value(0) : QVariant();
+}
+} // namespace
+
+class TstMain : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestFolders> folders;
+    std::unique_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<TDm> dm;
+    std::unique_ptr<TFrmMain> main;
+
+    QTableView *customers() const { return main->findChild<QTableView *>("DBGridGomast"); }
+    QTableView *sales() const { return main->findChild<QTableView *>("DBGridSales"); }
+
+    void open()
+    {
+        dm = std::make_unique<TDm>(Store());
+        main = std::make_unique<TFrmMain>();
+        main->show();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        customers()->setFocus();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        folders = std::make_unique<TestFolders>();
+        prompter = std::make_unique<ScriptedPrompter>();
+        QVERIFY(CreateMissingTables());
+        state().LoggedIn = true;
+        state().CurrentUserName = "마스터";
+        state().CurrentUserLevel = "마스터";
+        for (int i = 1; i <= 3; ++i)
+            InsertRecord(Store(), "Gomast", NewCustomerValues(QString("0000%1").arg(i), QString("고객%1").arg(i),
+                                                              QDate(2026, 1, 1)));
+    }
+    void cleanup()
+    {
+        main.reset();
+        dm.reset();
+        CloseStore();
+        prompter.reset();
+        folders.reset();
+    }
+
+    void showsCustomersAndStatus()
+    {
+        open();
+        QCOMPARE(main->windowTitle(), QString("포인트 관리"));
+        QCOMPARE(customers()->model()->rowCount(), 3);
+        QCOMPARE(main->currentGono(), QString("00001"));
+        QCOMPARE(main->findChild<QLabel *>("StatusPanel1")->text(), QString("마스터"));
+        QVERIFY(main->findChild<QLabel *>("StatusPanel7")->text().startsWith(" 데이터 경로 : "));
+        // Hidden fields stay out of the grid.
+        const auto *model = customers()->model();
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->headerData(c, Qt::Horizontal, Qt::UserRole).toString() == "Num")
+                QVERIFY(customers()->isColumnHidden(c));
+        main->grab().save("/tmp/kivotra-main.png");
+    }
+
+    void typedNumberSelectsOrOffersRegistration()
+    {
+        open();
+        QTest::keyClicks(customers(), "00003");
+        QTest::keyClick(customers(), Qt::Key_Return);
+        QCOMPARE(main->currentGono(), QString("00003"));
+        QVERIFY(prompter->shown.isEmpty());
+
+        prompter->answers << false;
+        QTest::keyClicks(customers(), "42");
+        QTest::keyClick(customers(), Qt::Key_Return);
+        QCOMPARE(prompter->shown, QStringList({"등록되어 있지  않은 고객입니다.\r\r신규로 등록할 까요?.."}));
+        QVERIFY(main->CardNumbers.text().isEmpty());
+        QCOMPARE(main->currentGono(), QString("00003"));
+    }
+
+    void deletingASaleRollsTheCustomerBack()
+    {
+        const qint64 num = *FindCustomerByGono(Store(), "00001");
+        UpdateRecord(Store(), "Gomast", num, {{"Outpay", 10000.0}, {"BonusJanPay", 800.0}, {"MiPay", 2000.0}});
+        InsertRecord(Store(), "InOut", {{"Gono", "00001"}, {"GDate", "2026-02-01"}, {"OutPay", 10000.0},
+                                        {"bPoint", 800.0}, {"Mipay", 2000.0}});
+        open();
+        QCOMPARE(sales()->model()->rowCount(), 1);
+        sales()->setFocus();
+        sales()->setCurrentIndex(sales()->model()->index(0, 0));
+        prompter->answers << true;
+        QTest::keyClick(sales(), Qt::Key_Delete);
+        QCOMPARE(prompter->shown.last(), QString("선택한 내역을 삭제합니다.\r\r삭제 할까요?"));
+        QCOMPARE(sales()->model()->rowCount(), 0);
+        QCOMPARE(scalar("SELECT Outpay + BonusJanPay + MiPay FROM Gomast WHERE Num = ?", {num}).toDouble(), 0.0);
+        QCOMPARE(main->findChild<QLineEdit *>("edtOutpay")->text(), QString("0"));
+    }
+
+    void restrictedUserCannotDelete()
+    {
+        state().CurrentUserLevel = "사용제한";
+        open();
+        QVERIFY(!main->findChild<QToolButton *>("btnDelete")->isEnabled());
+        QTest::keyClick(customers(), Qt::Key_Delete);
+        QVERIFY(prompter->shown.isEmpty());
+        QCOMPARE(customers()->model()->rowCount(), 3);
+    }
+
+    void deletingACustomerAsksFirst()
+    {
+        open();
+        prompter->answers << true;
+        QTest::keyClick(customers(), Qt::Key_Delete);
+        QCOMPARE(prompter->shown.last(), QString("선택된 고객을 삭제합니다.\r\r삭제 할까요?"));
+        QCOMPARE(customers()->model()->rowCount(), 2);
+        QCOMPARE(main->currentGono(), QString("00002"));
+    }
+
+    void layoutsSurviveARestart()
+    {
+        open();
+        const int name = 1; // visual position of 성명
+        customers()->horizontalHeader()->resizeSection(customers()->horizontalHeader()->logicalIndex(name), 222);
+        main->close();
+        QVERIFY(IniFile(folders->file("Kivotra.ini")).hasSection("GOMAST"));
+        main.reset();
+        open();
+        QCOMPARE(customers()->horizontalHeader()->sectionSize(customers()->horizontalHeader()->logicalIndex(name)), 222);
+    }
+
+    void escapeClosesTheWindow()
+    {
+        open();
+        QTest::keyClick(customers(), Qt::Key_Escape);
+        QVERIFY(!main->isVisible());
+    }
+};
+
+QTEST_MAIN(TstMain)
+#include "tst_main.moc"
