@@ -2,6 +2,8 @@
 #include "ui_uMain.h"
 
 #include "customers/CustomerRecords.h"
+#include "customers/uBirthDayCalcu.h"
+#include "customers/uMessage.h"
 #include "foundation/Clock.h"
 #include "foundation/CreateDB.h"
 #include "foundation/NumberFormat.h"
@@ -154,6 +156,7 @@ TFrmMain::TFrmMain(QWidget *parent)
     connect(ui->MenuHelp, &QAction::triggered, this, &TFrmMain::MenuHelpClick);
     connect(ui->MenuUpdate, &QAction::triggered, this, &TFrmMain::MenuUpdateClick);
     connect(ui->MenuFindCidTel, &QAction::triggered, this, &TFrmMain::MenuFindCidTelClick);
+    connect(ui->MenuEventday, &QAction::triggered, this, &TFrmMain::MenuEventdayClick);
     connect(ui->ABOUT1, &QAction::triggered, this, &TFrmMain::ABOUT1Click);
 
     if (m_customers->rowCount() > 0)
@@ -554,6 +557,13 @@ void TFrmMain::btnSalesClick()
 {
     if (m_customers->rowCount() == 0)
         return;
+    ShowAnniversaryGreeting(Store(), currentCustomerNum(), this);
+}
+
+void TFrmMain::MenuEventdayClick()
+{
+    TFrmBirthDayCalcu form(this);
+    showModal(form);
 }
 
 void TFrmMain::AddNewCustomer(const QString &name)
