@@ -4,6 +4,8 @@
 #include "customers/CustomerRecords.h"
 #include "customers/uGoFind.h"
 #include "customers/uGoInput.h"
+#include "customers/uBirthDayCalcu.h"
+#include "customers/uMessage.h"
 #include "foundation/Clock.h"
 #include "foundation/CreateDB.h"
 #include "foundation/NumberFormat.h"
@@ -156,6 +158,7 @@ TFrmMain::TFrmMain(QWidget *parent)
     connect(ui->MenuHelp, &QAction::triggered, this, &TFrmMain::MenuHelpClick);
     connect(ui->MenuUpdate, &QAction::triggered, this, &TFrmMain::MenuUpdateClick);
     connect(ui->MenuFindCidTel, &QAction::triggered, this, &TFrmMain::MenuFindCidTelClick);
+    connect(ui->MenuEventday, &QAction::triggered, this, &TFrmMain::MenuEventdayClick);
     connect(ui->ABOUT1, &QAction::triggered, this, &TFrmMain::ABOUT1Click);
 
     if (m_customers->rowCount() > 0)
@@ -556,6 +559,13 @@ void TFrmMain::btnSalesClick()
 {
     if (m_customers->rowCount() == 0)
         return;
+    ShowAnniversaryGreeting(Store(), currentCustomerNum(), this);
+}
+
+void TFrmMain::MenuEventdayClick()
+{
+    TFrmBirthDayCalcu form(this);
+    showModal(form);
 }
 
 void TFrmMain::AddNewCustomer(const QString &name)

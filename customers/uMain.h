@@ -74,6 +74,7 @@ private:
     void btnDeleteClick();
     void btnFindClick();
     void MenuTelFormatRefreshClick();
+    void MenuEventdayClick();
     void MenuHelpClick();
     void MenuUpdateClick();
     void MenuFindCidTelClick();

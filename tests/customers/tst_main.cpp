@@ -10,6 +10,7 @@
 #include "support/ScriptedPrompter.h"
 #include "support/TestFolders.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
@@ -191,6 +192,29 @@ private Q_SLOTS:
         open();
         QTest::keyClick(customers(), Qt::Key_Escape);
         QVERIFY(!main->isVisible());
+    }
+
+    void saleCommandGreetsACustomerWhoseBirthdayIsNear()
+    {
+        Clock::setFixed(QDateTime(QDate(2026, 5, 10), QTime(10, 0)));
+        Exec(Store(), "UPDATE Gomast SET YbirthDay = '2026-05-11' WHERE Gono = '00001'");
+        open();
+        QString firstLine;
+        installModalHook([&](QDialog &d) { firstLine = d.findChild<QLabel *>("Label1")->text(); });
+        main->btnSalesClick();
+        installModalHook({});
+        Clock::setFixed(std::nullopt);
+        QCOMPARE(firstLine, QString("고객1님의"));
+    }
+
+    void eventdayMenuOpensTheYearlyRun()
+    {
+        open();
+        QString opened;
+        installModalHook([&](QDialog &d) { opened = d.windowTitle(); });
+        main->findChild<QAction *>("MenuEventday")->trigger();
+        installModalHook({});
+        QCOMPARE(opened, QString("금년 생일 정리"));
     }
 };
 
