@@ -10,7 +10,6 @@ namespace kivotra {
 
 namespace {
 constexpr int MaxNumberWidth = 20;
-constexpr int DefaultNumberWidth = 5;
 } // namespace
 
 QString CleanSearchText(const QString& text)
@@ -57,12 +56,6 @@ std::optional<QString> CustomerNumberOf(const QString& text, int readEnd)
         digits.remove(0, 1);
     digits = digits.rightJustified(width, QLatin1Char('0'));
     return negative ? QLatin1Char('-') + digits : digits;
-}
-
-int CustomerNumberWidth(QSqlDatabase db)
-{
-    QSqlQuery q = Exec(db, QStringLiteral("SELECT ReadEnd FROM Setup"));
-    return q.next() && !q.value(0).isNull() ? q.value(0).toInt() : DefaultNumberWidth;
 }
 
 } // namespace kivotra

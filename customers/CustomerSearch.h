@@ -26,7 +26,5 @@ bool OpenCustomerMatches(TDm& dm, SearchOption option, const QString& text);
 // whole number.
 std::optional<QString> CustomerNumberOf(const QString& text, int readEnd);
 
-// The width of a customer number, the Setup value ReadEnd (5 when unset).
-int CustomerNumberWidth(QSqlDatabase db);
 
 } // namespace kivotra

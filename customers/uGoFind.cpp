@@ -1,4 +1,5 @@
 #include "customers/uGoFind.h"
+#include "foundation/ShopSetup.h"
 #include "ui_uGoFind.h"
 
 #include "customers/CustomerRecords.h"
@@ -97,7 +98,7 @@ void TFrmGoFind::btnFindClick()
 void TFrmGoFind::findByNumber(const QString& text)
 {
     try {
-        const std::optional<QString> gono = CustomerNumberOf(text, CustomerNumberWidth(Store()));
+        const std::optional<QString> gono = CustomerNumberOf(text, int(LoadShopSetup(Store()).ReadEnd));
         if (!gono) {
             prompt().message(QStringLiteral("고객번호를 잘못 입력하였습니다."));
             return;

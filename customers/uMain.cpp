@@ -11,6 +11,12 @@
 #include "foundation/NumberFormat.h"
 #include "foundation/ProcessState.h"
 #include "foundation/ProgramVersion.h"
+#include "foundation/ShopSetup.h"
+#include "foundation/UserRights.h"
+#include "foundation/uLogin.h"
+#include "foundation/uSetup.h"
+#include "foundation/uUser.h"
+#include "foundation/uUserList.h"
 #include "foundation/Prompter.h"
 #include "foundation/Records.h"
 #include "foundation/Settings.h"
@@ -30,7 +36,6 @@
 #include <QMenu>
 #include <QProcess>
 #include <QProgressBar>
-#include <QSqlQuery>
 #include <QStyle>
 #include <QTimer>
 #include <QUrl>
@@ -69,14 +74,18 @@ void prepareGrid(QTableView *grid)
 // Reader settings of the shop: where the card number begins and how long it is.
 std::pair<int, int> readerWindow()
 {
-    QSqlQuery q(Store());
-    if (q.exec(QStringLiteral("SELECT ReadStart, ReadEnd FROM Setup ORDER BY Num LIMIT 1")) && q.next())
-        return {q.value(0).toInt(), q.value(1).toInt()};
-    return {1, 5};
+    const ShopSetup setup = LoadShopSetup(Store());
+    return {int(setup.ReadStart), int(setup.ReadEnd)};
 }
 
-const QString LevelRestricted = QStringLiteral("사용제한");
 const QString UtilityFile = QStringLiteral("mavkit.exe");
+
+// Every other window is created when asked for, shown modally and destroyed.
+template <typename Window> void showWindowOver(QWidget *owner)
+{
+    Window window(owner);
+    showModal(window);
+}
 
 } // namespace
 
@@ -158,6 +167,10 @@ TFrmMain::TFrmMain(QWidget *parent)
     connect(ui->MenuHelp, &QAction::triggered, this, &TFrmMain::MenuHelpClick);
     connect(ui->MenuUpdate, &QAction::triggered, this, &TFrmMain::MenuUpdateClick);
     connect(ui->MenuFindCidTel, &QAction::triggered, this, &TFrmMain::MenuFindCidTelClick);
+    connect(ui->MenuInit, &QAction::triggered, this, [this] { showWindowOver<TFrmSetup>(this); });
+    connect(ui->MenuUserList, &QAction::triggered, this, [this] { showWindowOver<TFrmUserList>(this); });
+    connect(ui->MenuUser, &QAction::triggered, this, [this] { showWindowOver<TFrmUser>(this); });
+    connect(ui->MenuLogOff, &QAction::triggered, this, &TFrmMain::MenuLogOffClick);
     connect(ui->MenuEventday, &QAction::triggered, this, &TFrmMain::MenuEventdayClick);
     connect(ui->ABOUT1, &QAction::triggered, this, &TFrmMain::ABOUT1Click);
 
@@ -303,10 +316,10 @@ void TFrmMain::ApplyUserRights()
 {
     m_panels[1]->setText(state().CurrentUserName);
     m_panels[3]->setText(state().CurrentUserLevel);
-    const bool restricted = state().CurrentUserLevel == LevelRestricted;
+    const QString &level = state().CurrentUserLevel;
     ui->btnInsert->setEnabled(true);
-    ui->btnDelete->setEnabled(!restricted);
-    ui->MenuInit->setEnabled(!restricted);
+    ui->btnDelete->setEnabled(MayUse(level, UserFunction::DeleteCustomer));
+    ui->MenuInit->setEnabled(MayUse(level, UserFunction::BasicSettings));
 }
 
 void TFrmMain::RestoreGridLayouts()
@@ -551,8 +564,7 @@ void TFrmMain::MenuFindCidTelClick()
 
 void TFrmMain::ABOUT1Click()
 {
-    TFrmAbout about(this);
-    showModal(about);
+    showWindowOver<TFrmAbout>(this);
 }
 
 void TFrmMain::btnSalesClick()
@@ -562,10 +574,16 @@ void TFrmMain::btnSalesClick()
     ShowAnniversaryGreeting(Store(), currentCustomerNum(), this);
 }
 
+void TFrmMain::MenuLogOffClick()
+{
+    showWindowOver<TFrmLogIn>(this);
+    // A cancelled login leaves LoggedIn cleared: the window closes when it is next active.
+    ApplyUserRights();
+}
+
 void TFrmMain::MenuEventdayClick()
 {
-    TFrmBirthDayCalcu form(this);
-    showModal(form);
+    showWindowOver<TFrmBirthDayCalcu>(this);
 }
 
 void TFrmMain::AddNewCustomer(const QString &name)

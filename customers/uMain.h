@@ -75,6 +75,7 @@ private:
     void btnFindClick();
     void MenuTelFormatRefreshClick();
     void MenuEventdayClick();
+    void MenuLogOffClick();
     void MenuHelpClick();
     void MenuUpdateClick();
     void MenuFindCidTelClick();

@@ -131,6 +131,7 @@ private Q_SLOTS:
         state().CurrentUserLevel = "사용제한";
         open();
         QVERIFY(!main->findChild<QToolButton *>("btnDelete")->isEnabled());
+        QVERIFY(!main->findChild<QAction *>("MenuInit")->isEnabled());
         QTest::keyClick(customers(), Qt::Key_Delete);
         QVERIFY(prompter->shown.isEmpty());
         QCOMPARE(customers()->model()->rowCount(), 3);
