@@ -4,6 +4,7 @@
 #include "customers/CustomerDraft.h"
 #include "customers/PostalLookup.h"
 #include "customers/uGonoEdit.h"
+#include "foundation/UserRights.h"
 #include "customers/uPostFind.h"
 #include "foundation/Clock.h"
 #include "foundation/CreateDB.h"
@@ -21,7 +22,6 @@ namespace kivotra {
 
 namespace {
 
-const QString RestrictedLevel = QStringLiteral("사용제한");
 
 QString textOf(const QVariantMap& draft, const char* field)
 {
@@ -124,8 +124,7 @@ void TFrmGoInput::showEvent(QShowEvent* event)
 
 void TFrmGoInput::FormActivate()
 {
-    // TODO: ask MayUse(level, UserFunction::EditPointBalance) once UserRights.h is merged.
-    if (state().CurrentUserLevel == RestrictedLevel)
+    if (!MayUse(state().CurrentUserLevel, UserFunction::EditPointBalance))
         ui->edtBonusJanPay->setEnabled(false);
     ui->PageControl1->setCurrentIndex(0);
     ui->edtGName->setFocus();
