@@ -36,6 +36,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStyle>
 #include <QTimer>
 #include <QUrl>
@@ -108,6 +109,12 @@ TFrmMain::TFrmMain(QWidget *parent)
         button->setIcon(style()->standardIcon(icon));
         button->setIconSize(QSize(24, 24));
     }
+    ui->btnSales->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    ui->btnSales->setIconSize(QSize(24, 24));
+    // Photos are taken, shown and deleted by the photo feature, which this
+    // program does not have yet.
+    for (QPushButton *photo : {ui->btnPhotoIn, ui->btnCapture, ui->btnPhotoDel})
+        photo->setEnabled(false);
     ui->btnRead->setEnabled(false);
     ui->btninit->setEnabled(false);
     for (QLabel *banner : {ui->banner1, ui->banner2, ui->banner3}) {
@@ -123,8 +130,10 @@ TFrmMain::TFrmMain(QWidget *parent)
     for (int i = 0; i < 8; ++i) {
         auto *panel = new QLabel(this);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        panel->setMinimumWidth(QList<int>{50, 100, 50, 100, 50, 200, 200, 50}[i]);
-        statusBar()->addWidget(panel, i == 7 ? 1 : 0);
+        // Panels share the bar in proportion to their widths and never hold
+        // the window wider than the operator wants it.
+        panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        statusBar()->addWidget(panel, QList<int>{50, 100, 50, 100, 50, 200, 200, 250}[i]);
         m_panels << panel;
     }
     m_panels[0]->setText(QStringLiteral("사용자"));
@@ -135,6 +144,8 @@ TFrmMain::TFrmMain(QWidget *parent)
         prepareGrid(grid);
         grid->installEventFilter(this);
     }
+    // The customer list gives way first when the window narrows.
+    ui->DBGridGomast->setMinimumWidth(120);
     ui->DBGridGomast->setModel(m_customers);
     ui->DBGridSales->setModel(m_sales);
     arrangeColumns(ui->DBGridGomast, m_customers, CustomerColumns);
@@ -162,6 +173,7 @@ TFrmMain::TFrmMain(QWidget *parent)
     connect(ui->btnEdit, &QToolButton::clicked, this, &TFrmMain::btnEditClick);
     connect(ui->btnDelete, &QToolButton::clicked, this, &TFrmMain::btnDeleteClick);
     connect(ui->btnFind, &QToolButton::clicked, this, &TFrmMain::btnFindClick);
+    connect(ui->btnSales, &QToolButton::clicked, this, &TFrmMain::btnSalesClick);
     connect(ui->btnQuit, &QToolButton::clicked, this, &QWidget::close);
     connect(ui->MenuTelFormatRefresh, &QAction::triggered, this, &TFrmMain::MenuTelFormatRefreshClick);
     connect(ui->MenuHelp, &QAction::triggered, this, &TFrmMain::MenuHelpClick);
@@ -336,7 +348,7 @@ void TFrmMain::SaveGridLayouts()
 
 void TFrmMain::UpdateBanners()
 {
-    if (state().Seller.Name != QLatin1String("키보트라"))
+    if (state().Seller.Name != QStringLiteral("키보트라"))
         return;
     const bool room = width() >= 830;
     for (QLabel *banner : {ui->banner1, ui->banner2, ui->banner3}) {

@@ -63,6 +63,7 @@ private Q_SLOTS:
         state().LoggedIn = true;
         state().CurrentUserName = "마스터";
         state().CurrentUserLevel = "마스터";
+        state().Seller = {};
         for (int i = 1; i <= 3; ++i)
             InsertRecord(Store(), "Gomast", NewCustomerValues(QString("0000%1").arg(i), QString("고객%1").arg(i),
                                                               QDate(2026, 1, 1)));
@@ -186,6 +187,35 @@ private Q_SLOTS:
         installModalHook({});
         QCOMPARE(main->currentGono(), QString("77777"));
         QVERIFY(main->CardNumbers.text().isEmpty());
+    }
+
+    void helpAndUpdateWithoutTheirFiles()
+    {
+        open();
+        main->findChild<QAction *>("MenuHelp")->trigger();
+        QCOMPARE(prompter->shown.last(), QString("도움말 파일이 없습니다."));
+        main->findChild<QAction *>("MenuUpdate")->trigger();
+        QCOMPARE(prompter->shown.last(), QString("유틸리티가 없습니다.\r\r유틸리티를 다운로드 합니다."));
+        // No automatic backup on the way out: the window closes when next active.
+        QVERIFY(!state().LoggedIn);
+    }
+
+    void bannersFollowTheWidthForTheMakersShopOnly()
+    {
+        IniFile seller(folders->file("SaleInfo.ini"));
+        seller.writeString("SalesInfo", "Name", "키보트라");
+        open();
+        auto *banner = main->findChild<QLabel *>("banner1");
+        main->showNormal();
+        main->resize(1000, 600);
+        QTRY_VERIFY2(banner->isVisible(), qPrintable(QString::number(main->width())));
+        main->resize(700, 600);
+        QTRY_VERIFY2(!banner->isVisible(), qPrintable(QString::number(main->width())));
+        seller.writeString("SalesInfo", "Name", "다른 가게");
+        main.reset();
+        state().Seller = {};
+        open();
+        QVERIFY(!main->findChild<QLabel *>("banner1")->isVisible());
     }
 
     void escapeClosesTheWindow()
