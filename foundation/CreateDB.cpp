@@ -1,11 +1,11 @@
 #include "foundation/CreateDB.h"
 
-#include "foundation/Clock.h"
 #include "foundation/DataAlias.h"
 #include "foundation/ProcessState.h"
 #include "foundation/Prompter.h"
 #include "foundation/Records.h"
 #include "foundation/Schema.h"
+#include "foundation/ShopSetup.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/StoreError.h"
 #include "foundation/Transaction.h"
@@ -28,20 +28,6 @@ QSet<QString> names(QSqlDatabase db, const QString &sql)
     while (q.next())
         out.insert(q.value(0).toString().toLower());
     return out;
-}
-
-void appendDefaultSetup(QSqlDatabase db)
-{
-    InsertRecord(db, QStringLiteral("Setup"),
-                 {{"Reader", "KBTYPE"}, {"Port", "NONE"}, {"ReadStart", 1.0}, {"ReadEnd", 5.0},
-                  {"Cid", "NONE"}, {"CidPort", "NONE"},
-                  {"CashSilver", 10.0}, {"CreditSilver", 5.0}, {"EtcSilver", 5.0}, {"Silver", 0.0},
-                  {"CashGold", 10.0}, {"CreditGold", 5.0}, {"EtcGold", 5.0}, {"GOLD", 1000000.0},
-                  {"CashVIP", 10.0}, {"CreditVIP", 5.0}, {"EtcVIP", 5.0}, {"VIP", 5000000.0},
-                  {"FixLevel", false}, {"EventChk", 1},
-                  {"BackupDate", Clock::today().toString(QStringLiteral("yyyy-MM-dd"))},
-                  {"BackupChk", 0}, {"Title", QString()},
-                  {"BackupPath", QDir(ProgramFolder()).filePath(QStringLiteral("Backup"))}});
 }
 
 void setCreated(CreatedNow &flags, const QString &table)
@@ -128,7 +114,7 @@ CreatedNow CreateTablesIn(QSqlDatabase db)
             if (!indexes.contains(StoreIndexName(table, index).toLower()))
                 Exec(db, sql::CreateIndex(table, index));
         if (isNew && table.name == QLatin1String("Setup"))
-            appendDefaultSetup(db);
+            InsertRecord(db, QStringLiteral("Setup"), ShopSetupValues(DefaultShopSetup()));
     }
     tx.commit();
     return created;

@@ -45,7 +45,7 @@ QList<TableDef> buildTables()
               {index("iGaejungCode", {{"GaejungCode"}})}});
 
     t.append({"Damdang",
-              {num(), text("dName", 20, "성명"), hiddenText("Passwd", 20), text("Level", 10, "권한")},
+              {num(), text("dName", 20, "성명"), hiddenText("Passwd", 128), text("Level", 10, "권한")},
               {}});
 
     t.append({"Damdang1",

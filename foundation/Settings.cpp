@@ -56,6 +56,36 @@ bool WriteAutoUpdate(const QString &settingsPath, int value)
     return IniFile(settingsPath).writeInteger(QStringLiteral("UPDATE"), QStringLiteral("AUTO"), value);
 }
 
+QString ReadUpdateEndpoint()
+{
+    return settings().readString(QStringLiteral("UPDATE"), QStringLiteral("HOST")).trimmed();
+}
+
+QString ReadScrambleKey()
+{
+    return settings().readString(QStringLiteral("Login"), QStringLiteral("ScrambleKey"),
+                                 QStringLiteral("kvtrpass"));
+}
+
+QString ReadInitialPassword()
+{
+    return settings().readString(QStringLiteral("Login"), QStringLiteral("InitialPassword"),
+                                 QStringLiteral("1234"));
+}
+
+QString ReadTimeServerHost()
+{
+    return settings()
+        .readString(QStringLiteral("TimeServer"), QStringLiteral("Host"), QStringLiteral("kr.pool.ntp.org"))
+        .trimmed();
+}
+
+quint16 ReadTimeServerPort()
+{
+    const int port = settings().readInteger(QStringLiteral("TimeServer"), QStringLiteral("Port"), 123);
+    return port > 0 && port <= 65535 ? static_cast<quint16>(port) : 123;
+}
+
 int ReadPrinterIndex()
 {
     const IniFile ini = settings();

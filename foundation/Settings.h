@@ -26,6 +26,21 @@ bool WriteDataLayoutVersion(int version);
 int ReadAutoUpdate(const QString &settingsPath);
 bool WriteAutoUpdate(const QString &settingsPath, int value);
 
+// UPDATE/HOST: where new program versions are published, a web address or a
+// host name (reached over https). Empty, the default, means no update check.
+QString ReadUpdateEndpoint();
+
+// Login/ScrambleKey: the key of the password scrambler of earlier
+// installations, whose stored passwords are still accepted once.
+// Login/InitialPassword: the first master user's password on a new store.
+QString ReadScrambleKey();
+QString ReadInitialPassword();
+
+// TimeServer/Host and TimeServer/Port: the network time server the clock is
+// set from at login. An empty host means no time synchronisation.
+QString ReadTimeServerHost();
+quint16 ReadTimeServerPort();
+
 // Printer/indx: position of the receipt printer in the system's list; 0
 // without the file.
 int ReadPrinterIndex();

@@ -7,6 +7,7 @@
 #include "foundation/StoreError.h"
 #include "foundation/Transaction.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -50,6 +51,34 @@ QStringList columns(const QString &table, const QStringList &fields)
     return out;
 }
 
+// The declared size of a text column in the store; 0 when it has none.
+int declaredSize(QSqlDatabase db, const QString &table, const QString &field)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table)))
+        return 0;
+    static const QRegularExpression size(QStringLiteral("\\(\\s*(\\d+)\\s*\\)"));
+    while (q.next())
+        if (q.value(1).toString().compare(field, Qt::CaseInsensitive) == 0)
+            return size.match(q.value(2).toString()).captured(1).toInt();
+    return 0;
+}
+
+// Widens a text column that an older layout declared narrower. Runs at every
+// start and does nothing once the column has its size, so a store brought
+// over from any earlier installation is widened whatever its version number.
+void widenToLayout(QSqlDatabase db, const QString &table, const QString &field)
+{
+    const int wanted = FindTable(table)->field(field)->size;
+    const int current = declaredSize(db, table, field);
+    if (current == 0 || current >= wanted)
+        return;
+    try {
+        TParadoxChange{db.connectionName(), table}.ChangeFieldSize(field, static_cast<qint16>(wanted));
+    } catch (const StoreError &) {
+    }
+}
+
 } // namespace
 
 void UpgradeTables(QSqlDatabase db, const CreatedNow &created)
@@ -88,6 +117,9 @@ void UpgradeTables(QSqlDatabase db, const CreatedNow &created)
         } catch (const StoreError &) {
         }
     }
+
+    // Passwords are kept as hashes, far longer than the scrambled text of old.
+    widenToLayout(db, QStringLiteral("Damdang"), QStringLiteral("Passwd"));
 
     WriteDataLayoutVersion(CurrentLayoutVersion);
 }

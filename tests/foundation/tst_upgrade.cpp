@@ -153,6 +153,32 @@ private Q_SLOTS:
         QVERIFY(columnsOf("Setup").contains("fixlevel"));
     }
 
+    // Stores of every earlier installation, at any layout version, declare the
+    // password 20 wide; a hash needs more room.
+    void aNarrowPasswordFieldIsWidenedOnce_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::newRow("1") << 1;
+        QTest::newRow("210") << 210;
+    }
+    void aNarrowPasswordFieldIsWidenedOnce()
+    {
+        QFETCH(int, version);
+        TestFolders folders;
+        buildOldStore(folders, version);
+        TParadoxChange{StoreConnectionName, "Damdang"}.ChangeFieldSize("Passwd", 20);
+        Exec(Store(), "INSERT INTO Damdang (dName, Passwd, Level) VALUES ('김영희', 'x1y2', '사용제한')");
+
+        UpgradeTables(Store(), CreatedNow{});
+        QCOMPARE(declaredType("Damdang", "Passwd"), QString("VARCHAR(128)"));
+        QCOMPARE(scalar("SELECT dName || '/' || Passwd || '/' || Level FROM Damdang").toString(),
+                 QString("김영희/x1y2/사용제한"));
+
+        UpgradeTables(Store(), CreatedNow{});
+        QCOMPARE(declaredType("Damdang", "Passwd"), QString("VARCHAR(128)"));
+        QCOMPARE(scalar("SELECT count(*) FROM Damdang").toInt(), 1);
+    }
+
     void resizingKeepsRowsNumberingAndIndexes()
     {
         TestFolders folders;
