@@ -57,6 +57,7 @@ QString TDateBox::text() const
 void TDateBox::setText(const QString& text)
 {
     m_edit->setText(text);
+    m_edit->setCursorPosition(0); // typing starts at the year
 }
 
 QString TDateBox::emptyText()

@@ -1,0 +1,326 @@
+#include "customers/uGoInput.h"
+#include "ui_uGoInput.h"
+
+#include "customers/CustomerDraft.h"
+#include "customers/PostalLookup.h"
+#include "customers/uGonoEdit.h"
+#include "customers/uPostFind.h"
+#include "foundation/Clock.h"
+#include "foundation/CreateDB.h"
+#include "foundation/ProcessState.h"
+#include "foundation/Prompter.h"
+#include "foundation/StoreError.h"
+#include "foundation/WidgetModal.h"
+#include "foundation/uDm.h"
+
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QSqlError>
+
+namespace kivotra {
+
+namespace {
+
+const QString RestrictedLevel = QStringLiteral("사용제한");
+
+QString textOf(const QVariantMap& draft, const char* field)
+{
+    return draft.value(QLatin1String(field)).toString();
+}
+
+// A list box shows a stored text that is not among its items as typed text.
+void showListText(QComboBox* list, const QString& text)
+{
+    const int item = list->findText(text);
+    list->setCurrentIndex(item);
+    if (item < 0)
+        list->setEditText(text);
+}
+
+// Whole numbers typed into a plain box; an empty box stores no value.
+QVariant wholeNumber(const QString& text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok ? QVariant(n) : QVariant();
+}
+
+} // namespace
+
+std::optional<qint64> TFrmGoInput::EditCustomer(QWidget* parent, const QVariantMap& draft)
+{
+    TFrmGoInput form(draft, parent);
+    showModal(form);
+    return form.storedNum();
+}
+
+std::optional<qint64> TFrmGoInput::EditCustomer(QWidget* parent, qint64 num)
+{
+    const std::optional<QVariantMap> draft = LoadCustomer(Store(), num);
+    if (!draft)
+        return std::nullopt;
+    return EditCustomer(parent, *draft);
+}
+
+TFrmGoInput::TFrmGoInput(const QVariantMap& draft, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , ui(new Ui::TFrmGoInput)
+    , m_draft(draft)
+{
+    ui->setupUi(this);
+
+    // Qt has no hint that asks for Hangul; the Hangul boxes keep the default
+    // hints, which leave the input method's language as the operator set it.
+    for (QWidget* latin : {static_cast<QWidget*>(ui->edtGono), static_cast<QWidget*>(ui->edtEmail)})
+        latin->setInputMethodHints(Qt::ImhPreferLatin);
+    for (QWidget* hangul : {static_cast<QWidget*>(ui->edtGName), static_cast<QWidget*>(ui->DBEdit10),
+             static_cast<QWidget*>(ui->edtJuso2), static_cast<QWidget*>(ui->edtMemo)})
+        hangul->setInputMethodHints(Qt::ImhNone);
+    ui->edtNai->setValidator(new QIntValidator(ui->edtNai));
+    ui->edtIssueCnt->setValidator(new QIntValidator(ui->edtIssueCnt));
+
+    const QList<QWidget*> editors {ui->edtGono, ui->edtGName, ui->cbxGLevel, ui->edtTel1, ui->edtHP,
+        ui->edtBirthDay->lineEdit(), ui->DBComboBox1, ui->edtYbirthDay, ui->edtNai,
+        ui->edtMarryDay->lineEdit(), ui->DBComboBox2, ui->edtYMarryDay, ui->cbxSex, ui->edtCarNo1,
+        ui->edtCarNo2, ui->DBEdit10, ui->edtJuso1, ui->edtJuso2, ui->edtEmail, ui->cbxDmyn, ui->edtOutpay,
+        ui->edtMiPay, ui->edtBonusJanPay, ui->edtIncount, ui->edtFirstDate, ui->edtLastDate, ui->edtIssueCnt,
+        ui->edtMemo};
+    for (QWidget* w : editors)
+        w->installEventFilter(this);
+    for (TNumFloatEdit* amount : {ui->edtOutpay, ui->edtMiPay, ui->edtBonusJanPay, ui->edtIncount})
+        connect(amount, &QLineEdit::textEdited, this, [this, amount] { m_editedAmounts.insert(amount); });
+
+    connect(ui->BtnOk, &QPushButton::clicked, this, &TFrmGoInput::BtnOkClick);
+    connect(ui->BtnCancel, &QPushButton::clicked, this, &TFrmGoInput::BtnCancelClick);
+    connect(ui->SpeedButton1, &QToolButton::clicked, this, &TFrmGoInput::SpeedButton1Click);
+    connect(ui->DBComboBox1, &QComboBox::currentTextChanged, this, &TFrmGoInput::DBComboBox1Change);
+    connect(ui->DBComboBox2, &QComboBox::currentTextChanged, this, &TFrmGoInput::DBComboBox2Change);
+
+    showDraft();
+    setFixedSize(sizeHint());
+}
+
+TFrmGoInput::~TFrmGoInput()
+{
+    delete ui;
+}
+
+std::optional<qint64> TFrmGoInput::storedNum() const
+{
+    const qint64 num = m_draft.value(QStringLiteral("Num")).toLongLong();
+    return num > 0 ? std::optional<qint64>(num) : std::nullopt;
+}
+
+void TFrmGoInput::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Only when the form opens: coming back from the picker or the renumber
+    // dialog leaves the focus and any dates typed so far where they were.
+    if (!m_activated) {
+        m_activated = true;
+        FormActivate();
+    }
+}
+
+void TFrmGoInput::FormActivate()
+{
+    // TODO: ask MayUse(level, UserFunction::EditPointBalance) once UserRights.h is merged.
+    if (state().CurrentUserLevel == RestrictedLevel)
+        ui->edtBonusJanPay->setEnabled(false);
+    ui->PageControl1->setCurrentIndex(0);
+    ui->edtGName->setFocus();
+}
+
+void TFrmGoInput::showDraft()
+{
+    const QSignalBlocker blockBirth(ui->DBComboBox1);
+    const QSignalBlocker blockMarry(ui->DBComboBox2);
+    ui->edtGono->setText(textOf(m_draft, "Gono"));
+    ui->edtGName->setText(textOf(m_draft, "gName"));
+    showListText(ui->cbxGLevel, textOf(m_draft, "gLevel"));
+    ui->edtTel1->setText(textOf(m_draft, "Tel1"));
+    ui->edtHP->setText(textOf(m_draft, "HP"));
+    ui->edtBirthDay->setText(textOf(m_draft, "BirthDay"));
+    showListText(ui->DBComboBox1, textOf(m_draft, "BEm"));
+    ui->edtYbirthDay->setText(textOf(m_draft, "YbirthDay"));
+    ui->edtNai->setText(textOf(m_draft, "Nai"));
+    ui->edtMarryDay->setText(textOf(m_draft, "MarryDay"));
+    showListText(ui->DBComboBox2, textOf(m_draft, "MEm"));
+    ui->edtYMarryDay->setText(textOf(m_draft, "YMarryDay"));
+    showListText(ui->cbxSex, textOf(m_draft, "Sex"));
+    ui->edtCarNo1->setText(textOf(m_draft, "CarNo1"));
+    ui->edtCarNo2->setText(textOf(m_draft, "CarNo2"));
+    ui->DBEdit10->setText(textOf(m_draft, "Zipcode"));
+    ui->edtJuso1->setText(textOf(m_draft, "Juso1"));
+    ui->edtJuso2->setText(textOf(m_draft, "Juso2"));
+    ui->edtEmail->setText(textOf(m_draft, "Email"));
+    showListText(ui->cbxDmyn, textOf(m_draft, "Dmyn"));
+    ui->edtOutpay->setValue(m_draft.value(QStringLiteral("Outpay")).toDouble());
+    ui->edtMiPay->setValue(m_draft.value(QStringLiteral("MiPay")).toDouble());
+    ui->edtBonusJanPay->setValue(m_draft.value(QStringLiteral("BonusJanPay")).toDouble());
+    ui->edtIncount->setValue(m_draft.value(QStringLiteral("Incount")).toDouble());
+    ui->edtFirstDate->setText(textOf(m_draft, "FirstDate"));
+    ui->edtLastDate->setText(textOf(m_draft, "LastDate"));
+    ui->edtIssueCnt->setText(textOf(m_draft, "IssueCnt"));
+    ui->edtMemo->setPlainText(textOf(m_draft, "Memo"));
+    m_editedAmounts.clear();
+}
+
+void TFrmGoInput::takeDraft()
+{
+    auto set
+        = [this](const char* field, const QVariant& value) { m_draft.insert(QLatin1String(field), value); };
+    set("Gono", ui->edtGono->text());
+    set("gName", ui->edtGName->text());
+    set("gLevel", ui->cbxGLevel->currentText());
+    set("Tel1", ui->edtTel1->text());
+    set("HP", ui->edtHP->text());
+    set("BirthDay", ui->edtBirthDay->text());
+    set("BEm", ui->DBComboBox1->currentText());
+    set("YbirthDay", ui->edtYbirthDay->text());
+    set("Nai", wholeNumber(ui->edtNai->text()));
+    set("MarryDay", ui->edtMarryDay->text());
+    set("MEm", ui->DBComboBox2->currentText());
+    set("YMarryDay", ui->edtYMarryDay->text());
+    set("Sex", ui->cbxSex->currentText());
+    set("CarNo1", ui->edtCarNo1->text());
+    set("CarNo2", ui->edtCarNo2->text());
+    set("Zipcode", ui->DBEdit10->text());
+    set("Juso1", ui->edtJuso1->text());
+    set("Juso2", ui->edtJuso2->text());
+    set("Email", ui->edtEmail->text());
+    set("Dmyn", ui->cbxDmyn->currentText());
+    // The boxes show whole won; an amount the operator left alone keeps its
+    // stored fraction of a point.
+    const std::pair<const char*, TNumFloatEdit*> amounts[] = {{"Outpay", ui->edtOutpay},
+        {"MiPay", ui->edtMiPay}, {"BonusJanPay", ui->edtBonusJanPay}, {"Incount", ui->edtIncount}};
+    for (const auto& [field, box] : amounts)
+        if (m_editedAmounts.contains(box))
+            set(field, static_cast<double>(box->Value()));
+    set("FirstDate", ui->edtFirstDate->text());
+    set("LastDate", ui->edtLastDate->text());
+    set("IssueCnt", wholeNumber(ui->edtIssueCnt->text()));
+    set("Memo", ui->edtMemo->toPlainText());
+}
+
+bool TFrmGoInput::saveDraft()
+{
+    takeDraft();
+    try {
+        SaveCustomer(Store(), m_draft);
+    } catch (const StoreError& e) {
+        prompt().message(e.message(), Prompter::Kind::Error);
+        return false;
+    }
+    m_editedAmounts.clear();
+    return true;
+}
+
+void TFrmGoInput::BtnOkClick()
+{
+    if (saveDraft())
+        accept();
+}
+
+void TFrmGoInput::BtnCancelClick()
+{
+    reject();
+}
+
+void TFrmGoInput::SpeedButton1Click()
+{
+    if (!saveDraft())
+        return;
+    if (const auto moved = TFrmGonoEdit::Renumber(this, textOf(m_draft, "Gono"))) {
+        if (const auto stored = LoadCustomer(Store(), *storedNum())) {
+            m_draft.insert(QStringLiteral("Gono"), stored->value(QStringLiteral("Gono")));
+            ui->edtGono->setText(textOf(m_draft, "Gono"));
+        }
+    }
+}
+
+void TFrmGoInput::DBComboBox1Change()
+{
+    const QString birthday = ui->edtBirthDay->text();
+    if (const auto thisYear = TypedDateThisYear(birthday, ui->DBComboBox1->currentText())) {
+        ui->edtYbirthDay->setText(*thisYear);
+        ui->edtNai->setText(QString::number(KoreanAge(birthday, Clock::today().year())));
+    }
+}
+
+void TFrmGoInput::DBComboBox2Change()
+{
+    if (const auto thisYear = TypedDateThisYear(ui->edtMarryDay->text(), ui->DBComboBox2->currentText()))
+        ui->edtYMarryDay->setText(*thisYear);
+}
+
+void TFrmGoInput::LookupPostalCode()
+{
+    const QString text = ui->DBEdit10->text();
+    if (PostalEntryOf(text) == PostalEntry::Next) {
+        focusNextChild();
+        return;
+    }
+    TDm* dm = TDm::instance();
+    if (!OpenPostalMatches(*dm, text)) {
+        prompt().message(dm->QrAnalyze->lastError().text(), Prompter::Kind::Error);
+        return;
+    }
+    if (dm->QrAnalyze->rowCount() == 0) {
+        dm->QrAnalyze->clear();
+        prompt().message(QStringLiteral("자료가 없습니다."));
+        return;
+    }
+    if (const auto row = TFrmPostFind::Choose(this, *dm->QrAnalyze)) {
+        const PostalAddress address = PostalAddressAt(*dm->QrAnalyze, *row);
+        ui->edtJuso1->setText(address.Juso1);
+        ui->edtJuso2->setText(address.Juso2);
+        ui->DBEdit10->setText(address.Zipcode);
+        ui->edtJuso2->setFocus();
+        ui->edtJuso2->end(false);
+    }
+    dm->QrAnalyze->clear();
+}
+
+bool TFrmGoInput::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool memo = watched == ui->edtMemo;
+    const bool editBox = !memo && qobject_cast<QLineEdit*>(watched);
+    switch (key) {
+    case Qt::Key_F9:
+        BtnOkClick();
+        return true;
+    case Qt::Key_Escape:
+        BtnCancelClick();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (memo)
+            break; // the memo takes line breaks
+        if (watched == ui->DBEdit10)
+            LookupPostalCode();
+        else
+            focusNextChild();
+        return true;
+    case Qt::Key_Down:
+        if (editBox) {
+            focusNextChild();
+            return true;
+        }
+        break;
+    case Qt::Key_Up:
+        if (editBox) {
+            focusPreviousChild();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace kivotra
