@@ -9,73 +9,18 @@
 #include "sales/SaleEntry.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestFolders.h"
+#include "PdfText.h"
 
 #include <QFile>
 #include <QImage>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTest>
-#include <QXmlStreamReader>
 
 using namespace kivotra;
 using namespace kivotra::test;
 
 namespace {
-
-constexpr double MmPerPoint = 25.4 / 72;
-
-// One line of text as pdftotext finds it on the page, in millimetres from
-// the paper's top-left corner.
-struct PdfLine {
-    QString text;
-    double x = 0;
-    double y = 0;
-};
-
-QList<PdfLine> pdfLines(const QString &pdf)
-{
-    QProcess p;
-    p.start("pdftotext", {"-bbox-layout", pdf, "-"});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return {};
-    // Qt's PDF writer maps the blank glyph to U+0001: read it back as a blank.
-    QList<PdfLine> lines;
-    const QByteArray out = p.readAllStandardOutput().replace('\x01', ' ');
-    const qsizetype from = out.indexOf("<doc>"), to = out.indexOf("</doc>");
-    if (from < 0 || to < 0)
-        return {};
-    QXmlStreamReader xml(out.mid(from, to + 6 - from));
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == u"line")
-            lines.append({{}, xml.attributes().value("xMin").toDouble() * MmPerPoint,
-                          xml.attributes().value("yMin").toDouble() * MmPerPoint});
-        else if (xml.isStartElement() && xml.name() == u"word" && !lines.isEmpty())
-            lines.last().text += xml.readElementText();
-    }
-    return lines;
-}
-
-QString pdfTitle(const QString &pdf)
-{
-    QProcess p;
-    p.start("pdfinfo", {pdf});
-    p.waitForFinished(30000);
-    const QRegularExpressionMatch m =
-        QRegularExpression("^Title:\\s*(.*)$", QRegularExpression::MultilineOption).match(QString::fromUtf8(p.readAll()));
-    return m.captured(1).trimmed();
-}
-
-// The page as a picture at 254 dots per inch: one pixel per tenth of a millimetre.
-QImage pdfPage(const QString &pdf, const QString &prefix)
-{
-    QProcess p;
-    p.start("pdftoppm", {"-r", "254", "-aa", "no", "-aaVector", "no", "-png", "-singlefile", pdf, prefix});
-    p.waitForFinished(60000);
-    return QImage(prefix + ".png");
-}
 
 int darkest(const QImage &page, QRect area)
 {
@@ -162,11 +107,11 @@ private Q_SLOTS:
     void printsTheLinesAtTheirPlaces()
     {
         PrintReceipt(Store(), customer, saleNum);
-        compareLines(pdfLines(pdf), {"영  수  증    ", "= = = = = = = = = = = = =", " 회원번호: 00042",
+        compareLines(PdfLines(pdf), {"영  수  증    ", "= = = = = = = = = = = = =", " 회원번호: 00042",
                                      " 회원성명: 홍길동", " 적립누계: -300", " 판매금액: 10,000", " 적립금액: -300",
                                      " 키보트라 커피  [123-45-67890]", " 김대표 TEL:02-123-4567",
                                      " 서울시 중구 명동 1가", " 거래일시: 2026-03-04 14:05:59", " "});
-        QCOMPARE(pdfTitle(pdf), QString("영수증"));
+        QCOMPARE(PdfTitle(pdf), QString("영수증"));
     }
 
     void drawsTheFrameAndTheLogo()
@@ -175,7 +120,7 @@ private Q_SLOTS:
         logo.fill(Qt::red);
         QVERIFY(logo.save(folders->file("logo.bmp"), "BMP"));
         PrintReceipt(Store(), customer, saleNum);
-        const QImage page = pdfPage(pdf, folders->file("page"));
+        const QImage page = PdfPage(pdf, folders->file("page"));
         QVERIFY(!page.isNull());
         // The logo fills 1.5 to 76.5 mm across and 58 to 68 mm down.
         auto red = [&page](QPoint p) {
@@ -199,7 +144,7 @@ private Q_SLOTS:
         bad.write("not a picture");
         bad.close();
         QVERIFY_THROWS_EXCEPTION(ReceiptError, PrintReceipt(Store(), customer, saleNum));
-        QCOMPARE(pdfLines(pdf).size(), 12);
+        QCOMPARE(PdfLines(pdf).size(), 12);
     }
 
     void aPrinterBeyondTheListIsRefused()
