@@ -2,8 +2,10 @@
 #include "foundation/CreateDB.h"
 #include "foundation/ProcessState.h"
 #include "foundation/UpgradeTables.h"
+#include "foundation/WidgetModal.h"
 #include "foundation/WidgetPrompter.h"
 #include "foundation/uDm.h"
+#include "foundation/uLogin.h"
 #include "foundation/uSplash.h"
 
 #include <QApplication>
@@ -32,10 +34,14 @@ int main(int argc, char *argv[])
     if (!main.instanceSlotTaken())
         return 0;
 
-    // Until users can log in, the program runs as the initial master.
-    state().LoggedIn = true;
-    state().CurrentUserName = QStringLiteral("마스터");
-    state().CurrentUserLevel = QStringLiteral("마스터");
+    {
+        TFrmLogIn login;
+        showModal(login);
+    }
+    // A cancelled login ends the program here, before the main window could
+    // run anything of a working session (the automatic-backup check included).
+    if (!state().LoggedIn)
+        return 0;
 
     main.show();
     const int rc = app.exec();

@@ -2,6 +2,10 @@
 #include "ui_uMain.h"
 
 #include "customers/CustomerRecords.h"
+#include "customers/uGoFind.h"
+#include "customers/uGoInput.h"
+#include "customers/uBirthDayCalcu.h"
+#include "customers/uMessage.h"
 #include "foundation/Clock.h"
 #include "foundation/CreateDB.h"
 #include "foundation/NumberFormat.h"
@@ -154,6 +158,7 @@ TFrmMain::TFrmMain(QWidget *parent)
     connect(ui->MenuHelp, &QAction::triggered, this, &TFrmMain::MenuHelpClick);
     connect(ui->MenuUpdate, &QAction::triggered, this, &TFrmMain::MenuUpdateClick);
     connect(ui->MenuFindCidTel, &QAction::triggered, this, &TFrmMain::MenuFindCidTelClick);
+    connect(ui->MenuEventday, &QAction::triggered, this, &TFrmMain::MenuEventdayClick);
     connect(ui->ABOUT1, &QAction::triggered, this, &TFrmMain::ABOUT1Click);
 
     if (m_customers->rowCount() > 0)
@@ -554,24 +559,49 @@ void TFrmMain::btnSalesClick()
 {
     if (m_customers->rowCount() == 0)
         return;
+    ShowAnniversaryGreeting(Store(), currentCustomerNum(), this);
+}
+
+void TFrmMain::MenuEventdayClick()
+{
+    TFrmBirthDayCalcu form(this);
+    showModal(form);
 }
 
 void TFrmMain::AddNewCustomer(const QString &name)
 {
-    Q_UNUSED(name);
+    QString gono;
+    try {
+        gono = NextCustomerNumber(Store(), readerWindow().second);
+    } catch (const StoreError &e) {
+        ShowStoreError(e);
+        return;
+    }
+    OpenCustomerForm(TFrmGoInput::EditCustomer(this, NewCustomerValues(gono, name, Clock::today())));
 }
 
 void TFrmMain::RegisterUnknownCard(const QString &number)
 {
-    Q_UNUSED(number);
+    OpenCustomerForm(TFrmGoInput::EditCustomer(this, NewCustomerValues(number, QString(), Clock::today())));
 }
 
 void TFrmMain::btnEditClick()
 {
+    if (!ui->DBGridGomast->hasFocus() || !currentCustomerNum())
+        return;
+    OpenCustomerForm(TFrmGoInput::EditCustomer(this, currentCustomerNum()));
+}
+
+void TFrmMain::OpenCustomerForm(std::optional<qint64> stored)
+{
+    // The form may have renumbered the customer: its place in the list moves.
+    RefreshCustomers(stored ? *stored : currentCustomerNum());
 }
 
 void TFrmMain::btnFindClick()
 {
+    if (const std::optional<qint64> found = TFrmGoFind::FindCustomer(this))
+        RefreshCustomers(*found);
     CardNumbers.clear();
 }
 

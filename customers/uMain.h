@@ -4,6 +4,7 @@
 #include "customers/CardBuffer.h"
 
 #include <QMainWindow>
+#include <optional>
 
 class QLabel;
 class QMenu;
@@ -67,11 +68,13 @@ private:
     void DBGridGomastKeyPress(QChar c);
     void LookupCardNumber(const QString &number);
     void RegisterUnknownCard(const QString &number);
+    void OpenCustomerForm(std::optional<qint64> stored);
     void btnInsertClick();
     void btnEditClick();
     void btnDeleteClick();
     void btnFindClick();
     void MenuTelFormatRefreshClick();
+    void MenuEventdayClick();
     void MenuHelpClick();
     void MenuUpdateClick();
     void MenuFindCidTelClick();

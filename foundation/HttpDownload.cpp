@@ -8,7 +8,7 @@
 
 namespace kivotra {
 
-std::optional<QByteArray> HttpDownload(const QUrl &url, const DownloadProgress &progress, int stallTimeoutMs)
+std::optional<QByteArray> HttpDownload(const QUrl &url, int stallTimeoutMs)
 {
     if (!url.isValid())
         return std::nullopt;
@@ -17,12 +17,10 @@ std::optional<QByteArray> HttpDownload(const QUrl &url, const DownloadProgress &
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(stallTimeoutMs);
     std::unique_ptr<QNetworkReply> reply(manager.get(request));
-    if (progress)
-        QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), progress);
     QEventLoop loop;
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
-        loop.exec();
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (reply->error() != QNetworkReply::NoError)
         return std::nullopt;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

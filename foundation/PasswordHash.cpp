@@ -15,7 +15,7 @@ void initSodium()
 
 PasswordHashCost CurrentPasswordHashCost()
 {
-    return {crypto_pwhash_argon2id_OPSLIMIT_INTERACTIVE, crypto_pwhash_argon2id_MEMLIMIT_INTERACTIVE};
+    return {2, 19456 * 1024};
 }
 
 QString HashPassword(const QString &password)

@@ -12,8 +12,9 @@ struct PasswordHashCost {
     unsigned long long opslimit; // passes over memory
     size_t memlimit;             // bytes
 };
-// The cost every new hash is made with: at least OWASP's floor for Argon2id
-// (19 MiB, 2 passes), here libsodium's interactive level (64 MiB, 2 passes).
+// The cost every new hash is made with: OWASP's recommended configuration
+// for Argon2id (19 MiB of memory, 2 passes, 1 lane), which keeps a login
+// well under half a second on a modest shop computer.
 PasswordHashCost CurrentPasswordHashCost();
 
 // Throws std::bad_alloc when the memory for the hash cannot be had.

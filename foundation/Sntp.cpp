@@ -55,7 +55,7 @@ std::optional<QHostAddress> resolve(const QString &host)
         info = result;
         loop.quit();
     });
-    loop.exec();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (!info) {
         QHostInfo::abortHostLookup(id);
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "foundation/Clock.h"
 #include "foundation/NumberFormat.h"
+#include "foundation/Printers.h"
 #include "foundation/ProcessState.h"
 #include "foundation/Records.h"
 #include "foundation/Settings.h"
@@ -131,12 +132,15 @@ void DrawReceipt(QPainter &painter, const ReceiptData &data, const QString &logo
 
 std::unique_ptr<QPrinter> ReceiptPrinter()
 {
-    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    // The settings window lists the printers in this order and keeps the position.
+    const QStringList printers = InstalledPrinterNames();
     const int index = ReadPrinterIndex();
-    if (index < 0 || index >= printers.size())
+    const QPrinterInfo printer = index >= 0 && index < printers.size() ? QPrinterInfo::printerInfo(printers[index])
+                                                                        : QPrinterInfo();
+    if (printer.isNull())
         throw ReceiptError(QStringLiteral("영수증을 출력할 프린터가 없습니다.\r\r"
                                           "기초 설정에서 프린터를 선택하세요."));
-    return std::make_unique<QPrinter>(printers[index], QPrinter::HighResolution);
+    return std::make_unique<QPrinter>(printer, QPrinter::HighResolution);
 }
 
 void installReceiptPrinterFactory(ReceiptPrinterFactory f)

@@ -25,6 +25,8 @@ private Q_SLOTS:
     void firstStartPreparesTheStoreAndASecondCopyEnds()
     {
         TestFolders folders;
+        // The login dialog must not set this machine's clock from a time server.
+        IniFile(folders.file("Kivotra.ini")).writeString("TimeServer", "Host", "");
         QProcess first;
         start(first);
         const QString store = folders.file("Data/Kivotra.db");

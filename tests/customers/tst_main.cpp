@@ -5,11 +5,15 @@
 #include "foundation/IniFile.h"
 #include "foundation/ProcessState.h"
 #include "foundation/Records.h"
+#include "foundation/WidgetModal.h"
 #include "foundation/uDm.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestFolders.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QPushButton>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -154,11 +158,63 @@ private Q_SLOTS:
         QCOMPARE(customers()->horizontalHeader()->sectionSize(customers()->horizontalHeader()->logicalIndex(name)), 222);
     }
 
+    void newCustomerGetsTheNextNumberThroughTheForm()
+    {
+        open();
+        QString formNumber;
+        installModalHook([&](QDialog &form) {
+            formNumber = form.findChild<QLineEdit *>("edtGono")->text();
+            form.findChild<QPushButton *>("BtnOk")->click();
+        });
+        prompter->answers << QString("고객2") << true; // the name, then "register anyway"
+        QTest::keyClick(customers(), Qt::Key_Insert);
+        installModalHook({});
+        QCOMPARE(prompter->shown, QStringList({"성명을 입력하세요", "같은 이름이 이미 있습니다.\r\r 등록하시겠습니까?"}));
+        QCOMPARE(formNumber, QString("00004"));
+        QCOMPARE(main->currentGono(), QString("00004"));
+        QCOMPARE(scalar("SELECT gName FROM Gomast WHERE Gono = '00004'").toString(), QString("고객2"));
+    }
+
+    void unknownCardCanBeRegistered()
+    {
+        open();
+        installModalHook([](QDialog &form) { form.findChild<QPushButton *>("BtnOk")->click(); });
+        prompter->answers << true;
+        QTest::keyClicks(customers(), "77777");
+        QTest::keyClick(customers(), Qt::Key_Return);
+        installModalHook({});
+        QCOMPARE(main->currentGono(), QString("77777"));
+        QVERIFY(main->CardNumbers.text().isEmpty());
+    }
+
     void escapeClosesTheWindow()
     {
         open();
         QTest::keyClick(customers(), Qt::Key_Escape);
         QVERIFY(!main->isVisible());
+    }
+
+    void saleCommandGreetsACustomerWhoseBirthdayIsNear()
+    {
+        Clock::setFixed(QDateTime(QDate(2026, 5, 10), QTime(10, 0)));
+        Exec(Store(), "UPDATE Gomast SET YbirthDay = '2026-05-11' WHERE Gono = '00001'");
+        open();
+        QString firstLine;
+        installModalHook([&](QDialog &d) { firstLine = d.findChild<QLabel *>("Label1")->text(); });
+        main->btnSalesClick();
+        installModalHook({});
+        Clock::setFixed(std::nullopt);
+        QCOMPARE(firstLine, QString("고객1님의"));
+    }
+
+    void eventdayMenuOpensTheYearlyRun()
+    {
+        open();
+        QString opened;
+        installModalHook([&](QDialog &d) { opened = d.windowTitle(); });
+        main->findChild<QAction *>("MenuEventday")->trigger();
+        installModalHook({});
+        QCOMPARE(opened, QString("금년 생일 정리"));
     }
 };
 

@@ -1,89 +1,14 @@
-#include "foundation/Clock.h"
 #include "foundation/NetworkAddress.h"
 #include "foundation/Sntp.h"
+#include "support/FakeClockSetter.h"
+#include "support/LocalSntpServer.h"
 
-#include <QNetworkDatagram>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QUdpSocket>
-#include <QtEndian>
 
 using namespace kivotra;
-
-namespace {
-
-// Records the time the program would set; the machine's clock stays as it is.
-class FakeClockSetter final : public SystemClockSetter {
-public:
-    FakeClockSetter() { SystemClockSetter::install(this); }
-    ~FakeClockSetter() override { SystemClockSetter::install(nullptr); }
-    bool setSystemTime(const QDateTime &utc) override
-    {
-        set.append(utc);
-        return true;
-    }
-    QList<QDateTime> set;
-};
-
-quint64 ntpStamp(const QDateTime &utc)
-{
-    const qint64 ms = utc.toMSecsSinceEpoch();
-    return (quint64(ms / 1000 + 2208988800LL) << 32) | ((quint64(ms % 1000) << 32) / 1000);
-}
-
-// A time server on loopback whose clock runs `ahead` ms before this
-// computer's and that takes `holdMs` between receiving and answering.
-class LocalSntpServer : public QObject {
-public:
-    enum class Answer { Proper, OtherRequest, Unsynchronised, KissOfDeath, Silent };
-
-    explicit LocalSntpServer(qint64 ahead, Answer answer = Answer::Proper, int holdMs = 0)
-        : m_ahead(ahead), m_answer(answer), m_holdMs(holdMs)
-    {
-        QVERIFY(m_socket.bind(QHostAddress::LocalHost, 0));
-        connect(&m_socket, &QUdpSocket::readyRead, this, &LocalSntpServer::answer);
-    }
-    quint16 port() const { return m_socket.localPort(); }
-    int requests = 0;
-
-private:
-    void answer()
-    {
-        while (m_socket.hasPendingDatagrams()) {
-            const QNetworkDatagram request = m_socket.receiveDatagram();
-            ++requests;
-            const QDateTime received = QDateTime::currentDateTimeUtc().addMSecs(m_ahead);
-            if (m_answer == Answer::Silent || request.data().size() < 48)
-                continue;
-            QTest::qSleep(m_holdMs);
-            QByteArray reply(48, '\0');
-            reply[0] = char(m_answer == Answer::Unsynchronised ? 0xE4 : 0x24); // leap, version 4, server
-            reply[1] = char(m_answer == Answer::KissOfDeath ? 0 : 2);
-            const QByteArray origin = request.data().mid(40, 8);
-            reply.replace(24, 8, m_answer == Answer::OtherRequest ? QByteArray(8, '\x11') : origin);
-            qToBigEndian(ntpStamp(received), reply.data() + 32);
-            qToBigEndian(ntpStamp(QDateTime::currentDateTimeUtc().addMSecs(m_ahead)), reply.data() + 40);
-            m_socket.writeDatagram(reply, request.senderAddress(), request.senderPort());
-        }
-    }
-
-    QUdpSocket m_socket;
-    qint64 m_ahead;
-    Answer m_answer;
-    int m_holdMs;
-};
-
-// Runs the query from a helper thread so the server can answer in this one.
-std::optional<SntpAnswer> queryLocal(quint16 port)
-{
-    std::optional<SntpAnswer> answer;
-    std::unique_ptr<QThread> thread(QThread::create([&] { answer = QuerySntp("127.0.0.1", port); }));
-    thread->start();
-    if (!QTest::qWaitFor([&] { return thread->isFinished(); }, 5000))
-        qFatal("The time query did not end");
-    return answer;
-}
-
-} // namespace
+using namespace kivotra::test;
 
 Q_DECLARE_METATYPE(LocalSntpServer::Answer)
 
@@ -94,7 +19,7 @@ private Q_SLOTS:
     {
         const qint64 hour = 3600 * 1000;
         LocalSntpServer server(hour, LocalSntpServer::Answer::Proper, 120);
-        const std::optional<SntpAnswer> answer = queryLocal(server.port());
+        const std::optional<SntpAnswer> answer = QuerySntp("127.0.0.1", server.port());
         QVERIFY(answer);
         QVERIFY2(qAbs(answer->offsetMs - hour) < 100, qPrintable(QString::number(answer->offsetMs)));
         // The server's own holding time is not network delay.
@@ -108,12 +33,10 @@ private Q_SLOTS:
         FakeClockSetter clock;
         const qint64 behind = -90 * 60 * 1000;
         LocalSntpServer server(behind);
-        std::unique_ptr<QThread> thread(QThread::create([&] { SynchronizeClock("127.0.0.1", server.port()); }));
-        thread->start();
-        QTRY_VERIFY_WITH_TIMEOUT(thread->isFinished(), 5000);
-        QCOMPARE(clock.set.size(), 1);
+        SynchronizeClock("localhost", server.port());
+        QCOMPARE(clock.set().size(), 1);
         const qint64 expected = QDateTime::currentDateTimeUtc().addMSecs(behind).toMSecsSinceEpoch();
-        QVERIFY(qAbs(clock.set[0].toMSecsSinceEpoch() - expected) < 1000);
+        QVERIFY(qAbs(clock.set()[0].toMSecsSinceEpoch() - expected) < 1000);
     }
 
     void answersNotToTrustAreIgnored_data()
@@ -127,11 +50,13 @@ private Q_SLOTS:
     void answersNotToTrustAreIgnored()
     {
         QFETCH(LocalSntpServer::Answer, answer);
+        FakeClockSetter clock;
         LocalSntpServer server(3600 * 1000, answer);
         QElapsedTimer waited;
         waited.start();
-        QVERIFY(!queryLocal(server.port()));
-        QCOMPARE(server.requests, 1);
+        SynchronizeClock("127.0.0.1", server.port());
+        QVERIFY(clock.set().isEmpty());
+        QCOMPARE(server.requests(), 1);
         QVERIFY(waited.elapsed() < 2000);
     }
 
@@ -151,7 +76,7 @@ private Q_SLOTS:
         const quint16 port = unused.localPort();
         unused.close();
         SynchronizeClock(host, port);
-        QVERIFY(clock.set.isEmpty());
+        QVERIFY(clock.set().isEmpty());
     }
 
     void networkAddressIsTheLastIPv4One_data()

@@ -51,7 +51,7 @@ private Q_SLOTS:
         QCOMPARE(users[0].Level, QString("마스터"));
         // Kept as a salted hash, never as the password itself.
         const QString stored = storedPassword("마스터");
-        QVERIFY(stored.startsWith("$argon2id$v=19$m=65536,t=2,p=1$"));
+        QVERIFY(stored.startsWith("$argon2id$v=19$m=19456,t=2,p=1$"));
         QVERIFY(!stored.contains("4821"));
         QCOMPARE(CheckLogin(Store(), "마스터", "4821", Key).check, LoginCheck::Accepted);
 
@@ -116,6 +116,52 @@ private Q_SLOTS:
              {HashPassword("second")});
         QCOMPARE(CheckLogin(Store(), "Kim", "second", Key).check, LoginCheck::WrongPassword);
         QCOMPARE(CheckLogin(Store(), "Kim", "first", Key).level, QString("사용제한"));
+    }
+
+    void rightsByLevel_data()
+    {
+        QTest::addColumn<UserFunction>("function");
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<bool>("allowed");
+        const std::pair<UserFunction, const char *> functions[] = {
+            {UserFunction::DeleteCustomer, "customer delete"}, {UserFunction::Analyze, "analysis"},
+            {UserFunction::BasicSettings, "basic settings"},   {UserFunction::EditPointBalance, "point balance"},
+            {UserFunction::AddUser, "add user"},               {UserFunction::DeleteUser, "delete user"},
+            {UserFunction::EditAnyUser, "edit any user"},      {UserFunction::ChangeUserLevel, "change level"},
+        };
+        for (const auto &[function, name] : functions) {
+            QTest::addRow("%s, master", name) << function << "마스터" << true;
+            QTest::addRow("%s, restricted", name) << function << "사용제한" << false;
+            QTest::addRow("%s, unknown level", name) << function << "" << false;
+        }
+    }
+    void rightsByLevel()
+    {
+        QFETCH(UserFunction, function);
+        QFETCH(QString, level);
+        QFETCH(bool, allowed);
+        QCOMPARE(MayUse(level, function), allowed);
+    }
+
+    void editAccess_data()
+    {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<UserEditAccess>("access");
+        QTest::newRow("master, other") << "마스터" << "마스터" << "Kim" << UserEditAccess::Full;
+        QTest::newRow("restricted, own") << "Kim" << "사용제한" << "Kim" << UserEditAccess::OwnWithoutLevel;
+        QTest::newRow("restricted, own in other case") << "kIM" << "사용제한" << "Kim"
+                                                       << UserEditAccess::OwnWithoutLevel;
+        QTest::newRow("restricted, other") << "Kim" << "사용제한" << "Lee" << UserEditAccess::Refused;
+    }
+    void editAccess()
+    {
+        QFETCH(QString, current);
+        QFETCH(QString, level);
+        QFETCH(QString, user);
+        QFETCH(UserEditAccess, access);
+        QCOMPARE(EditAccess(current, level, user), access);
     }
 
     void passwordBoxes_data()

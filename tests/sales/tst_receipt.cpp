@@ -3,6 +3,7 @@
 #include "foundation/Clock.h"
 #include "foundation/CreateDB.h"
 #include "foundation/Records.h"
+#include "foundation/Printers.h"
 #include "foundation/Settings.h"
 #include "foundation/StoreError.h"
 #include "sales/Receipt.h"
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QImage>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QTest>
 
 using namespace kivotra;
@@ -150,7 +150,7 @@ private Q_SLOTS:
     void aPrinterBeyondTheListIsRefused()
     {
         installReceiptPrinterFactory({});
-        QVERIFY(WritePrinterIndex(int(QPrinterInfo::availablePrinters().size())));
+        QVERIFY(WritePrinterIndex(int(InstalledPrinterNames().size())));
         try {
             PrintReceipt(Store(), customer, saleNum);
             QFAIL("printed");

@@ -1,0 +1,12 @@
+#include "foundation/Printers.h"
+
+#include <QPrinterInfo>
+
+namespace kivotra {
+
+QStringList InstalledPrinterNames()
+{
+    return QPrinterInfo::availablePrinterNames();
+}
+
+} // namespace kivotra

@@ -1,0 +1,119 @@
+#include "foundation/uLogin.h"
+
+#include "foundation/CreateDB.h"
+#include "foundation/NetworkAddress.h"
+#include "foundation/OnlineUpgrade.h"
+#include "foundation/ProcessState.h"
+#include "foundation/Prompter.h"
+#include "foundation/Settings.h"
+#include "foundation/Sntp.h"
+#include "foundation/StoreError.h"
+#include "foundation/Users.h"
+#include "foundation/WidgetEntryKeys.h"
+#include "ui_uLogin.h"
+
+#include <QCompleter>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+
+namespace kivotra {
+
+TFrmLogIn::TFrmLogIn(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TFrmLogIn>())
+{
+    ui->setupUi(this);
+    new EntryKeys(this, EntryKeys::EnterOnly, {ui->cmbUser});
+    // The name is kept as typed: matching an item in another case must not
+    // replace it when the box loses the focus.
+    ui->cmbUser->completer()->setCaseSensitivity(Qt::CaseSensitive);
+    ui->edtPasswd->installEventFilter(this);
+    connect(ui->btnLogIn, &QPushButton::clicked, this, &TFrmLogIn::btnLogInClick);
+    connect(ui->btnExit, &QPushButton::clicked, this, &TFrmLogIn::btnExitClick);
+    FormCreate();
+    // The steps of showing run just before the dialog appears rather than
+    // inside its show: they may wait on the network, and a dialog closed
+    // while it is still being shown would leave its modal loop waiting forever.
+    FormShow();
+}
+
+TFrmLogIn::~TFrmLogIn() = default;
+
+void TFrmLogIn::FormCreate()
+{
+    const QString picture = ProgramFile(QStringLiteral("pic/login.jpg"));
+    if (QFileInfo::exists(picture)) {
+        const QPixmap pm(picture);
+        if (!pm.isNull())
+            ui->imgLogin->setPixmap(pm.scaled(ui->imgLogin->minimumSize(), Qt::KeepAspectRatio,
+                                              Qt::SmoothTransformation));
+    }
+    const QString timeServer = ReadTimeServerHost();
+    if (!timeServer.isEmpty() && HasNetworkAddress())
+        SynchronizeClock(timeServer, ReadTimeServerPort());
+}
+
+void TFrmLogIn::FormShow()
+{
+    if (ShouldCheckForUpdate(SettingsFilePath()))
+        StartOnlineUpgrade(ReadUpdateEndpoint(), QCoreApplication::applicationFilePath());
+    state().LoggedIn = false;
+    try {
+        const QString initial = ReadInitialPassword();
+        if (EnsureFirstMaster(Store(), initial))
+            ui->btnLogIn->setText(QStringLiteral("로 그 인(초기암호:%1)").arg(initial));
+        ui->cmbUser->clear();
+        for (const UserRecord &user : ListUsers(Store()))
+            ui->cmbUser->addItem(user.dName);
+    } catch (const StoreError &e) {
+        prompt().message(e.message(), Prompter::Kind::Error);
+    }
+    ui->cmbUser->setCurrentIndex(ui->cmbUser->count() > 0 ? 0 : -1);
+}
+
+bool TFrmLogIn::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->edtPasswd && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            btnLogInClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFrmLogIn::btnLogInClick()
+{
+    const QString name = ui->cmbUser->currentText();
+    LoginResult result;
+    try {
+        result = CheckLogin(Store(), name, ui->edtPasswd->text(), ReadScrambleKey());
+    } catch (const StoreError &e) {
+        prompt().message(e.message(), Prompter::Kind::Error);
+        return;
+    }
+    switch (result.check) {
+    case LoginCheck::UnknownUser:
+        ui->btnLogIn->setText(QStringLiteral("등록되지 않은 사용자."));
+        return;
+    case LoginCheck::WrongPassword:
+        ui->btnLogIn->setText(QStringLiteral("비밀번호가 틀립니다."));
+        ui->edtPasswd->clear();
+        ui->edtPasswd->setFocus();
+        return;
+    case LoginCheck::Accepted:
+        state().CurrentUserName = name;
+        state().CurrentUserLevel = result.level;
+        state().LoggedIn = true;
+        accept();
+        return;
+    }
+}
+
+void TFrmLogIn::btnExitClick()
+{
+    state().LoggedIn = false;
+    reject();
+}
+
+} // namespace kivotra

@@ -1,0 +1,58 @@
+#include "foundation/uUser.h"
+
+#include "foundation/CreateDB.h"
+#include "foundation/Prompter.h"
+#include "foundation/StoreError.h"
+#include "foundation/WidgetEntryKeys.h"
+#include "ui_uUser.h"
+
+#include <QLineEdit>
+#include <QShortcut>
+
+namespace kivotra {
+
+TFrmUser::TFrmUser(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TFrmUser>())
+{
+    ui->setupUi(this);
+    try {
+        m_info = LoadBusinessInfo(Store());
+    } catch (const StoreError &e) {
+        prompt().message(e.message(), Prompter::Kind::Error);
+    }
+    QList<QWidget *> order;
+    for (const auto &[box, field] : boxes()) {
+        box->setText(m_info.*field);
+        order << box;
+    }
+    new EntryKeys(this, EntryKeys::EnterAndArrows, order);
+    connect(ui->btnApply, &QPushButton::clicked, this, &TFrmUser::btnApplyClick);
+    connect(new QShortcut(QKeySequence(Qt::Key_F9), this), &QShortcut::activated, this, &TFrmUser::btnApplyClick);
+}
+
+TFrmUser::~TFrmUser() = default;
+
+QList<std::pair<QLineEdit *, QString BusinessInfo::*>> TFrmUser::boxes() const
+{
+    return {
+        {ui->Sangho, &BusinessInfo::Sangho}, {ui->SaNo, &BusinessInfo::SaNo}, {ui->Uptae, &BusinessInfo::Uptae},
+        {ui->Jongmok, &BusinessInfo::Jongmok}, {ui->Name, &BusinessInfo::Name}, {ui->Tel, &BusinessInfo::Tel},
+        {ui->Post, &BusinessInfo::Post},     {ui->Juso1, &BusinessInfo::Juso1}, {ui->Juso2, &BusinessInfo::Juso2},
+    };
+}
+
+void TFrmUser::btnApplyClick()
+{
+    BusinessInfo info = m_info;
+    for (const auto &[box, field] : boxes())
+        info.*field = box->text();
+    try {
+        SaveBusinessInfo(Store(), info);
+    } catch (const StoreError &e) {
+        prompt().message(e.message(), Prompter::Kind::Error);
+        return;
+    }
+    m_info = info;
+    accept();
+}
+
+} // namespace kivotra

@@ -1,0 +1,58 @@
+#include "foundation/uUserInput.h"
+
+#include "foundation/CreateDB.h"
+#include "foundation/Prompter.h"
+#include "foundation/StoreError.h"
+#include "foundation/WidgetCombo.h"
+#include "foundation/WidgetEntryKeys.h"
+#include "ui_uUserInput.h"
+
+#include <QShortcut>
+
+namespace kivotra {
+
+TFrmUserInput::TFrmUserInput(const UserRecord &user, bool levelEditable, QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TFrmUserInput>()), m_user(user)
+{
+    ui->setupUi(this);
+    ui->cmbLevel->addItems({LevelMaster, LevelRestricted});
+    ui->edtName->setText(user.dName);
+    SelectComboText(*ui->cmbLevel, user.Level);
+    ui->cmbLevel->setEnabled(levelEditable);
+    new EntryKeys(this, EntryKeys::EnterAndArrows,
+                  {ui->edtName, ui->cmbLevel, ui->edtPasswd1, ui->edtPasswd2});
+    connect(ui->btnApply, &QPushButton::clicked, this, &TFrmUserInput::btnApplyClick);
+    connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(new QShortcut(QKeySequence(Qt::Key_F9), this), &QShortcut::activated, this, &TFrmUserInput::btnApplyClick);
+}
+
+TFrmUserInput::~TFrmUserInput() = default;
+
+void TFrmUserInput::btnApplyClick()
+{
+    const PasswordEntry entry = ReadPasswordBoxes(ui->edtPasswd1->text(), ui->edtPasswd2->text());
+    if (entry == PasswordEntry::Mismatch) {
+        prompt().message(PasswordMismatchMessage, Prompter::Kind::Warning);
+        ui->edtPasswd1->setFocus();
+        return;
+    }
+    UserRecord user = m_user;
+    user.dName = ui->edtName->text();
+    user.Level = ui->cmbLevel->currentText();
+    try {
+        if (const QString problem = UserNameProblem(Store(), user); !problem.isEmpty()) {
+            prompt().message(problem, Prompter::Kind::Warning);
+            ui->edtName->setFocus();
+            return;
+        }
+        SaveUser(Store(), user,
+                 entry == PasswordEntry::Set ? std::optional<QString>(ui->edtPasswd1->text()) : std::nullopt);
+    } catch (const StoreError &e) {
+        prompt().message(e.message(), Prompter::Kind::Error);
+        return;
+    }
+    m_user = user;
+    accept();
+}
+
+} // namespace kivotra

@@ -1,0 +1,78 @@
+#include "customers/uBirthDayCalcu.h"
+#include "foundation/Clock.h"
+#include "foundation/CreateDB.h"
+#include "foundation/Records.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestFolders.h"
+
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace kivotra;
+using namespace kivotra::test;
+
+class TstUBirthDayCalcu : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestFolders> folders;
+    std::unique_ptr<ScriptedPrompter> prompter;
+
+private Q_SLOTS:
+    void init()
+    {
+        folders = std::make_unique<TestFolders>();
+        prompter = std::make_unique<ScriptedPrompter>();
+        QVERIFY(CreateMissingTables());
+        Clock::setFixed(QDateTime(QDate(2033, 3, 1), QTime(9, 0)));
+    }
+    void cleanup()
+    {
+        Clock::setFixed(std::nullopt);
+        CloseStore();
+        prompter.reset();
+        folders.reset();
+    }
+
+    void tidyRewritesEveryRowAndReportsCompletion()
+    {
+        for (const char *gono : {"00001", "00002", "00003"})
+            InsertRecord(Store(), "Gomast", {{"Gono", gono}, {"BirthDay", "1970-08-15"}, {"BEm", "음"}});
+        TFrmBirthDayCalcu form;
+        QCOMPARE(form.windowTitle(), QString("금년 생일 정리"));
+        form.show();
+        auto *gauge = form.findChild<QProgressBar *>("Gauge1");
+        QVERIFY(gauge && gauge->isHidden());
+
+        QTest::mouseClick(form.findChild<QPushButton *>("btnOk"), Qt::LeftButton);
+
+        QCOMPARE(prompter->shown, QStringList{"완료 되었습니다."});
+        QVERIFY(gauge->isVisible());
+        QCOMPARE(gauge->maximum(), 3);
+        QCOMPARE(gauge->value(), 3);
+        QSqlQuery q = Exec(Store(), "SELECT COUNT(*) FROM Gomast WHERE YbirthDay = '2033-09-08' AND Nai = 64");
+        q.next();
+        QCOMPARE(q.value(0).toInt(), 3);
+    }
+
+    void emptyTableStillCompletes()
+    {
+        TFrmBirthDayCalcu form;
+        form.show();
+        QTest::mouseClick(form.findChild<QPushButton *>("btnOk"), Qt::LeftButton);
+        QCOMPARE(prompter->shown, QStringList{"완료 되었습니다."});
+        QVERIFY(form.findChild<QProgressBar *>("Gauge1")->isHidden());
+    }
+
+    void closeButtonCloses()
+    {
+        TFrmBirthDayCalcu form;
+        form.show();
+        QTest::mouseClick(form.findChild<QPushButton *>("BitBtn2"), Qt::LeftButton);
+        QVERIFY(!form.isVisible());
+    }
+};
+
+QTEST_MAIN(TstUBirthDayCalcu)
+#include "tst_ubirthdaycalcu.moc"

@@ -1,0 +1,221 @@
+#include "foundation/CreateDB.h"
+#include "foundation/IniFile.h"
+#include "foundation/NetworkAddress.h"
+#include "foundation/OnlineUpgrade.h"
+#include "foundation/ProcessState.h"
+#include "foundation/Settings.h"
+#include "foundation/Users.h"
+#include "foundation/WidgetModal.h"
+#include "foundation/uLogin.h"
+#include "support/FakeClockSetter.h"
+#include "support/LocalHttpServer.h"
+#include "support/LocalSntpServer.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestFolders.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace kivotra;
+using namespace kivotra::test;
+
+namespace {
+
+const QString UpdateQuestion = QStringLiteral("프로그램 실행시 새로운 버전을\r\n확인하시겠습니까?");
+
+template <typename T> T *child(QDialog &d, const char *name)
+{
+    T *w = d.findChild<T *>(QLatin1String(name));
+    if (!w)
+        qFatal("no control %s", name);
+    return w;
+}
+
+// Opens the login dialog as start-up does and drives it while it is open.
+int runLogin(const std::function<void(QDialog &)> &drive)
+{
+    TFrmLogIn login;
+    installModalHook([&drive](QDialog &d) {
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        drive(d);
+    });
+    const int result = showModal(login);
+    installModalHook({});
+    return result;
+}
+
+// Types a user and a password and presses Enter in the password box.
+void logIn(QDialog &d, const QString &user, const QString &password)
+{
+    auto *users = child<QComboBox>(d, "cmbUser");
+    users->setFocus();
+    // Hangul arrives through the input method, which key clicks cannot drive.
+    users->setEditText(user);
+    QTest::keyClick(users, Qt::Key_Return);
+    auto *passwd = child<QLineEdit>(d, "edtPasswd");
+    QVERIFY(passwd->hasFocus());
+    QTest::keyClicks(passwd, password);
+    QTest::keyClick(passwd, Qt::Key_Return);
+}
+
+} // namespace
+
+class TstLogin : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestFolders> folders;
+    std::unique_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<FakeClockSetter> clock;
+
+    IniFile settings() const { return IniFile(folders->file("Kivotra.ini")); }
+
+private Q_SLOTS:
+    void init()
+    {
+        folders = std::make_unique<TestFolders>();
+        prompter = std::make_unique<ScriptedPrompter>();
+        clock = std::make_unique<FakeClockSetter>();
+        QVERIFY(CreateMissingTables());
+        // No time server and no update check unless a test asks for them.
+        settings().writeString("TimeServer", "Host", "");
+        settings().writeInteger("UPDATE", "AUTO", 0);
+        state() = ProcessState{};
+        state().LoggedIn = true; // as left by the session a log-off ends
+    }
+    void cleanup()
+    {
+        CloseStore();
+        clock.reset();
+        prompter.reset();
+        folders.reset();
+    }
+
+    void aNewStoreShowsTheMasterWithItsInitialPassword()
+    {
+        QFile::remove(folders->file("Kivotra.ini"));
+        settings().writeString("TimeServer", "Host", "");
+        prompter->answers << false; // no update checks
+        const int result = runLogin([](QDialog &d) {
+            QVERIFY(!state().LoggedIn);
+            QCOMPARE(child<QPushButton>(d, "btnLogIn")->text(), QString("로 그 인(초기암호:1234)"));
+            auto *users = child<QComboBox>(d, "cmbUser");
+            QCOMPARE(users->count(), 1);
+            QCOMPARE(users->currentText(), QString("마스터"));
+            QTest::keyClicks(child<QLineEdit>(d, "edtPasswd"), "1234");
+            QTest::mouseClick(child<QPushButton>(d, "btnLogIn"), Qt::LeftButton);
+        });
+        QCOMPARE(result, int(QDialog::Accepted));
+        QVERIFY(state().LoggedIn);
+        QCOMPARE(state().CurrentUserName, QString("마스터"));
+        QCOMPARE(state().CurrentUserLevel, QString("마스터"));
+        // The update question is asked once, at the first login.
+        QCOMPARE(prompter->shown, QStringList{UpdateQuestion});
+    }
+
+    void theInitialPasswordIsASetting()
+    {
+        settings().writeString("Login", "InitialPassword", "7390");
+        runLogin([](QDialog &d) {
+            QCOMPARE(child<QPushButton>(d, "btnLogIn")->text(), QString("로 그 인(초기암호:7390)"));
+            logIn(d, "마스터", "7390");
+        });
+        QVERIFY(state().LoggedIn);
+        // Only a new store shows it.
+        runLogin([](QDialog &d) { QCOMPARE(child<QPushButton>(d, "btnLogIn")->text(), QString("로 그 인")); });
+    }
+
+    void aNameInOtherCaseLogsInAsTyped()
+    {
+        UserRecord kim{0, "Kim", LevelRestricted};
+        SaveUser(Store(), kim, QString("pw"));
+        runLogin([](QDialog &d) { logIn(d, "kIM", "pw"); });
+        QVERIFY(state().LoggedIn);
+        QCOMPARE(state().CurrentUserName, QString("kIM"));
+        QCOMPARE(state().CurrentUserLevel, QString("사용제한"));
+    }
+
+    void failedChecksShowOnTheButton_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("passwordLeft");
+        QTest::newRow("unknown user") << "Lee" << "pw" << "등록되지 않은 사용자." << "pw";
+        QTest::newRow("wrong password") << "Kim" << "PW" << "비밀번호가 틀립니다." << "";
+    }
+    void failedChecksShowOnTheButton()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, caption);
+        QFETCH(QString, passwordLeft);
+        UserRecord kim{0, "Kim", LevelMaster};
+        SaveUser(Store(), kim, QString("pw"));
+        const int result = runLogin([&](QDialog &d) {
+            logIn(d, user, password);
+            QVERIFY(d.isVisible());
+            QCOMPARE(child<QPushButton>(d, "btnLogIn")->text(), caption);
+            QCOMPARE(child<QLineEdit>(d, "edtPasswd")->text(), passwordLeft);
+            QVERIFY(!state().LoggedIn);
+            // A second try with the right password goes through.
+            auto *passwd = child<QLineEdit>(d, "edtPasswd");
+            passwd->clear();
+            logIn(d, "Kim", "pw");
+        });
+        QCOMPARE(result, int(QDialog::Accepted));
+        QVERIFY(prompter->shown.isEmpty());
+    }
+
+    void exitAndEscapeLeaveNobodyLoggedIn_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("종료") << false;
+        QTest::newRow("Esc") << true;
+    }
+    void exitAndEscapeLeaveNobodyLoggedIn()
+    {
+        QFETCH(bool, escape);
+        const int result = runLogin([&](QDialog &d) {
+            if (escape)
+                QTest::keyClick(&d, Qt::Key_Escape);
+            else
+                QTest::mouseClick(child<QPushButton>(d, "btnExit"), Qt::LeftButton);
+        });
+        QCOMPARE(result, int(QDialog::Rejected));
+        QVERIFY(!state().LoggedIn);
+    }
+
+    void creatingTheDialogSetsTheClock()
+    {
+        if (!HasNetworkAddress())
+            QSKIP("this computer has no network address");
+        LocalSntpServer server(-3600 * 1000);
+        settings().writeString("TimeServer", "Host", "127.0.0.1");
+        settings().writeInteger("TimeServer", "Port", server.port());
+        TFrmLogIn login;
+        QCOMPARE(clock->set().size(), 1);
+        const qint64 expected = QDateTime::currentDateTimeUtc().addSecs(-3600).toMSecsSinceEpoch();
+        QVERIFY(qAbs(clock->set()[0].toMSecsSinceEpoch() - expected) < 1000);
+    }
+
+    void anAgreedUpdateCheckAsksTheEndpoint()
+    {
+        if (!HasNetworkAddress())
+            QSKIP("this computer has no network address");
+        LocalHttpServer server;
+        const QString info = "/update/" + QFileInfo(QCoreApplication::applicationFilePath()).fileName() + ".inf";
+        server.publish(info, "Version=" + QByteArray::number(InstalledUpdateVersion) + "\nSHA256="
+                                 + QByteArray(64, 'a') + "\n");
+        settings().writeInteger("UPDATE", "AUTO", 1);
+        settings().writeString("UPDATE", "HOST", server.url().toString());
+        runLogin([](QDialog &) {});
+        QCOMPARE(server.requested, QStringList{info});
+        QVERIFY(prompter->shown.isEmpty());
+    }
+};
+
+QTEST_MAIN(TstLogin)
+#include "tst_login.moc"
