@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-serialport-dev
   qt6-5compat-dev qt6-multimedia-dev
   libzip-dev libjpeg62-turbo-dev libxlsxwriter-dev libsodium-dev
-  libbenchmark-dev fonts-nanum
+  libbenchmark-dev fonts-nanum poppler-utils
 )
 
 missing=()

@@ -1,0 +1,81 @@
+#include "sales/uSangPumInput.h"
+#include "ui_uSangPumInput.h"
+
+#include "foundation/NumberFormat.h"
+#include "foundation/Prompter.h"
+#include "foundation/TextHelpers.h"
+
+#include <QKeyEvent>
+
+namespace kivotra {
+
+TFrmSangpumInput::TFrmSangpumInput(const Product &draft, QWidget *parent)
+    : QDialog(parent), ui(new Ui::TFrmSangpumInput), m_product(draft)
+{
+    ui->setupUi(this);
+    // Names are typed in Hangul, prices in Latin digits.
+    ui->edtPay->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhFormattedNumbersOnly);
+    ui->edtSangPum->setText(draft.SangPum);
+    if (draft.Pay)
+        ui->edtPay->setText(FormatNumber(*draft.Pay, QStringLiteral(",0")));
+    for (QWidget *w : {static_cast<QWidget *>(ui->edtSangPum), static_cast<QWidget *>(ui->edtPay)})
+        w->installEventFilter(this);
+    connect(ui->btnOk, &QPushButton::clicked, this, &TFrmSangpumInput::btnOkClick);
+    connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    ui->edtSangPum->setFocus();
+}
+
+TFrmSangpumInput::~TFrmSangpumInput()
+{
+    delete ui;
+}
+
+void TFrmSangpumInput::edtPayEnter()
+{
+    // A price shown with separators is edited as plain digits.
+    ui->edtPay->setText(RemoveText(ui->edtPay->text(), QStringLiteral(",")));
+}
+
+void TFrmSangpumInput::btnOkClick()
+{
+    const QString price = RemoveText(ui->edtPay->text(), QStringLiteral(",")).trimmed();
+    std::optional<double> pay;
+    if (!price.isEmpty()) {
+        bool ok = false;
+        pay = price.toDouble(&ok);
+        if (!ok) {
+            prompt().message(PriceNotANumberMessage, Prompter::Kind::Error);
+            ui->edtPay->setFocus();
+            return;
+        }
+    }
+    m_product.SangPum = ui->edtSangPum->text();
+    m_product.Pay = pay;
+    accept();
+}
+
+bool TFrmSangpumInput::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->edtPay && event->type() == QEvent::FocusIn)
+        edtPayEnter();
+    if (event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Down:
+            focusNextChild();
+            return true;
+        case Qt::Key_Up:
+            focusPreviousChild();
+            return true;
+        case Qt::Key_F9:
+            btnOkClick();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace kivotra

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDialog>
+
+namespace Ui {
+class TFrmSangpum;
+}
+
+namespace kivotra {
+
+class StoreModel;
+
+// The product list: adds, edits and deletes the products the sale window
+// offers.
+class TFrmSangpum : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmSangpum(QWidget *parent = nullptr);
+    ~TFrmSangpum() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void btnInsertClick();
+    void btnEditClick();
+    void btnDeleteClick();
+    // Runs the entry dialog on a draft and stores it on OK.
+    void EditProduct(qint64 num);
+    void Refresh(qint64 keepNum);
+    qint64 currentNum() const;
+
+    Ui::TFrmSangpum *ui;
+    StoreModel *m_products;
+};
+
+} // namespace kivotra

@@ -1,0 +1,183 @@
+#include "foundation/CreateDB.h"
+#include "foundation/Records.h"
+#include "foundation/WidgetModal.h"
+#include "sales/Products.h"
+#include "sales/uSangPumInput.h"
+#include "sales/uSangpum.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestFolders.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using namespace kivotra;
+using namespace kivotra::test;
+
+namespace {
+
+QVariant scalar(const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery q = Exec(Store(), sql, values);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+template <typename T> T *child(QWidget &parent, const char *name)
+{
+    T *found = parent.findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+void typeInto(QWidget *w, const QString &text)
+{
+    w->setFocus(Qt::MouseFocusReason);
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+} // namespace
+
+class TstSangpum : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestFolders> folders;
+    std::unique_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<TFrmSangpum> window;
+
+    // Opens the product window and runs entry dialog steps whenever one opens.
+    void open(const std::function<void(QDialog &)> &entry = {})
+    {
+        installModalHook([entry](QDialog &dialog) {
+            // A dialog over an active window counts as active before it has
+            // the keyboard: wait until it really has.
+            dialog.activateWindow();
+            QTRY_VERIFY(QApplication::activeWindow() == &dialog);
+            QVERIFY(qobject_cast<TFrmSangpumInput *>(&dialog));
+            QVERIFY(entry);
+            entry(dialog);
+        });
+        window = std::make_unique<TFrmSangpum>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+    void click(const char *button) { QTest::mouseClick(child<QToolButton>(*window, button), Qt::LeftButton); }
+    QTableView *grid() { return child<QTableView>(*window, "DBGrid1"); }
+
+private Q_SLOTS:
+    void init()
+    {
+        folders = std::make_unique<TestFolders>();
+        prompter = std::make_unique<ScriptedPrompter>();
+        QVERIFY(CreateMissingTables());
+    }
+    void cleanup()
+    {
+        window.reset();
+        installModalHook({});
+        CloseStore();
+        prompter.reset();
+        folders.reset();
+    }
+
+    void addsAProductAndCancelAddsNone()
+    {
+        open([](QDialog &d) {
+            QCOMPARE(d.windowTitle(), QString("상품 [추가/수정]"));
+            typeInto(child<QLineEdit>(d, "edtSangPum"), "딸기 케이크");
+            QTest::keyClick(child<QLineEdit>(d, "edtSangPum"), Qt::Key_Return);
+            QVERIFY(child<QLineEdit>(d, "edtPay")->hasFocus());
+            typeInto(child<QLineEdit>(d, "edtPay"), "25000");
+            QTest::mouseClick(child<QPushButton>(d, "btnOk"), Qt::LeftButton);
+        });
+        QCOMPARE(window->windowTitle(), QString("상품 리스트"));
+        click("btnInsert");
+        QCOMPARE(scalar("SELECT SangPum || '/' || Pay FROM Sangpum").toString(), QString("딸기 케이크/25000.0"));
+        QCOMPARE(grid()->model()->rowCount(), 1);
+        QCOMPARE(grid()->model()->index(0, 2).data().toString(), QString("25,000"));
+
+        installModalHook([](QDialog &d) {
+            d.activateWindow();
+            QTRY_VERIFY(QApplication::activeWindow() == &d);
+            typeInto(child<QLineEdit>(d, "edtSangPum"), "버려질 상품");
+            QTest::mouseClick(child<QPushButton>(d, "btnCancel"), Qt::LeftButton);
+        });
+        click("btnInsert");
+        QCOMPARE(scalar("SELECT COUNT(*) FROM Sangpum").toInt(), 1);
+    }
+
+    void editsThePriceWithoutSeparators()
+    {
+        Product p{0, "원두 1kg", 32000.0};
+        SaveProduct(Store(), p);
+        open([](QDialog &d) {
+            auto *pay = child<QLineEdit>(d, "edtPay");
+            QCOMPARE(pay->text(), QString("32,000"));
+            pay->setFocus();
+            QCOMPARE(pay->text(), QString("32000"));
+            pay->selectAll();
+            typeInto(pay, "31500");
+            QTest::keyClick(pay, Qt::Key_F9);
+        });
+        grid()->setFocus();
+        QTest::keyClick(grid(), Qt::Key_Return);
+        QCOMPARE(scalar("SELECT Pay FROM Sangpum WHERE Num = ?", {p.Num}).toDouble(), 31500.0);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM Sangpum").toInt(), 1);
+    }
+
+    void editOnAnEmptyListStartsANewProduct()
+    {
+        open([](QDialog &d) {
+            QVERIFY(child<QLineEdit>(d, "edtSangPum")->text().isEmpty());
+            typeInto(child<QLineEdit>(d, "edtSangPum"), "쿠키");
+            QTest::mouseClick(child<QPushButton>(d, "btnOk"), Qt::LeftButton);
+        });
+        click("btnEdit");
+        QCOMPARE(scalar("SELECT COUNT(*) FROM Sangpum WHERE SangPum = '쿠키' AND Pay IS NULL").toInt(), 1);
+    }
+
+    void aPriceThatIsNotANumberIsRefused()
+    {
+        open([](QDialog &d) {
+            typeInto(child<QLineEdit>(d, "edtSangPum"), "쿠키");
+            typeInto(child<QLineEdit>(d, "edtPay"), "천원");
+            QTest::mouseClick(child<QPushButton>(d, "btnOk"), Qt::LeftButton);
+            QVERIFY(d.isVisible());
+            d.reject();
+        });
+        click("btnInsert");
+        QCOMPARE(prompter->shown, QStringList{PriceNotANumberMessage});
+        QCOMPARE(scalar("SELECT COUNT(*) FROM Sangpum").toInt(), 0);
+    }
+
+    void deletesAfterAsking()
+    {
+        open();
+        click("btnDelete");
+        QVERIFY(prompter->shown.isEmpty()); // nothing to delete, nothing asked
+
+        for (const char *name : {"가", "나"}) {
+            Product p{0, name, 1000.0};
+            SaveProduct(Store(), p);
+        }
+        window.reset();
+        open();
+        grid()->selectRow(1);
+        prompter->answers << false << true;
+        grid()->setFocus();
+        QTest::keyClick(grid(), Qt::Key_Delete);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM Sangpum").toInt(), 2);
+        click("btnDelete");
+        QCOMPARE(prompter->shown, QStringList(2, "선택된 상품을 삭제합니다.\r\r삭제 할까요?"));
+        QCOMPARE(scalar("SELECT SangPum FROM Sangpum").toString(), QString("가"));
+        QCOMPARE(grid()->model()->rowCount(), 1);
+    }
+};
+
+QTEST_MAIN(TstSangpum)
+#include "tst_sangpum.moc"
