@@ -4,6 +4,8 @@
 #include "customers/CustomerRecords.h"
 #include "customers/uGoFind.h"
 #include "customers/uGoInput.h"
+#include "sales/uSales.h"
+#include "sales/uSangpum.h"
 #include "customers/uBirthDayCalcu.h"
 #include "customers/uMessage.h"
 #include "foundation/Clock.h"
@@ -180,6 +182,7 @@ TFrmMain::TFrmMain(QWidget *parent)
     connect(ui->MenuUpdate, &QAction::triggered, this, &TFrmMain::MenuUpdateClick);
     connect(ui->MenuFindCidTel, &QAction::triggered, this, &TFrmMain::MenuFindCidTelClick);
     connect(ui->MenuInit, &QAction::triggered, this, [this] { showWindowOver<TFrmSetup>(this); });
+    connect(ui->MenuGoods, &QAction::triggered, this, [this] { showWindowOver<TFrmSangpum>(this); });
     connect(ui->MenuUserList, &QAction::triggered, this, [this] { showWindowOver<TFrmUserList>(this); });
     connect(ui->MenuUser, &QAction::triggered, this, [this] { showWindowOver<TFrmUser>(this); });
     connect(ui->MenuLogOff, &QAction::triggered, this, &TFrmMain::MenuLogOffClick);
@@ -583,7 +586,11 @@ void TFrmMain::btnSalesClick()
 {
     if (m_customers->rowCount() == 0)
         return;
-    ShowAnniversaryGreeting(Store(), currentCustomerNum(), this);
+    const qint64 customer = currentCustomerNum();
+    ShowAnniversaryGreeting(Store(), customer, this);
+    TFrmSales::Sell(this, customer, Clock::today());
+    // The level question may have renumbered the customer.
+    RefreshCustomers(customer);
 }
 
 void TFrmMain::MenuLogOffClick()

@@ -96,10 +96,14 @@ private Q_SLOTS:
     void typedNumberSelectsOrOffersRegistration()
     {
         open();
+        QStringList opened;
+        installModalHook([&](QDialog &d) { opened << d.objectName(); });
         QTest::keyClicks(customers(), "00003");
         QTest::keyClick(customers(), Qt::Key_Return);
         QCOMPARE(main->currentGono(), QString("00003"));
         QVERIFY(prompter->shown.isEmpty());
+        QCOMPARE(opened, QStringList({"FrmSales"}));
+        installModalHook({});
 
         prompter->answers << false;
         QTest::keyClicks(customers(), "42");
@@ -231,11 +235,17 @@ private Q_SLOTS:
         Exec(Store(), "UPDATE Gomast SET YbirthDay = '2026-05-11' WHERE Gono = '00001'");
         open();
         QString firstLine;
-        installModalHook([&](QDialog &d) { firstLine = d.findChild<QLabel *>("Label1")->text(); });
+        QStringList opened;
+        installModalHook([&](QDialog &d) {
+            opened << d.objectName();
+            if (auto *line = d.findChild<QLabel *>("Label1"); line && firstLine.isEmpty())
+                firstLine = line->text();
+        });
         main->btnSalesClick();
         installModalHook({});
         Clock::setFixed(std::nullopt);
         QCOMPARE(firstLine, QString("고객1님의"));
+        QCOMPARE(opened.last(), QString("FrmSales"));
     }
 
     void eventdayMenuOpensTheYearlyRun()
