@@ -2,6 +2,7 @@
 #include "foundation/CreateDB.h"
 #include "foundation/Records.h"
 #include "foundation/StoreError.h"
+#include "support/StoreQuery.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestFolders.h"
 
@@ -12,12 +13,6 @@ using namespace kivotra;
 using namespace kivotra::test;
 
 namespace {
-QVariant scalar(const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery q = Exec(Store(), sql, values);
-    return q.next() ? q.value(0) : QVariant();
-}
-
 qint64 addCustomer(const QString &gono, const QString &name = {})
 {
     return InsertRecord(Store(), "Gomast", NewCustomerValues(gono, name, QDate(2026, 12, 15)));

@@ -10,6 +10,7 @@
 #include "foundation/Records.h"
 #include "foundation/WidgetModal.h"
 #include "foundation/uDm.h"
+#include "support/StoreQuery.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestFolders.h"
 
@@ -26,12 +27,6 @@ using namespace kivotra;
 using namespace kivotra::test;
 
 namespace {
-QVariant scalar(const QString& sql, const QVariantList& values = {})
-{
-    QSqlQuery q = Exec(Store(), sql, values);
-    return q.next() ? q.value(0) : QVariant();
-}
-
 template <typename T> T* child(QDialog& dialog, const char* name)
 {
     T* found = dialog.findChild<T*>(QLatin1String(name));

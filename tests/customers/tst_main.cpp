@@ -7,6 +7,7 @@
 #include "foundation/Records.h"
 #include "foundation/WidgetModal.h"
 #include "foundation/uDm.h"
+#include "support/StoreQuery.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestFolders.h"
 
@@ -24,14 +25,6 @@
 
 using namespace kivotra;
 using namespace kivotra::test;
-
-namespace {
-QVariant scalar(const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery q = Exec(Store(), sql, values);
-    return q.next() ? q.value(0) : QVariant();
-}
-} // namespace
 
 class TstMain : public QObject {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "foundation/Records.h"
 #include "foundation/StoreError.h"
 #include "foundation/UpgradeTables.h"
+#include "support/StoreQuery.h"
 #include "support/TestFolders.h"
 
 #include <QDir>
@@ -46,12 +47,6 @@ QString declaredType(const QString &table, const QString &field)
         if (q.value(1).toString().compare(field, Qt::CaseInsensitive) == 0)
             return q.value(2).toString();
     return {};
-}
-
-QVariant scalar(const QString &sql)
-{
-    QSqlQuery q = Exec(Store(), sql);
-    return q.next() ? q.value(0) : QVariant();
 }
 
 // A store as an installation of the given layout version left it, with a

@@ -8,6 +8,7 @@
 #include "sales/PaymentSplit.h"
 #include "sales/Products.h"
 #include "sales/SaleEntry.h"
+#include "support/StoreQuery.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestFolders.h"
 
@@ -23,12 +24,6 @@ namespace {
 using Step = std::pair<PaymentSplit::Amount, double>;
 using Steps = QList<Step>;
 using Amounts = QList<double>; // sale, cash, card, other, points used, unpaid
-
-QVariant scalar(const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery q = Exec(Store(), sql, values);
-    return q.next() ? q.value(0) : QVariant();
-}
 
 QSqlRecord row(const QString &sql, const QVariantList &values = {})
 {

@@ -15,6 +15,7 @@
 #include "sales/Receipt.h"
 #include "sales/SaleEntry.h"
 #include "sales/uSales.h"
+#include "support/StoreQuery.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestFolders.h"
 #include "PdfText.h"
@@ -34,12 +35,6 @@ using namespace kivotra;
 using namespace kivotra::test;
 
 namespace {
-
-QVariant scalar(const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery q = Exec(Store(), sql, values);
-    return q.next() ? q.value(0) : QVariant();
-}
 
 QSqlRecord customerRow(qint64 num)
 {

@@ -4,6 +4,7 @@
 #include "sales/Products.h"
 #include "sales/uSangPumInput.h"
 #include "sales/uSangpum.h"
+#include "support/StoreQuery.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestFolders.h"
 
@@ -19,12 +20,6 @@ using namespace kivotra;
 using namespace kivotra::test;
 
 namespace {
-
-QVariant scalar(const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery q = Exec(Store(), sql, values);
-    return q.next() ? q.value(0) : QVariant();
-}
 
 template <typename T> T *child(QWidget &parent, const char *name)
 {

@@ -1,0 +1,16 @@
+#include "support/StoreQuery.h"
+
+#include "foundation/CreateDB.h"
+#include "foundation/Records.h"
+
+#include <QSqlQuery>
+
+namespace kivotra::test {
+
+QVariant scalar(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q = Exec(Store(), sql, values);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+} // namespace kivotra::test

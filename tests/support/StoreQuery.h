@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace kivotra::test {
+
+// The first value of the first row a query on the open store gives; invalid
+// when it gives no row. Throws StoreError on a bad statement.
+QVariant scalar(const QString &sql, const QVariantList &values = {});
+
+} // namespace kivotra::test
