@@ -4,7 +4,7 @@ JOBS  ?= $(shell nproc)
 KIVOTRA_HOME ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/Kivotra
 export KIVOTRA_HOME
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench fuzz clean
 
 deps:
 	@scripts/install-deps.sh
@@ -25,5 +25,14 @@ test: build
 bench: build
 	@scripts/run-bench.sh $(BUILD)
 
+# The device parsers under libFuzzer, FUZZ_SECONDS each (needs clang).
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DKIVOTRA_FUZZ=ON -DKIVOTRA_BUILD_BENCH=OFF \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_cardreader fuzz_callerid
+	@scripts/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf $(BUILD) $(FUZZ_BUILD)

@@ -4,6 +4,8 @@
 #include "customers/CustomerRecords.h"
 #include "customers/uGoFind.h"
 #include "customers/uGoInput.h"
+#include "devices/MainWindowDevices.h"
+#include "foundation/WidgetActive.h"
 #include "sales/uSales.h"
 #include "sales/uSangpum.h"
 #include "customers/uBirthDayCalcu.h"
@@ -189,6 +191,10 @@ TFrmMain::TFrmMain(QWidget *parent)
     connect(ui->MenuEventday, &QAction::triggered, this, &TFrmMain::MenuEventdayClick);
     connect(ui->ABOUT1, &QAction::triggered, this, &TFrmMain::ABOUT1Click);
 
+    m_devices = new MainWindowDevices(*this, Store(), this);
+    connect(ui->btnRead, &QToolButton::clicked, m_devices, &MainWindowDevices::btnReadClick);
+    connect(ui->btninit, &QToolButton::clicked, m_devices, &MainWindowDevices::btninitClick);
+
     if (m_customers->rowCount() > 0)
         SelectCustomerRow(0);
     ShowCustomerDetail();
@@ -323,6 +329,7 @@ void TFrmMain::FormActivate()
     m_panels[6]->setText(QStringLiteral("프로그램 버전 : ") + GetFileVersionText());
     m_panels[7]->setText(QStringLiteral(" 데이터 경로 : ") + state().DataPath);
     UpdateBanners();
+    m_devices->ConfigureDevices();
     RefreshCustomers(currentCustomerNum());
     ApplyUserRights();
 }
@@ -398,6 +405,7 @@ void TFrmMain::AutoPanel1Resize()
 void TFrmMain::closeEvent(QCloseEvent *event)
 {
     SaveGridLayouts();
+    m_devices->CloseDevices();
     event->accept();
 }
 
@@ -591,6 +599,31 @@ void TFrmMain::btnSalesClick()
     TFrmSales::Sell(this, customer, Clock::today());
     // The level question may have renumbered the customer.
     RefreshCustomers(customer);
+    m_devices->SaleFollowUp();
+}
+
+bool TFrmMain::IsActiveForm() const
+{
+    return !ActiveFormIsNot(objectName());
+}
+
+void TFrmMain::SellToCardCustomer(qint64 customerNum)
+{
+    if (!MoveToCustomer(customerNum))
+        RefreshCustomers(customerNum);
+    if (ui->btnSales->isEnabled())
+        btnSalesClick();
+}
+
+void TFrmMain::EnableFindCidTel()
+{
+    ui->MenuFindCidTel->setEnabled(true);
+}
+
+void TFrmMain::EnableTerminalButtons(bool enabled)
+{
+    ui->btnRead->setEnabled(enabled);
+    ui->btninit->setEnabled(enabled);
 }
 
 void TFrmMain::MenuLogOffClick()

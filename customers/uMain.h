@@ -2,6 +2,7 @@
 
 #include "controls/MaxInstance.h"
 #include "customers/CardBuffer.h"
+#include "devices/DeviceHost.h"
 
 #include <QMainWindow>
 #include <optional>
@@ -17,13 +18,14 @@ class TFrmMain;
 
 namespace kivotra {
 
+class MainWindowDevices;
 class StoreModel;
 
 // The hub of the program: the customer list with the current customer's
 // details and sales history, and the launch point of every other window.
 // Its creation takes the single-instance slot; when it becomes active without
 // a logged-in user it closes, which ends the program.
-class TFrmMain : public QMainWindow {
+class TFrmMain : public QMainWindow, public DeviceHost {
     Q_OBJECT
 public:
     explicit TFrmMain(QWidget *parent = nullptr);
@@ -45,9 +47,20 @@ public:
     void RestoreGridLayouts();
     void SaveGridLayouts();
     void UpdateBanners();
-    void BringToFront();
+    void BringToFront() override;
     // One line in the communication log panel, when it is shown.
-    void Log(const QString &line);
+    void Log(const QString &line) override;
+
+    // What the serial devices ask of the main window.
+    bool IsActiveForm() const override;
+    CardBuffer &CardNumberBuffer() override { return CardNumbers; }
+    void SellToCardCustomer(qint64 customerNum) override;
+    void RegisterUnknownCard(const QString &number) override;
+    void SetCaption(const QString &title) override { setWindowTitle(title); }
+    void SetLastCallerNumber(const QString &gono) override { LastCallerNumber = gono; }
+    void MenuFindCidTelClick() override;
+    void EnableFindCidTel() override;
+    void EnableTerminalButtons(bool enabled) override;
 
     CardBuffer CardNumbers;   // typed or read card characters since the last lookup
     QString LastCallerNumber; // customer number of the last identified caller
@@ -67,7 +80,6 @@ private:
     bool DBGridGomastKeyDown(QKeyEvent *key);
     void DBGridGomastKeyPress(QChar c);
     void LookupCardNumber(const QString &number);
-    void RegisterUnknownCard(const QString &number);
     void OpenCustomerForm(std::optional<qint64> stored);
     void btnInsertClick();
     void btnEditClick();
@@ -78,7 +90,6 @@ private:
     void MenuLogOffClick();
     void MenuHelpClick();
     void MenuUpdateClick();
-    void MenuFindCidTelClick();
     void ABOUT1Click();
     void BannerClick(int which);
     void RefreshCustomers(qint64 keepNum);
@@ -88,6 +99,7 @@ private:
 
     Ui::TFrmMain *ui;
     TMaxInstance *MaxInstance1;
+    MainWindowDevices *m_devices = nullptr;
     StoreModel *m_customers;
     StoreModel *m_sales;
     QMenu *PopupMenu;

@@ -4,6 +4,8 @@
 #include "foundation/MakerInfo.h"
 #include "foundation/Prompter.h"
 
+#include <QRegularExpression>
+
 namespace kivotra {
 
 namespace {
@@ -186,6 +188,17 @@ bool WriteSuremWindow(const SuremWindowSettings &s)
         && ini.writeString(section, QStringLiteral("PHONE3"), s.Phone3)
         && ini.writeInteger(section, QStringLiteral("LEFT"), s.Left)
         && ini.writeInteger(section, QStringLiteral("TOP"), s.Top);
+}
+
+QString ReadSerialDevice(const QString &portName)
+{
+    QString device = portName;
+#ifndef Q_OS_WIN
+    static const QRegularExpression com(QStringLiteral("^COM([1-9][0-9]*)$"));
+    if (const QRegularExpressionMatch m = com.match(portName); m.hasMatch())
+        device = QStringLiteral("/dev/ttyS%1").arg(m.captured(1).toInt() - 1);
+#endif
+    return settings().readString(QStringLiteral("Ports"), portName, device);
 }
 
 SellerInfo ReadSellerInfo()

@@ -85,6 +85,12 @@ QString ReadNoticeServer();
 // before the program starts it; empty refuses every file.
 QString ReadUtilitySha256();
 
+// Ports/COM1 .. COM8: the device a serial port name stands for on this
+// machine (for example COM1=/dev/ttyUSB0). Without a key: the platform's own
+// device for that port, /dev/ttyS0 for COM1 and so on (the name itself on
+// Windows). Any other name is returned as it is.
+QString ReadSerialDevice(const QString &portName);
+
 // Reads SaleInfo.ini (section SalesInfo; the maker's details for a missing
 // file or key) into state().Seller and returns it.
 SellerInfo ReadSellerInfo();

@@ -221,6 +221,18 @@ private Q_SLOTS:
         QCOMPARE(ReadSellerInfo().Email, QStringLiteral("a@shop.example"));
         QCOMPARE(state().Seller.Name, QStringLiteral("꽃집"));
     }
+
+    void serialPortsFromThePortsSectionOrThePlatform()
+    {
+        TestFolders folders;
+        QCOMPARE(ReadSerialDevice(QStringLiteral("COM1")), QStringLiteral("/dev/ttyS0"));
+        QCOMPARE(ReadSerialDevice(QStringLiteral("COM8")), QStringLiteral("/dev/ttyS7"));
+        writeFile(SettingsFilePath(), "[Ports]\nCOM1=/dev/ttyUSB0\ncom3=/dev/serial/by-id/reader\n");
+        QCOMPARE(ReadSerialDevice(QStringLiteral("COM1")), QStringLiteral("/dev/ttyUSB0"));
+        QCOMPARE(ReadSerialDevice(QStringLiteral("COM3")), QStringLiteral("/dev/serial/by-id/reader"));
+        QCOMPARE(ReadSerialDevice(QStringLiteral("COM2")), QStringLiteral("/dev/ttyS1"));
+        QCOMPARE(ReadSerialDevice(QStringLiteral("/dev/pts/7")), QStringLiteral("/dev/pts/7"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstSettings)

@@ -1,0 +1,25 @@
+#pragma once
+
+namespace kivotra {
+
+// A family of rewritable-card terminals as the main window drives it:
+// TW2000/ZP2000 and KB101S on the main window's ports ApdComPort1 and
+// ApdComPort3, the TP3700 through a driver with a port of its own. Each family
+// implements this and is registered with MainWindowDevices::SetTerminal.
+class CardTerminal {
+public:
+    virtual ~CardTerminal() = default;
+
+    // The configuration chose this terminal, at every activation of the main
+    // window. TW2000/ZP2000 and KB101S find their port open and go back to
+    // idle with their start frame; the TP3700 runs its open sequence on this
+    // port number.
+    virtual void Start(int portNumber) = 0;
+    // The main window's "읽기" and "배출" buttons.
+    virtual void ReadButton() = 0;
+    virtual void EjectButton() = 0;
+    // After the sale window has closed: write and print the card, or give it back.
+    virtual void SaleFollowUp() = 0;
+};
+
+} // namespace kivotra

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "devices/CallerIdProtocol.h"
+#include "devices/CardReaderProtocol.h"
+#include "devices/DeviceConfig.h"
+
+#include <QObject>
+#include <QSet>
+#include <QSqlDatabase>
+#include <array>
+
+namespace kivotra {
+
+class CardTerminal;
+class DeviceHost;
+class SerialLine;
+
+// The main window's device connections: its four serial ports, the card
+// number readers and the caller-ID box, and the hooks of the card terminals.
+// The main window creates it once and calls ConfigureDevices at every
+// activation, the buttons' and the sale follow-up's dispatchers, and
+// CloseDevices when it closes.
+class MainWindowDevices : public QObject {
+    Q_OBJECT
+public:
+    MainWindowDevices(DeviceHost &host, QSqlDatabase db, QObject *parent = nullptr);
+    ~MainWindowDevices() override;
+
+    // The ports, each at 9600 baud and closed until configured:
+    SerialLine *const ApdComPort1; // TW2000/ZP2000 terminal
+    SerialLine *const ApdComPort2; // card-number reader
+    SerialLine *const ApdComPort3; // KB101S terminal
+    SerialLine *const ApdComPort4; // caller-ID box
+
+    // A terminal family's protocol (CardDevice::Tw2000, Kb101s or Tp3700);
+    // not owned. Without one the family's port is still opened and its
+    // buttons enabled, but nothing is sent.
+    void SetTerminal(CardDevice family, CardTerminal *terminal);
+
+    // Reads the Setup record and opens what it names. Safe to repeat: a port
+    // open with the same name and settings stays undisturbed, and a message
+    // is shown once for as long as the settings stay the same (the window
+    // activates again when a message box closes).
+    void ConfigureDevices();
+    void ConfigureDevices(const DeviceSetup &setup);
+    const DeviceSetup &Setup() const { return m_setup; }
+
+    // Dispatched to the configured terminal; nothing for other readers.
+    void btnReadClick();
+    void btninitClick();
+    void SaleFollowUp();
+
+    // The window is closing: the reader and terminal ports close, the KB101S
+    // after its closing frame, then the caller-ID port.
+    void CloseDevices();
+
+private:
+    void ApdComPort2TriggerAvail();
+    void ApdComPort4TriggerAvail();
+    void CardNumberRead(const QString &number);
+    void CallerIdMessage(const CallerIdProtocol::Message &message);
+    bool OpenPort(SerialLine &line, int portNumber, const LineSettings &settings);
+    void ShowOnce(const QString &text, bool error);
+    void StartTerminal(CardDevice family, int portNumber);
+    CardTerminal *ConfiguredTerminal() const;
+
+    DeviceHost &m_host;
+    QSqlDatabase m_db;
+    DeviceSetup m_setup;
+    std::array<CardTerminal *, 3> m_terminals{};
+    CallerIdProtocol m_callerId;
+    QSet<QString> m_shown; // messages shown since the settings last changed
+};
+
+} // namespace kivotra

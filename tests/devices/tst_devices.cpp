@@ -1,0 +1,453 @@
+// The device connections end to end: real QSerialPort lines on pseudo-terminal
+// pairs, driven by the simulators' devices, against a window standing in for
+// the main window.
+#include "DeviceMessages.h"
+#include "PtyDevice.h"
+#include "customers/CardBuffer.h"
+#include "customers/CustomerRecords.h"
+#include "devices/CallerLookup.h"
+#include "devices/CardTerminal.h"
+#include "devices/DeviceHost.h"
+#include "devices/MainWindowDevices.h"
+#include "devices/SerialLine.h"
+#include "foundation/CreateDB.h"
+#include "foundation/IniFile.h"
+#include "foundation/Records.h"
+#include "foundation/Settings.h"
+#include "foundation/WidgetActive.h"
+#include "foundation/WidgetModal.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestFolders.h"
+
+#include <QDialog>
+#include <QMainWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace kivotra;
+using namespace kivotra::test;
+using kivotra::tools::PtyDevice;
+
+namespace {
+
+const QString UnknownCardQuestion = "미등록 고객입니다.\r\r신규로 등록 할까요?..";
+
+class HostWindow : public QMainWindow, public DeviceHost {
+public:
+    HostWindow()
+    {
+        setObjectName("FrmMain");
+        setWindowTitle(MainWindowTitle);
+        resize(400, 300);
+    }
+
+    CardBuffer buffer;
+    QList<qint64> sold;
+    QStringList registered;
+    QString lastCaller = "untouched";
+    QStringList movedTo;
+    int raised = 0;
+    bool findCidTel = false;
+    std::optional<bool> terminalButtons;
+    QStringList log;
+    std::function<void()> saleWindow;
+
+    bool IsActiveForm() const override { return !ActiveFormIsNot(objectName()); }
+    void BringToFront() override
+    {
+        ++raised;
+        raise();
+        activateWindow();
+    }
+    CardBuffer &CardNumberBuffer() override { return buffer; }
+    void SellToCardCustomer(qint64 num) override
+    {
+        sold << num;
+        if (saleWindow)
+            saleWindow();
+    }
+    void RegisterUnknownCard(const QString &number) override { registered << number; }
+    void SetCaption(const QString &title) override { setWindowTitle(title); }
+    void SetLastCallerNumber(const QString &gono) override { lastCaller = gono; }
+    void MenuFindCidTelClick() override { movedTo << lastCaller; }
+    void EnableFindCidTel() override { findCidTel = true; }
+    void EnableTerminalButtons(bool enabled) override { terminalButtons = enabled; }
+    void Log(const QString &line) override { log << line; }
+};
+
+class RecordingTerminal : public CardTerminal {
+public:
+    explicit RecordingTerminal(QStringList &calls, QString name) : m_calls(calls), m_name(std::move(name)) { }
+    void Start(int port) override { m_calls << QString("%1 Start %2").arg(m_name).arg(port); }
+    void ReadButton() override { m_calls << m_name + " Read"; }
+    void EjectButton() override { m_calls << m_name + " Eject"; }
+    void SaleFollowUp() override { m_calls << m_name + " FollowUp"; }
+
+private:
+    QStringList &m_calls;
+    QString m_name;
+};
+
+DeviceSetup setupOf(
+    const QString &reader, const QString &port, const QString &cid = "NONE", const QString &cidPort = "NONE")
+{
+    DeviceSetup s;
+    s.Reader = reader;
+    s.Port = port;
+    s.Cid = cid;
+    s.CidPort = cidPort;
+    return s;
+}
+
+} // namespace
+
+class TstDevices : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestFolders> folders;
+    std::unique_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<PtyDevice> com1, com2;
+    std::unique_ptr<HostWindow> host;
+    std::unique_ptr<MainWindowDevices> devices;
+
+    qint64 num(const QString &gono) { return *FindCustomerByGono(Store(), gono); }
+
+    // Lets the program take what the device sent.
+    void settle() { QTest::qWait(50); }
+
+private Q_SLOTS:
+    void init()
+    {
+        folders = std::make_unique<TestFolders>();
+        prompter = std::make_unique<ScriptedPrompter>();
+        QVERIFY(CreateMissingTables());
+        const QList<std::array<QString, 4>> customers = {{"00001", "김하나", "02-555-1234", "010-1111-2222"},
+            {"00002", "이두리", "031-777-8888", "010-3333-4444"}, {"00003", "박세찌", "", ""}};
+        for (const auto &[gono, name, tel, hp] : customers) {
+            QVariantMap values = NewCustomerValues(gono, name, QDate(2026, 1, 1));
+            values["Tel1"] = tel;
+            values["HP"] = hp;
+            InsertRecord(Store(), "Gomast", values);
+        }
+        com1 = std::make_unique<PtyDevice>();
+        com2 = std::make_unique<PtyDevice>();
+        QVERIFY(IniFile(SettingsFilePath())
+                    .writeValues("Ports",
+                        {{"COM1", com1->slavePath()}, {"COM2", com2->slavePath()},
+                            {"COM5", folders->file("no-such-tty")}}));
+        host = std::make_unique<HostWindow>();
+        devices = std::make_unique<MainWindowDevices>(*host, Store());
+        host->show();
+        host->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(host.get()));
+    }
+    void cleanup()
+    {
+        installModalHook({});
+        devices.reset();
+        host.reset();
+        com1.reset();
+        com2.reset();
+        CloseStore();
+        prompter.reset();
+        folders.reset();
+    }
+
+    void readerLineInPiecesSellsToTheCardsCustomer()
+    {
+        Exec(Store(), "UPDATE Setup SET Reader = 'JST1320', Port = 'COM1', ReadStart = 2, ReadEnd = 5");
+        devices->ConfigureDevices();
+        QVERIFY(devices->ApdComPort2->isOpen());
+        QCOMPARE(com1->lineMode(), QString("8N2"));
+
+        com1->send(";00");
+        settle();
+        com1->send("0021234");
+        settle();
+        QVERIFY(host->sold.isEmpty());
+        com1->send("5\r");
+        QTRY_COMPARE(host->sold, QList<qint64>{num("00002")});
+        QVERIFY(host->raised > 0);
+        QVERIFY(host->buffer.text().isEmpty());
+        QVERIFY(prompter->shown.isEmpty());
+    }
+
+    void unknownCardOffersRegistration()
+    {
+        devices->ConfigureDevices(setupOf("MST1222", "COM1"));
+        QCOMPARE(com1->lineMode(), QString("8N1"));
+        prompter->answers << false << true;
+        com1->send(tools::CardReaderLine("4242400000"));
+        QTRY_COMPARE(prompter->shown, QStringList{UnknownCardQuestion});
+        QVERIFY(host->registered.isEmpty());
+        com1->send(tools::CardReaderLine("7777700000"));
+        QTRY_COMPARE(host->registered, QStringList{"77777"});
+        QCOMPARE(prompter->shown.size(), 2);
+        QVERIFY(host->sold.isEmpty());
+    }
+
+    // A reader that sends noise without end: nothing looked up, and the next
+    // card after the noise's own line is read by its number.
+    void lineNoiseIsNotLookedUp()
+    {
+        devices->ConfigureDevices(setupOf("WMR-100", "COM1"));
+        com1->send(QByteArray(20'000, '\x7f'));
+        settle();
+        QVERIFY(host->buffer.text().size() <= CardBuffer::Capacity);
+        com1->send("\r");
+        com1->send(tools::CardReaderLine("00001"));
+        QTRY_COMPARE(host->sold, QList<qint64>{num("00001")});
+        QVERIFY(prompter->shown.isEmpty());
+    }
+
+    void swipeWhileTheSaleWindowIsOpenIsIgnored()
+    {
+        devices->ConfigureDevices(setupOf("MST1222", "COM1"));
+        QSignalSpy received(devices->ApdComPort2, &SerialLine::bytesReceived);
+        bool swipedDuringSale = false;
+        host->saleWindow = [&] {
+            if (host->sold.size() > 1)
+                return;
+            QDialog sales(host.get());
+            sales.setObjectName("FrmSales");
+            installModalHook([&](QDialog &dialog) {
+                QVERIFY(QTest::qWaitForWindowActive(&dialog));
+                const int before = received.size();
+                com1->send(tools::CardReaderLine("0000300000"));
+                QTRY_VERIFY(received.size() > before);
+                settle();
+                swipedDuringSale = true;
+                dialog.accept();
+            });
+            showModal(sales);
+        };
+        com1->send(tools::CardReaderLine("0000100000"));
+        QTRY_VERIFY(swipedDuringSale);
+        QCOMPARE(host->sold, QList<qint64>{num("00001")});
+        QVERIFY(host->buffer.text().isEmpty());
+
+        host->activateWindow(); // as the window manager does when the sale window closes
+        QVERIFY(QTest::qWaitForWindowActive(host.get()));
+        com1->send(tools::CardReaderLine("0000200000"));
+        QTRY_COMPARE(host->sold, (QList<qint64>{num("00001"), num("00002")}));
+        QVERIFY(prompter->shown.isEmpty());
+    }
+
+    // Configuration runs at every activation of the main window: an open port
+    // with the same settings keeps what it has received.
+    void repeatedConfigurationLeavesAnOpenPortAlone()
+    {
+        const DeviceSetup setup = setupOf("JST1320", "COM1");
+        devices->ConfigureDevices(setup);
+        bool repeated = false;
+        connect(devices->ApdComPort2, &SerialLine::bytesReceived, this, [&] {
+            if (!std::exchange(repeated, true))
+                devices->ConfigureDevices(setup); // before the bytes are taken
+        });
+        com1->send(tools::CardReaderLine("00003"));
+        QTRY_COMPARE(host->sold, QList<qint64>{num("00003")});
+        QVERIFY(repeated);
+        QVERIFY(prompter->shown.isEmpty());
+
+        // Other line settings reopen the port with them.
+        devices->ConfigureDevices(setupOf("MST1222", "COM1"));
+        QCOMPARE(com1->lineMode(), QString("8N1"));
+        QVERIFY(devices->ApdComPort2->isOpen());
+    }
+
+    // The reader and the caller-ID box on one port: the second cannot open,
+    // its message shows once, and the program goes on with the reader.
+    void portConflictAndMissingPort()
+    {
+        const DeviceSetup clash = setupOf("MST1222", "COM1", "SEEID S1", "COM1");
+        devices->ConfigureDevices(clash);
+        QCOMPARE(prompter->shown.size(), 1);
+        QVERIFY2(
+            prompter->shown[0].startsWith("COM1 포트를 열 수 없습니다.\r\r"), qPrintable(prompter->shown[0]));
+        QVERIFY(!devices->ApdComPort4->isOpen());
+        QVERIFY(!host->findCidTel);
+        devices->ConfigureDevices(clash);
+        QCOMPARE(prompter->shown.size(), 1);
+        com1->send(tools::CardReaderLine("00001"));
+        QTRY_COMPARE(host->sold, QList<qint64>{num("00001")});
+
+        devices->ConfigureDevices(setupOf("MST1222", "COM5"));
+        QCOMPARE(prompter->shown.size(), 2);
+        QVERIFY(prompter->shown[1].startsWith("COM5 포트를 열 수 없습니다.\r\r포트가 없습니다."));
+        QVERIFY(prompter->shown[1].contains("no-such-tty"));
+        devices->ConfigureDevices(setupOf("MST1222", "COM5"));
+        QCOMPARE(prompter->shown.size(), 2);
+        // A line that cannot carry the reader's settings (a pseudo-terminal
+        // has no 7-bit even-parity mode) is refused, not opened half set.
+        devices->ConfigureDevices(setupOf("KT2220", "COM2"));
+        QCOMPARE(prompter->shown.size(), 3);
+        QVERIFY(prompter->shown[2].startsWith(
+            "COM2 포트를 열 수 없습니다.\r\r포트가 장치의 통신 설정을 지원하지 않습니다."));
+        QVERIFY(!devices->ApdComPort2->isOpen());
+    }
+
+    void cardDevices_data()
+    {
+        QTest::addColumn<QString>("reader");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("openPort"); // object name, empty for none
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<int>("buttons"); // -1 untouched, 0 disabled, 1 enabled
+
+        const QStringList none;
+        // Configured twice (the next activation), then read, eject and the
+        // sale follow-up: these go by Reader alone.
+        auto calls = [](const QString &family, const QString &port) {
+            QStringList c;
+            if (!port.isEmpty())
+                c << family + " Start " + port << family + " Start " + port;
+            return c << family + " Read" << family + " Eject" << family + " FollowUp";
+        };
+        QTest::newRow("keyboard reader") << "KBTYPE" << "COM1" << "" << none << none << -1;
+        QTest::newRow("no device") << "NONE" << "COM1" << "" << none << none << -1;
+        QTest::newRow("number reader") << "WMR-100" << "COM2" << "ApdComPort2" << none << none << -1;
+        QTest::newRow("TW2000") << "TW2000" << "COM1" << "ApdComPort1" << calls("TW", "1") << none << 1;
+        QTest::newRow("ZP2000") << "ZP2000" << "COM2" << "ApdComPort1" << calls("TW", "2") << none << 1;
+        QTest::newRow("TW2000 without port") << "TW2000" << "NONE" << "" << calls("TW", "") << none << -1;
+        QTest::newRow("KB101S") << "KB101S" << "COM1" << "ApdComPort3" << calls("KB", "1") << none << 1;
+        QTest::newRow("TP3700, its own port") << "TP3700" << "COM7" << "" << calls("TP", "7") << none << 1;
+        QTest::newRow("TP3700 without port") << "TP3700" << "NONE" << "" << calls("TP", "")
+                                             << QStringList{"TP3700 포트 설정을 정확히 하세요"} << 0;
+    }
+    void cardDevices()
+    {
+        QFETCH(QString, reader);
+        QFETCH(QString, port);
+        QFETCH(QString, openPort);
+        QStringList calls;
+        RecordingTerminal tw(calls, "TW"), kb(calls, "KB"), tp(calls, "TP");
+        devices->SetTerminal(CardDevice::Tw2000, &tw);
+        devices->SetTerminal(CardDevice::Kb101s, &kb);
+        devices->SetTerminal(CardDevice::Tp3700, &tp);
+
+        devices->ConfigureDevices(setupOf(reader, port));
+        devices->ConfigureDevices(setupOf(reader, port)); // the next activation
+        devices->btnReadClick();
+        devices->btninitClick();
+        devices->SaleFollowUp();
+
+        for (SerialLine *line : devices->findChildren<SerialLine *>())
+            QCOMPARE(line->isOpen(), line->objectName() == openPort);
+        QTEST(calls, "calls");
+        QTEST(prompter->shown, "shown");
+        QTEST(host->terminalButtons ? int(*host->terminalButtons) : -1, "buttons");
+    }
+
+    void tp3700WithoutPortOpensNoCallerIdBox()
+    {
+        devices->ConfigureDevices(setupOf("TP3700", "NONE", "SEEID S1", "COM2"));
+        QCOMPARE(prompter->shown, QStringList{"TP3700 포트 설정을 정확히 하세요"});
+        QVERIFY(!devices->ApdComPort4->isOpen());
+        QVERIFY(!host->findCidTel);
+
+        devices->ConfigureDevices(setupOf("TP3700", "COM3", "SEEID S1", "COM2"));
+        QVERIFY(devices->ApdComPort4->isOpen());
+        QVERIFY(host->findCidTel);
+        QCOMPARE(host->terminalButtons, std::optional<bool>(true));
+
+        // A port that the new values no longer use stays as it was.
+        devices->ConfigureDevices(setupOf("NONE", "NONE"));
+        QVERIFY(devices->ApdComPort4->isOpen());
+    }
+
+    void callerIdWithoutPortSaysSo()
+    {
+        devices->ConfigureDevices(setupOf("NONE", "NONE", "SEEID U1", "NONE"));
+        devices->ConfigureDevices(setupOf("NONE", "NONE", "SEEID U1", "NONE"));
+        QCOMPARE(prompter->shown, QStringList{"CID 포트 설정을 정확히 하세요"});
+        QVERIFY(!host->findCidTel);
+        devices->ConfigureDevices(setupOf("NONE", "NONE", "SEEID Z9", "NONE"));
+        QCOMPARE(prompter->shown.size(), 1);
+    }
+
+    void closingSendsTheKb101sFrameBeforeThePortCloses()
+    {
+        devices->ConfigureDevices(setupOf("KB101S", "COM1", "SEEID S1", "COM2"));
+        QVERIFY(devices->ApdComPort3->isOpen());
+        QVERIFY(devices->ApdComPort4->isOpen());
+        com1->received();
+        devices->CloseDevices();
+        QCOMPARE(com1->received(),
+            QByteArray("\x02"
+                       "C70"
+                       "\x03"));
+        for (SerialLine *line : devices->findChildren<SerialLine *>())
+            QVERIFY(!line->isOpen());
+    }
+
+    void callerInHpIsSelected()
+    {
+        devices->ConfigureDevices(setupOf("KBTYPE", "NONE", "SEEID S1", "COM2"));
+        QVERIFY(host->findCidTel);
+        QCOMPARE(com2->lineMode(), QString("8N1"));
+        const QByteArray call
+            = tools::CallerIdMessage("01033334444", QDateTime(QDate(2026, 12, 15), QTime(10, 30)));
+        com2->send(call.left(20));
+        settle();
+        QCOMPARE(host->windowTitle(), MainWindowTitle);
+        com2->send(call.mid(20));
+        QTRY_COMPARE(
+            host->windowTitle(), QString("포인트 관리[이두리 : 010-3333-4444]에서 전화가 왔습니다."));
+        QCOMPARE(host->lastCaller, QString("00002"));
+        QCOMPARE(host->movedTo, QStringList{"00002"});
+        QCOMPARE(host->log, (QStringList{QString::fromLatin1(call), "GONO :00002"}));
+
+        // A home number; then a number stored nowhere.
+        com2->send(tools::CallerIdMessage("025551234", QDateTime::currentDateTime()));
+        QTRY_COMPARE(host->lastCaller, QString("00001"));
+        QCOMPARE(host->windowTitle(), QString("포인트 관리[김하나 : 02-555-1234]에서 전화가 왔습니다."));
+        com2->send(tools::CallerIdMessage("0319990000", QDateTime::currentDateTime()));
+        QTRY_COMPARE(host->windowTitle(), QString("포인트 관리[031-999-0000]에서 전화가 왔습니다."));
+        QCOMPARE(host->lastCaller, QString());
+        QCOMPARE(host->log.last(), QString("GONO :"));
+        QVERIFY(prompter->shown.isEmpty());
+    }
+
+    void callWhileAnotherWindowIsInFrontDoesNotMove()
+    {
+        devices->ConfigureDevices(setupOf("KBTYPE", "NONE", "SEEID S1", "COM2"));
+        QDialog sales(host.get());
+        sales.setObjectName("FrmSales");
+        sales.show();
+        sales.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&sales));
+        com2->send(tools::CallerIdMessage("010-1111-2222", QDateTime::currentDateTime()));
+        QTRY_COMPARE(host->lastCaller, QString("00001"));
+        QCOMPARE(host->windowTitle(), QString("포인트 관리[김하나 : 010-1111-2222]에서 전화가 왔습니다."));
+        QVERIFY(host->movedTo.isEmpty());
+        QCOMPARE(host->raised, 0);
+    }
+
+    void badCallerMessages()
+    {
+        devices->ConfigureDevices(setupOf("KBTYPE", "NONE", "SEEID S1", "COM2"));
+        com2->send(tools::CallerIdMessage("01033334444", QDateTime::currentDateTime()));
+        QTRY_COMPARE(host->lastCaller, QString("00002"));
+
+        // Without "Number:" the title goes back and nothing else changes.
+        com2->send("RING\r\nEnd\r\n");
+        QTRY_COMPARE(host->windowTitle(), MainWindowTitle);
+        QCOMPARE(host->lastCaller, QString("00002"));
+
+        // Noise with no end, then a number far too long: nobody's call.
+        com2->send(QByteArray(10'000, 'N'));
+        com2->send("\r\nNumber:" + QByteArray(200, '1') + "\r\nEnd\r\n");
+        QTRY_COMPARE(host->windowTitle(), QString("포인트 관리[]에서 전화가 왔습니다."));
+        QCOMPARE(host->lastCaller, QString());
+        QCOMPARE(host->movedTo, (QStringList{"00002", ""}));
+        // The customer without a phone is not the caller of a withheld number.
+        com2->send(tools::CallerIdMessage("P", QDateTime::currentDateTime()));
+        QTRY_COMPARE(host->movedTo.size(), 3);
+        QCOMPARE(host->lastCaller, QString());
+        QVERIFY(prompter->shown.isEmpty());
+    }
+};
+
+QTEST_MAIN(TstDevices)
+#include "tst_devices.moc"
