@@ -5,16 +5,23 @@
 namespace kivotra::test {
 
 TestFolders::TestFolders()
-    : m_oldHome(qgetenv("KIVOTRA_HOME")), m_oldConfig(qgetenv("KIVOTRA_CONFIG_DIR"))
+    : m_oldHome(qgetenv("KIVOTRA_HOME")), m_oldConfig(qgetenv("KIVOTRA_CONFIG_DIR")), m_oldTemp(qgetenv("TMPDIR"))
 {
     qputenv("KIVOTRA_HOME", m_program.path().toUtf8());
     qputenv("KIVOTRA_CONFIG_DIR", m_config.path().toUtf8());
+    // The single-instance slot lives in the temp folder: each test gets its
+    // own, so tests running side by side never take each other's slot.
+    qputenv("TMPDIR", m_config.path().toUtf8());
 }
 
 TestFolders::~TestFolders()
 {
     qputenv("KIVOTRA_HOME", m_oldHome);
     qputenv("KIVOTRA_CONFIG_DIR", m_oldConfig);
+    if (m_oldTemp.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", m_oldTemp);
 }
 
 QString TestFolders::file(const QString &relative) const

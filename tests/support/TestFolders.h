@@ -21,7 +21,7 @@ public:
 private:
     QTemporaryDir m_program;
     QTemporaryDir m_config;
-    QByteArray m_oldHome, m_oldConfig;
+    QByteArray m_oldHome, m_oldConfig, m_oldTemp;
 };
 
 } // namespace kivotra::test
