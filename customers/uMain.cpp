@@ -31,6 +31,7 @@
 #include "foundation/uAbout.h"
 #include "foundation/uDm.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCryptographicHash>
 #include <QDesktopServices>
@@ -581,6 +582,8 @@ void TFrmMain::MenuUpdateClick()
 
 void TFrmMain::MenuFindCidTelClick()
 {
+    if (LastCallerNumber.isEmpty()) // the last call matched nobody
+        return;
     if (const auto num = FindCustomerByGono(Store(), LastCallerNumber))
         MoveToCustomer(*num);
 }
@@ -604,7 +607,20 @@ void TFrmMain::btnSalesClick()
 
 bool TFrmMain::IsActiveForm() const
 {
-    return !ActiveFormIsNot(objectName());
+    // While the operator works in another program no window of this one is
+    // active; the main window still counts as the current one unless a window
+    // of the program (the sale window, a dialog) is open over it, so that a
+    // swipe brings the program to the front.
+    if (QApplication::activeWindow())
+        return !ActiveFormIsNot(objectName());
+    return !QApplication::activeModalWidget();
+}
+
+std::optional<qint64> TFrmMain::CurrentCustomer() const
+{
+    if (const qint64 num = currentCustomerNum())
+        return num;
+    return std::nullopt;
 }
 
 void TFrmMain::SellToCardCustomer(qint64 customerNum)

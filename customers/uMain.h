@@ -54,6 +54,7 @@ public:
     // What the serial devices ask of the main window.
     bool IsActiveForm() const override;
     CardBuffer &CardNumberBuffer() override { return CardNumbers; }
+    std::optional<qint64> CurrentCustomer() const override;
     void SellToCardCustomer(qint64 customerNum) override;
     void RegisterUnknownCard(const QString &number) override;
     void SetCaption(const QString &title) override { setWindowTitle(title); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace kivotra {
 
@@ -24,6 +25,9 @@ public:
     // list refreshed when it is not in it yet), then run the sale button "판매"
     // when it is enabled.
     virtual void SellToCardCustomer(qint64 customerNum) = 0;
+    // The customer current in the main window, whom a sale was just made
+    // for; none when the list is empty.
+    virtual std::optional<qint64> CurrentCustomer() const = 0;
     // The operator agreed to register an unknown card: a new customer with
     // this number in the customer form.
     virtual void RegisterUnknownCard(const QString &number) = 0;

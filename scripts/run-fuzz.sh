@@ -1,23 +1,17 @@
 #!/usr/bin/env bash
-# Runs each device-parser fuzz target for a bounded time from a small seed
-# corpus kept under the fuzz build folder, and stops at the first failure
-# (the crashing input is left as crash-* in that folder).
+# Runs each device-parser fuzz target for a bounded time, starting from the
+# seeds in tests/devices/fuzz-seeds/<target> (copied into a corpus under the
+# fuzz build folder, which keeps what the runs found), and stops at the first
+# failure (the crashing input is left as crash-* in that folder).
 set -euo pipefail
 build=${1:-build-fuzz}
 seconds=${2:-60}
-corpus="$build/fuzz-corpus"
+seeds="$(dirname "$0")/../tests/devices/fuzz-seeds"
 
-seed() { # target name contents
-  mkdir -p "$corpus/$1"
-  printf "$3" >"$corpus/$1/$2"
-}
-# The first bytes choose the number window and the piece length.
-seed fuzz_cardreader swipe '\x01\x05\x07000031234500000\r'
-seed fuzz_cardreader pieces '\x02\x0a\x01;1234567890?\r42\r'
-seed fuzz_callerid call '\x0bSEEID\r\nDate:12-15\r\nNumber:01012345678\r\nEnd\r\n'
-seed fuzz_callerid nonumber '\x03RING\r\nEnd\r\nNumber:02\r\nEn'
-
-for target in fuzz_cardreader fuzz_callerid; do
+for exe in "$build"/tests/devices/fuzz_*; do
+  target=$(basename "$exe")
+  mkdir -p "$build/fuzz-corpus/$target"
+  if [ -d "$seeds/$target" ]; then cp -n "$seeds/$target"/* "$build/fuzz-corpus/$target/"; fi
   echo "== $target ($seconds s)"
   log="$build/$target.log"
   status=0

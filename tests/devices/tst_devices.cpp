@@ -60,6 +60,8 @@ public:
         activateWindow();
     }
     CardBuffer &CardNumberBuffer() override { return buffer; }
+    std::optional<qint64> current;
+    std::optional<qint64> CurrentCustomer() const override { return current; }
     void SellToCardCustomer(qint64 num) override
     {
         sold << num;
