@@ -3,24 +3,21 @@
 // the main window.
 #include "DeviceMessages.h"
 #include "PtyDevice.h"
-#include "customers/CardBuffer.h"
 #include "customers/CustomerRecords.h"
 #include "devices/CallerLookup.h"
 #include "devices/CardTerminal.h"
-#include "devices/DeviceHost.h"
 #include "devices/MainWindowDevices.h"
 #include "devices/SerialLine.h"
 #include "foundation/CreateDB.h"
 #include "foundation/IniFile.h"
 #include "foundation/Records.h"
 #include "foundation/Settings.h"
-#include "foundation/WidgetActive.h"
 #include "foundation/WidgetModal.h"
 #include "support/ScriptedPrompter.h"
+#include "support/TestDeviceHost.h"
 #include "support/TestFolders.h"
 
 #include <QDialog>
-#include <QMainWindow>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -31,51 +28,6 @@ using kivotra::tools::PtyDevice;
 namespace {
 
 const QString UnknownCardQuestion = "미등록 고객입니다.\r\r신규로 등록 할까요?..";
-
-class HostWindow : public QMainWindow, public DeviceHost {
-public:
-    HostWindow()
-    {
-        setObjectName("FrmMain");
-        setWindowTitle(MainWindowTitle);
-        resize(400, 300);
-    }
-
-    CardBuffer buffer;
-    QList<qint64> sold;
-    QStringList registered;
-    QString lastCaller = "untouched";
-    QStringList movedTo;
-    int raised = 0;
-    bool findCidTel = false;
-    std::optional<bool> terminalButtons;
-    QStringList log;
-    std::function<void()> saleWindow;
-
-    bool IsActiveForm() const override { return !ActiveFormIsNot(objectName()); }
-    void BringToFront() override
-    {
-        ++raised;
-        raise();
-        activateWindow();
-    }
-    CardBuffer &CardNumberBuffer() override { return buffer; }
-    std::optional<qint64> current;
-    std::optional<qint64> CurrentCustomer() const override { return current; }
-    void SellToCardCustomer(qint64 num) override
-    {
-        sold << num;
-        if (saleWindow)
-            saleWindow();
-    }
-    void RegisterUnknownCard(const QString &number) override { registered << number; }
-    void SetCaption(const QString &title) override { setWindowTitle(title); }
-    void SetLastCallerNumber(const QString &gono) override { lastCaller = gono; }
-    void MenuFindCidTelClick() override { movedTo << lastCaller; }
-    void EnableFindCidTel() override { findCidTel = true; }
-    void EnableTerminalButtons(bool enabled) override { terminalButtons = enabled; }
-    void Log(const QString &line) override { log << line; }
-};
 
 class RecordingTerminal : public CardTerminal {
 public:
@@ -109,7 +61,7 @@ class TstDevices : public QObject {
     std::unique_ptr<TestFolders> folders;
     std::unique_ptr<ScriptedPrompter> prompter;
     std::unique_ptr<PtyDevice> com1, com2;
-    std::unique_ptr<HostWindow> host;
+    std::unique_ptr<TestDeviceHost> host;
     std::unique_ptr<MainWindowDevices> devices;
 
     qint64 num(const QString &gono) { return *FindCustomerByGono(Store(), gono); }
@@ -137,7 +89,7 @@ private Q_SLOTS:
                     .writeValues("Ports",
                         {{"COM1", com1->slavePath()}, {"COM2", com2->slavePath()},
                             {"COM5", folders->file("no-such-tty")}}));
-        host = std::make_unique<HostWindow>();
+        host = std::make_unique<TestDeviceHost>();
         devices = std::make_unique<MainWindowDevices>(*host, Store());
         host->show();
         host->activateWindow();
