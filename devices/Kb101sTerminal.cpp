@@ -105,9 +105,9 @@ void Kb101sTerminal::bytesReceived()
 
 void Kb101sTerminal::submit(Held held)
 {
-    if (held.input == Input::Reply && std::count_if(m_held.begin(), m_held.end(), [](const Held &h) {
-            return h.input == Input::Reply;
-        }) >= qsizetype(MaxHeldReplies))
+    const auto heldReplies
+        = std::count_if(m_held.begin(), m_held.end(), [](const Held &h) { return h.input == Input::Reply; });
+    if (held.input == Input::Reply && std::size_t(heldReplies) >= MaxHeldReplies)
         return;
     m_held.push_back(std::move(held));
     runHeld();
@@ -222,8 +222,10 @@ void Kb101sTerminal::cardReported()
     const QByteArray stripe = std::exchange(m_cardData, {});
     // "1", the number, the issue count and the last printed row: a stripe
     // that is short or holds anything but digits in the counts is not one of
-    // ours, and no row is guessed for it.
-    if (stripe.size() < 10 || !isDigits(stripe.mid(6, 4))) {
+    // ours, and no row is guessed for it. Nor is one whose next sale would
+    // land on the header rows: ours print sales from row 05 on.
+    const QByteArray counts = stripe.mid(6, 4);
+    if (stripe.size() < 10 || !isDigits(counts) || counts.mid(2).toInt() + 1 < FirstSaleRow) {
         refuse(ErrorMessage(DamagedStripeCode));
         return;
     }

@@ -216,6 +216,8 @@ private Q_SLOTS:
         QTest::newRow("unregistered") << "P3000" + stripe("99999", 1, 5) << 1 << Unregistered << 6;
         QTest::newRow("issue count not digits") << "P3000" + QByteArray("100001x105") << 1 << Damaged << 0;
         QTest::newRow("row not digits") << "P3000" + QByteArray("10000101 5") << 1 << Damaged << 0;
+        QTest::newRow("last row 04 goes on 05") << "P3000" + stripe("00001", 1, 4) << 1 << "" << 5;
+        QTest::newRow("last row in the header") << "P3000" + stripe("00001", 1, 3) << 1 << Damaged << 0;
         QTest::newRow("short stripe") << "P3000" + QByteArray("100001010") << 1 << Damaged << 0;
         QTest::newRow("no stripe") << QByteArray("P3000") << 1 << Damaged << 0;
     }
