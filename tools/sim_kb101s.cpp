@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <poll.h>
 #include <string>
+#include <utility>
 #include <unistd.h>
 
 using namespace kivotra::tools;
@@ -20,6 +21,7 @@ const char Usage[] = "Commands:\n"
                      "  card NUMBER ISSUE ROW    insert a written card (card 00001 1 5)\n"
                      "  stripe TEXT              insert a card with this stripe as it is\n"
                      "  remove                   take the card out of the slot\n"
+                     "  again                    put the card given back in again\n"
                      "  error CODE               answer the next command with this error (error 23)\n"
                      "  split on|off             send each reply in two pieces\n"
                      "  ready                    send STX P6100 ETX\n"
@@ -50,6 +52,8 @@ bool command(Kb101sDevice &device, const QByteArray &line)
         device.insertStripe(words[1]);
     } else if (verb == "remove" && words.size() == 1) {
         device.slot.reset();
+    } else if (verb == "again" && words.size() == 1 && device.givenBack) {
+        device.slot = std::exchange(device.givenBack, std::nullopt);
     } else if (verb == "error" && words.size() == 2) {
         device.failNext = words[1];
     } else if (verb == "split" && words.size() == 2) {
