@@ -60,11 +60,15 @@ public:
         }
         check(frame.endsWith('\x03') && frame.count('\x02') == 1 && frame.count('\x03') == 1);
         if (command == "C40") {
-            // "1", a five-character number, issue count and row in digits, twenty "0".
+            // "1", a five-character number, issue count (two digits or more)
+            // and row in digits, twenty "0".
             const QByteArray data = frame.mid(4, frame.size() - 5);
-            check(data.size() == 30 && data.startsWith('1') && data.endsWith(QByteArray(20, '0')));
-            const QByteArray rowDigits = data.mid(8, 2);
-            check(rowDigits.toInt() >= 5 && rowDigits.toInt() <= 25);
+            check(data.size() >= 30 && data.startsWith('1') && data.endsWith(QByteArray(20, '0')));
+            bool digits = false;
+            data.mid(6, data.size() - 28).toUInt(&digits);
+            check(digits);
+            const int row = data.mid(data.size() - 22, 2).toInt(&digits);
+            check(digits && row >= 5 && row <= 25);
             ++stripeWrites;
         } else if (command == "C50") {
             bool digits = false;
@@ -123,7 +127,14 @@ struct Fixture {
                 = InsertRecord(Store(), "Gomast", NewCustomerValues(numbers[i], "김하나", QDate(2026, 1, 1)));
             InsertRecord(Store(), "InOut", {{"Gono", numbers[i]}, {"GDate", "2026-03-15"}, {"OutPay", 1000}});
         }
-        Exec(Store(), "UPDATE Gomast SET IssueCnt = 3 WHERE Num = ?", {customers[1]});
+    }
+
+    // Every input starts from the same store: the issue counts it may raise.
+    static constexpr int IssueCounts[2] = {0, 3};
+    void reset()
+    {
+        for (int i = 0; i < 2; ++i)
+            Exec(Store(), "UPDATE Gomast SET IssueCnt = ? WHERE Num = ?", {IssueCounts[i], customers[i]});
     }
 
     int issueCount(qint64 num)
@@ -138,8 +149,7 @@ struct Fixture {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static Fixture fixture;
-    const int before[2]
-        = {fixture.issueCount(fixture.customers[0]), fixture.issueCount(fixture.customers[1])};
+    fixture.reset();
 
     FuzzLine line;
     FuzzHost host;
@@ -192,8 +202,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int grown = 0;
     for (int i = 0; i < 2; ++i) {
         const int after = fixture.issueCount(fixture.customers[i]);
-        check(after >= before[i]);
-        grown += after - before[i];
+        check(after >= Fixture::IssueCounts[i]);
+        grown += after - Fixture::IssueCounts[i];
     }
     check(grown <= line.stripeWrites);
     check(card.PrintStep >= 0 && card.PrintStep <= 8);
