@@ -1,0 +1,99 @@
+#pragma once
+
+#include "devices/CardCustomer.h"
+#include "devices/CardTerminal.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QTimer>
+#include <chrono>
+#include <deque>
+#include <optional>
+
+namespace kivotra {
+
+struct CardState;
+class DeviceHost;
+class SerialLine;
+class StoreError;
+
+// The KB101S rewritable-card terminal on the main window's ApdComPort3: it
+// waits for a card ("C14", asked again a second after every "no card yet"),
+// reports it, gets the stripe written and the sale printed after a sale, and
+// gives the card back ("C20").
+//
+// TerminalOperation: 0 waiting for a card, 1 issuing a new card (stripe
+// written, header and sale being printed), 2 a card was reported and "C10"
+// sent, 3 giving the card back, 4 adding a sale line to a known card.
+//
+// The terminal is asked again only a second after it said "no card yet" or
+// took a card back. That second passes on a timer, the window staying live;
+// whatever arrives for the terminal meanwhile (replies, the buttons, the sale
+// follow-up) is held and handled in order once the second's "C14" has gone
+// out, as if the program had been busy for that second.
+class Kb101sTerminal : public QObject, public CardTerminal {
+    Q_OBJECT
+public:
+    Kb101sTerminal(SerialLine &line, CardState &card, DeviceHost &host, QSqlDatabase db,
+        std::chrono::milliseconds wait = std::chrono::seconds(1), QObject *parent = nullptr);
+
+    void Start(int portNumber) override;
+    void ReadButton() override;
+    void EjectButton() override;
+    void SaleFollowUp() override;
+
+    // Replies longer than this are noise: dropped up to the next STX.
+    static constexpr qsizetype MaxReply = 128;
+    // Replies held while busy, beyond which the newest are dropped.
+    static constexpr std::size_t MaxHeldReplies = 32;
+
+private:
+    enum class Input { Reply, Start, Read, Eject, FollowUp };
+    struct Held {
+        Input input;
+        QByteArray reply;
+    };
+
+    void bytesReceived();
+    void submit(Held held);
+    void runHeld();
+    void handle(const Held &held);
+
+    void handleReply(const QByteArray &reply);
+    void negativeReply(const QByteArray &body);
+    void waitingForCard(const QByteArray &reply, const QByteArray &body);
+    void cardReported();
+    void issuing();
+    void addingSale();
+    void cardTakenBack();
+    void followUp();
+
+    void waitThenAskForCard();
+    void askForCard();
+    void giveBack(int operation, bool logged);
+    void refuse(const QString &message);
+    void storeFailed(const StoreError &error);
+    std::optional<CardCustomer> saleCustomer() const;
+    QByteArray saleRow(const CardCustomer &customer) const;
+    QByteArray endOfPrinting();
+    void send(const QByteArray &frame, bool logged = true);
+
+    SerialLine &m_line;
+    CardState &m_card;
+    DeviceHost &m_host;
+    QSqlDatabase m_db;
+    QTimer m_wait;
+
+    QByteArray m_received; // the reply being collected, from its STX
+    bool m_inReply = false;
+    QByteArray m_cardData; // the stripe of the card reported last
+    // The customer of the sale being written; the card is printed for them
+    // even when the operator moves on in the list meanwhile.
+    std::optional<qint64> m_customer;
+
+    std::deque<Held> m_held;
+    bool m_running = false; // a handler is on the stack (perhaps inside the sale window)
+};
+
+} // namespace kivotra
