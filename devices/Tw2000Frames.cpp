@@ -90,8 +90,9 @@ StripeRead ParseStripe(const QByteArray &reply)
     if (reply.size() < 7 || reply[6] != '1')
         return {};
     const QByteArray counts = reply.mid(12, 4);
-    // A damaged or foreign stripe must never lead to a guessed row.
-    if (counts.size() < 4 || !allDigits(counts)) {
+    // A damaged or foreign stripe must never lead to a guessed row, nor to a
+    // sale printed over the header rows.
+    if (counts.size() < 4 || !allDigits(counts) || counts.mid(2).toInt() < FirstSaleRow) {
         StripeRead damaged;
         damaged.kind = StripeRead::Kind::Damaged;
         return damaged;

@@ -40,7 +40,7 @@ QByteArray SaleLine(int row, const CardSale &sale, double balance);
 struct StripeRead {
     enum class Kind {
         Blank, // nothing written: the card waits to be issued
-        Damaged, // marked in use, but its counts are no numbers
+        Damaged, // marked in use, but its counts are no numbers or no sale row
         InUse,
     };
     Kind kind = Kind::Blank;

@@ -87,6 +87,8 @@ private Q_SLOTS:
                                            << kind(StripeRead::Kind::Damaged) << "" << 0 << 0;
         QTest::newRow("sign in row") << QByteArray("\x02P610010000101-5\x03X") << kind(StripeRead::Kind::Damaged)
                                      << "" << 0 << 0;
+        QTest::newRow("row in the header") << QByteArray("\x02P61001000010104\x03X")
+                                           << kind(StripeRead::Kind::Damaged) << "" << 0 << 0;
         QTest::newRow("cut short") << QByteArray("\x02P61001000010\x03X") << kind(StripeRead::Kind::Damaged) << ""
                                    << 0 << 0;
     }
