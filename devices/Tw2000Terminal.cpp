@@ -108,10 +108,11 @@ void Tw2000Terminal::ApdComPort1TriggerAvail()
         Take(b);
     if (!m_inputComplete)
         return;
-    // Marked first: the handling may open the sale window, whose event loop
-    // brings the next bytes in.
+    // Marked first, and handled from a copy: the handling may open the sale
+    // window or a message, whose event loop brings the next bytes in.
     m_inputComplete = false;
-    Handle(m_buffer);
+    const QByteArray input = m_buffer;
+    Handle(input);
 }
 
 void Tw2000Terminal::Take(char byte)
