@@ -9,6 +9,7 @@ seconds=${2:-60}
 seeds="$(dirname "$0")/../tests/devices/fuzz-seeds"
 
 for exe in "$build"/tests/devices/fuzz_*; do
+  [ -f "$exe" ] && [ -x "$exe" ] || continue # not the targets' autogen folders
   target=$(basename "$exe")
   mkdir -p "$build/fuzz-corpus/$target"
   if [ -d "$seeds/$target" ]; then cp -n "$seeds/$target"/* "$build/fuzz-corpus/$target/"; fi
