@@ -46,6 +46,7 @@ public:
             m_main->BringToFront();
     }
     CardBuffer &CardNumberBuffer() override { return m_main ? m_main->CardNumbers : m_buffer; }
+    std::optional<qint64> CurrentCustomer() const override { return sold ? std::optional(sold) : std::nullopt; }
     void SellToCardCustomer(qint64 num) override
     {
         if (m_main && !m_main->MoveToCustomer(num))

@@ -1,20 +1,15 @@
 #include "foundation/BusinessInfo.h"
 
 #include "foundation/Records.h"
-#include "foundation/Transaction.h"
-
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace kivotra {
 
 BusinessInfo LoadBusinessInfo(QSqlDatabase db)
 {
-    QSqlQuery q = Exec(db, QStringLiteral("SELECT * FROM \"User\" ORDER BY Num LIMIT 1"));
+    const QSqlRecord r = SingleRecord(db, QStringLiteral("User"));
     BusinessInfo b;
-    if (!q.next())
+    if (r.isEmpty())
         return b;
-    const QSqlRecord r = q.record();
     auto text = [&](const char *f) { return r.value(QLatin1String(f)).toString(); };
     b.Num = r.value(QStringLiteral("Num")).toLongLong();
     b.Sangho = text("Sangho");
@@ -37,12 +32,7 @@ void SaveBusinessInfo(QSqlDatabase db, BusinessInfo &b)
                              {"Jongmok", b.Jongmok}, {"Name", b.Name}, {"Post", b.Post},
                              {"Juso1", b.Juso1},   {"Juso2", b.Juso2}, {"Juso", b.Juso},
                              {"Tel", b.Tel},       {"Fax", b.Fax}};
-    Transaction tx(db);
-    if (b.Num == 0)
-        b.Num = InsertRecord(db, QStringLiteral("User"), values);
-    else
-        UpdateRecord(db, QStringLiteral("User"), b.Num, values);
-    tx.commit();
+    SaveSingleRecord(db, QStringLiteral("User"), b.Num, values);
 }
 
 } // namespace kivotra

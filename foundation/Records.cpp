@@ -2,6 +2,7 @@
 
 #include "foundation/Schema.h"
 #include "foundation/StoreError.h"
+#include "foundation/Transaction.h"
 
 #include <QStringList>
 
@@ -39,6 +40,22 @@ QSqlQuery Exec(QSqlDatabase db, const QString &sql, const QVariantList &values)
     if (!q.exec())
         throw StoreError(q.lastError());
     return q;
+}
+
+QSqlRecord SingleRecord(QSqlDatabase db, const QString &table)
+{
+    QSqlQuery q = Exec(db, QStringLiteral("SELECT * FROM \"%1\" ORDER BY Num LIMIT 1").arg(table));
+    return q.next() ? q.record() : QSqlRecord();
+}
+
+void SaveSingleRecord(QSqlDatabase db, const QString &table, qint64 &num, const QVariantMap &values)
+{
+    Transaction transaction(db);
+    if (num == 0)
+        num = InsertRecord(db, table, values);
+    else
+        UpdateRecord(db, table, num, values);
+    transaction.commit();
 }
 
 qint64 InsertRecord(QSqlDatabase db, const QString &table, const QVariantMap &values)

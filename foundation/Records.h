@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -16,6 +17,13 @@ namespace kivotra {
 qint64 InsertRecord(QSqlDatabase db, const QString &table, const QVariantMap &values);
 // Updates the record with the given Num.
 void UpdateRecord(QSqlDatabase db, const QString &table, qint64 num, const QVariantMap &values);
+
+// Tables of one record (the shop's Setup, the business's User): the first
+// record, empty when the table has none yet; and the store of it, appended
+// when num is 0 (num then becomes its Num) and updated otherwise, in one
+// transaction.
+QSqlRecord SingleRecord(QSqlDatabase db, const QString &table);
+void SaveSingleRecord(QSqlDatabase db, const QString &table, qint64 &num, const QVariantMap &values);
 
 // Prepares and runs a statement with bound values; throws StoreError.
 QSqlQuery Exec(QSqlDatabase db, const QString &sql, const QVariantList &values = {});

@@ -73,7 +73,9 @@ QList<TableDef> buildTables()
                text("FirstDate", 10, "최초등록"), text("LastDate", 10, "최종방문"), text("Dmyn", 8, "DM"),
                {QStringLiteral("Memo"), FieldType::Memo, 10, {}, {}, true}, text("Email", 50, "이메일"),
                hiddenText("CarNo1", 10), hiddenText("CarNo2", 4), hiddenText("Imgpath", 255)},
-              {index("IgName", {{"gName"}}), index("IGono", {{"Gono"}})}});
+              // iHP and iTel1 find a calling customer at once in a large list.
+              {index("IgName", {{"gName"}}), index("IGono", {{"Gono"}}), index("iHP", {{"HP"}}),
+               index("iTel1", {{"Tel1"}})}});
 
     t.append({"InOut",
               {num(), hiddenText("Gono", 10), text("GDate", 10, "거래일"), text("GWeek", 2, "요일"),

@@ -3,11 +3,8 @@
 #include "foundation/Clock.h"
 #include "foundation/ProcessState.h"
 #include "foundation/Records.h"
-#include "foundation/Transaction.h"
 
 #include <QDir>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace kivotra {
 
@@ -45,10 +42,9 @@ QVariantMap ShopSetupValues(const ShopSetup &s)
 
 ShopSetup LoadShopSetup(QSqlDatabase db)
 {
-    QSqlQuery q = Exec(db, QStringLiteral("SELECT * FROM Setup ORDER BY Num LIMIT 1"));
-    if (!q.next())
+    const QSqlRecord r = SingleRecord(db, QStringLiteral("Setup"));
+    if (r.isEmpty())
         return DefaultShopSetup();
-    const QSqlRecord r = q.record();
     auto text = [&](const char *f) { return r.value(QLatin1String(f)).toString(); };
     auto number = [&](const char *f) { return r.value(QLatin1String(f)).toDouble(); };
     ShopSetup s;
@@ -76,12 +72,7 @@ ShopSetup LoadShopSetup(QSqlDatabase db)
 
 void SaveShopSetup(QSqlDatabase db, ShopSetup &setup)
 {
-    Transaction tx(db);
-    if (setup.Num == 0)
-        setup.Num = InsertRecord(db, QStringLiteral("Setup"), ShopSetupValues(setup));
-    else
-        UpdateRecord(db, QStringLiteral("Setup"), setup.Num, ShopSetupValues(setup));
-    tx.commit();
+    SaveSingleRecord(db, QStringLiteral("Setup"), setup.Num, ShopSetupValues(setup));
 }
 
 QStringList ReaderTypes()

@@ -136,23 +136,27 @@ int StoreModel::rowOfNum(qint64 num) const
     if (!key.exec() || !key.next())
         return -1;
 
-    // Rows before it: (k1 < v1) OR (k1 = v1 AND k2 < v2) OR ...
-    QStringList terms;
-    QVariantList bound = m_values;
+    // Rows before it: (k1 < v1) OR (k1 = v1 AND k2 < v2) OR ... The terms
+    // are disjoint, so their counts add up; counted one by one, each is a
+    // range of an index, which the OR of them all is not (a full scan of a
+    // million rows).
+    const QString filter = m_where.isEmpty() ? QString() : QLatin1Char('(') + m_where + QStringLiteral(") AND ");
+    QStringList counts;
+    QVariantList bound;
     for (int i = 0; i < columns.size(); ++i) {
         QStringList term;
+        bound << m_values;
         for (int j = 0; j < i; ++j) {
             term << QStringLiteral("%1 = ?").arg(columns[j]);
             bound << key.value(j);
         }
         term << QStringLiteral("%1 %2 ?").arg(columns[i], descending[i] ? QStringLiteral(">") : QStringLiteral("<"));
         bound << key.value(i);
-        terms << QLatin1Char('(') + term.join(QLatin1String(" AND ")) + QLatin1Char(')');
+        counts << QStringLiteral("(SELECT COUNT(*) FROM \"%1\" WHERE %2%3)")
+                      .arg(m_table, filter, term.join(QLatin1String(" AND ")));
     }
     QSqlQuery q(Store());
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE %2(%3)")
-                  .arg(m_table, m_where.isEmpty() ? QString() : QLatin1Char('(') + m_where + QStringLiteral(") AND "),
-                       terms.join(QLatin1String(" OR "))));
+    q.prepare(QStringLiteral("SELECT ") + counts.join(QLatin1String(" + ")));
     for (const QVariant &v : bound)
         q.addBindValue(v);
     if (!q.exec() || !q.next())

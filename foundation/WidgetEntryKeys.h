@@ -2,7 +2,9 @@
 
 #include <QList>
 #include <QObject>
+#include <functional>
 
+class QAbstractItemView;
 class QWidget;
 
 namespace kivotra {
@@ -21,6 +23,23 @@ protected:
 
 private:
     Keys m_keys;
+};
+
+// The record keys of a list window's grid: Insert adds, Enter edits, Delete
+// removes, and Escape closes where the window asks for it.
+class GridKeys : public QObject {
+    Q_OBJECT
+public:
+    struct Actions {
+        std::function<void()> insert, edit, remove, escape;
+    };
+    GridKeys(QAbstractItemView *grid, Actions actions);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    Actions m_actions;
 };
 
 } // namespace kivotra

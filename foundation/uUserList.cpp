@@ -5,12 +5,12 @@
 #include "foundation/StoreError.h"
 #include "foundation/StoreModel.h"
 #include "foundation/Users.h"
+#include "foundation/WidgetEntryKeys.h"
 #include "foundation/WidgetModal.h"
 #include "foundation/uUserInput.h"
 #include "foundation/CreateDB.h"
 #include "ui_uUserList.h"
 
-#include <QKeyEvent>
 
 namespace kivotra {
 
@@ -19,7 +19,8 @@ TFrmUserList::TFrmUserList(QWidget *parent)
 {
     ui->setupUi(this);
     ui->DBGrid1->setModel(m_users);
-    ui->DBGrid1->installEventFilter(this);
+    new GridKeys(ui->DBGrid1,
+        {[this] { btnAddClick(); }, [this] { btnEditClick(); }, [this] { btnDeleteClick(); }, [this] { reject(); }});
     connect(ui->btnAdd, &QPushButton::clicked, this, &TFrmUserList::btnAddClick);
     connect(ui->btnEdit, &QPushButton::clicked, this, &TFrmUserList::btnEditClick);
     connect(ui->btnDelete, &QPushButton::clicked, this, &TFrmUserList::btnDeleteClick);
@@ -45,31 +46,6 @@ int TFrmUserList::currentRow() const
 {
     const QModelIndex current = ui->DBGrid1->currentIndex();
     return current.isValid() ? current.row() : (m_users->rowCount() > 0 ? 0 : -1);
-}
-
-bool TFrmUserList::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == ui->DBGrid1 && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        switch (key->key()) {
-        case Qt::Key_Insert:
-            btnAddClick();
-            return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            btnEditClick();
-            return true;
-        case Qt::Key_Delete:
-            btnDeleteClick();
-            return true;
-        case Qt::Key_Escape:
-            reject();
-            return true;
-        default:
-            break;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 bool TFrmUserList::editUser(UserRecord &user, bool levelEditable)

@@ -21,9 +21,6 @@ public:
     explicit TFrmUserList(QWidget *parent = nullptr);
     ~TFrmUserList() override;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void btnAddClick();
     void btnEditClick();

@@ -4,6 +4,7 @@
 #include "foundation/NumberFormat.h"
 #include "foundation/Prompter.h"
 #include "foundation/TextHelpers.h"
+#include "foundation/WidgetEntryKeys.h"
 
 #include <QKeyEvent>
 
@@ -20,6 +21,7 @@ TFrmSangpumInput::TFrmSangpumInput(const Product &draft, QWidget *parent)
         ui->edtPay->setText(FormatNumber(*draft.Pay, QStringLiteral(",0")));
     for (QWidget *w : {static_cast<QWidget *>(ui->edtSangPum), static_cast<QWidget *>(ui->edtPay)})
         w->installEventFilter(this);
+    new EntryKeys(this, EntryKeys::EnterAndArrows, {ui->edtSangPum, ui->edtPay});
     connect(ui->btnOk, &QPushButton::clicked, this, &TFrmSangpumInput::btnOkClick);
     connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     ui->edtSangPum->setFocus();
@@ -58,22 +60,9 @@ bool TFrmSangpumInput::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ui->edtPay && event->type() == QEvent::FocusIn)
         edtPayEnter();
-    if (event->type() == QEvent::KeyPress) {
-        switch (static_cast<QKeyEvent *>(event)->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Down:
-            focusNextChild();
-            return true;
-        case Qt::Key_Up:
-            focusPreviousChild();
-            return true;
-        case Qt::Key_F9:
-            btnOkClick();
-            return true;
-        default:
-            break;
-        }
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F9) {
+        btnOkClick();
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }

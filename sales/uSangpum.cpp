@@ -1,6 +1,7 @@
 #include "sales/uSangpum.h"
 #include "ui_uSangpum.h"
 
+#include "foundation/WidgetEntryKeys.h"
 #include "foundation/CreateDB.h"
 #include "foundation/Prompter.h"
 #include "foundation/StoreError.h"
@@ -10,7 +11,6 @@
 #include "sales/uSangPumInput.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 
 namespace kivotra {
 
@@ -20,7 +20,7 @@ TFrmSangpum::TFrmSangpum(QWidget *parent)
     ui->setupUi(this);
     ui->DBGrid1->setModel(m_products);
     ui->DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    ui->DBGrid1->installEventFilter(this);
+    new GridKeys(ui->DBGrid1, {[this] { btnInsertClick(); }, [this] { btnEditClick(); }, [this] { btnDeleteClick(); }, {}});
     connect(ui->btnInsert, &QToolButton::clicked, this, &TFrmSangpum::btnInsertClick);
     connect(ui->btnEdit, &QToolButton::clicked, this, &TFrmSangpum::btnEditClick);
     connect(ui->btnDelete, &QToolButton::clicked, this, &TFrmSangpum::btnDeleteClick);
@@ -97,27 +97,6 @@ void TFrmSangpum::btnDeleteClick()
     Refresh(0);
     if (m_products->rowCount() > 0)
         ui->DBGrid1->selectRow(qMin(row, m_products->rowCount() - 1));
-}
-
-bool TFrmSangpum::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == ui->DBGrid1 && event->type() == QEvent::KeyPress) {
-        switch (static_cast<QKeyEvent *>(event)->key()) {
-        case Qt::Key_Insert:
-            btnInsertClick();
-            return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            btnEditClick();
-            return true;
-        case Qt::Key_Delete:
-            btnDeleteClick();
-            return true;
-        default:
-            break;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace kivotra

@@ -18,9 +18,6 @@ public:
     explicit TFrmSangpum(QWidget *parent = nullptr);
     ~TFrmSangpum() override;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void btnInsertClick();
     void btnEditClick();

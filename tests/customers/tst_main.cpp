@@ -1,10 +1,13 @@
 #include "customers/CustomerRecords.h"
 #include "customers/uMain.h"
+#include "DeviceMessages.h"
+#include "PtyDevice.h"
 #include "foundation/Clock.h"
 #include "foundation/CreateDB.h"
 #include "foundation/IniFile.h"
 #include "foundation/ProcessState.h"
 #include "foundation/Records.h"
+#include "foundation/Settings.h"
 #include "foundation/WidgetModal.h"
 #include "foundation/uDm.h"
 #include "support/StoreQuery.h"
@@ -84,6 +87,47 @@ private Q_SLOTS:
             if (model->headerData(c, Qt::Horizontal, Qt::UserRole).toString() == "Num")
                 QVERIFY(customers()->isColumnHidden(c));
         main->grab().save("/tmp/kivotra-main.png");
+    }
+
+    // A swipe on a serial reader and a call on the caller-ID box reach the
+    // customer list through the real ports.
+    void serialReaderAndCallerId()
+    {
+        tools::PtyDevice reader, callerId;
+        QVERIFY(IniFile(SettingsFilePath())
+                    .writeValues("Ports", {{"COM1", reader.slavePath()}, {"COM2", callerId.slavePath()}}));
+        Exec(Store(), "UPDATE Setup SET Reader = 'MST1222', Port = 'COM1', Cid = 'SEEID S1', CidPort = 'COM2'");
+        UpdateRecord(Store(), "Gomast", *FindCustomerByGono(Store(), "00002"), {{"HP", "010-3333-4444"}});
+        open();
+        QVERIFY(main->findChild<QAction *>("MenuFindCidTel")->isEnabled());
+        QStringList opened;
+        installModalHook([&](QDialog &dialog) {
+            opened << dialog.objectName();
+            dialog.reject();
+        });
+        reader.send(tools::CardReaderLine("0000300000"));
+        QTRY_COMPARE(opened, QStringList{"FrmSales"});
+        QCOMPARE(main->currentGono(), QString("00003"));
+        // With the program in the background the swipe still counts.
+        QApplication::setActiveWindow(nullptr);
+        QTRY_VERIFY(!QApplication::activeWindow());
+        reader.send(tools::CardReaderLine("0000100000"));
+        QTRY_COMPARE(opened.size(), 2);
+        QCOMPARE(main->currentGono(), QString("00001"));
+        installModalHook({});
+
+        callerId.send(tools::CallerIdMessage("01033334444", QDateTime::currentDateTime()));
+        QTRY_COMPARE(main->currentGono(), QString("00002"));
+        QCOMPARE(main->windowTitle(), QString("포인트 관리[고객2 : 010-3333-4444]에서 전화가 왔습니다."));
+        QCOMPARE(main->LastCallerNumber, QString("00002"));
+        // A call that matches nobody leaves the list where it is, and so does
+        // the menu entry afterwards.
+        callerId.send(tools::CallerIdMessage("0212345678", QDateTime::currentDateTime()));
+        QTRY_COMPARE(main->windowTitle(), QString("포인트 관리[02-1234-5678]에서 전화가 왔습니다."));
+        QCOMPARE(main->LastCallerNumber, QString());
+        main->findChild<QAction *>("MenuFindCidTel")->trigger();
+        QCOMPARE(main->currentGono(), QString("00002"));
+        QVERIFY(prompter->shown.isEmpty());
     }
 
     void typedNumberSelectsOrOffersRegistration()

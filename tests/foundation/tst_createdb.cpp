@@ -66,8 +66,8 @@ private Q_SLOTS:
         QCOMPARE(catalogue("table").filter(QRegularExpression("^[A-Z]")), expected);
         QCOMPARE(catalogue("index"),
                  QStringList({"Account_iGDate", "Account_iGaejungcode", "Gaejung_iGaejungCode", "Gomast_IGono",
-                              "Gomast_IgName", "InOut_iGono_Gdate", "Sangpum_iSangpum", "Worktime_ICode_GDATE",
-                              "Zipcode_Idong"}));
+                              "Gomast_IgName", "Gomast_iHP", "Gomast_iTel1", "InOut_iGono_Gdate", "Sangpum_iSangpum",
+                              "Worktime_ICode_GDATE", "Zipcode_Idong"}));
 
         QSqlQuery setup = Exec(Store(), "SELECT * FROM Setup");
         QVERIFY(setup.next());
