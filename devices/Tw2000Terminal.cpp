@@ -1,0 +1,361 @@
+#include "devices/Tw2000Terminal.h"
+
+#include "devices/CardCustomer.h"
+#include "devices/CardState.h"
+#include "devices/DeviceHost.h"
+#include "devices/SerialLine.h"
+#include "devices/TerminalFrames.h"
+#include "devices/Tw2000Frames.h"
+#include "foundation/Cp949.h"
+#include "foundation/ProcessState.h"
+#include "foundation/Prompter.h"
+#include "foundation/ShopSetup.h"
+#include "foundation/StoreError.h"
+
+#include <QTimer>
+
+namespace kivotra {
+
+namespace {
+
+// TerminalOperation of this family.
+constexpr int Idle = 0;
+constexpr int Reading = 4;
+constexpr int WritingAndPrinting = 5;
+
+// PrintStep: the five header rows of a new card, then the sale line.
+constexpr int FirstHeaderStep = 1;
+constexpr int SaleStep = 6;
+
+// The stripe holds five characters for the card number.
+constexpr int CardNumberBytes = 5;
+
+QTimer *pollTimer(QObject *parent, const char *name)
+{
+    auto *timer = new QTimer(parent);
+    timer->setObjectName(QLatin1String(name));
+    timer->setInterval(1000);
+    return timer;
+}
+
+} // namespace
+
+Tw2000Terminal::Tw2000Terminal(SerialLine &line, CardState &card, DeviceHost &host, QSqlDatabase db, QObject *parent) :
+    QObject(parent), Timer1(pollTimer(this, "Timer1")), Timer2(pollTimer(this, "Timer2")), m_line(line), m_card(card),
+    m_host(host), m_db(db)
+{
+    connect(Timer1, &QTimer::timeout, this, &Tw2000Terminal::Timer1Timer);
+    connect(Timer2, &QTimer::timeout, this, &Tw2000Terminal::Timer2Timer);
+    // From the event loop, not inside the port's own notification: reading a
+    // card may open the sale window, and the port must go on reporting.
+    connect(&m_line, &SerialLine::bytesReceived, this, &Tw2000Terminal::ApdComPort1TriggerAvail,
+        Qt::QueuedConnection);
+}
+
+void Tw2000Terminal::Start(int)
+{
+    Timer1->start();
+    m_card.TerminalOperation = Idle;
+    Command(tw2000::StartCommand);
+}
+
+void Tw2000Terminal::ReadButton()
+{
+    m_readAccumulator.clear();
+    m_card.TerminalOperation = Idle;
+    Timer1->start();
+    Command(tw2000::StartCommand);
+}
+
+void Tw2000Terminal::EjectButton()
+{
+    m_readAccumulator.clear();
+    m_card.TerminalOperation = Idle;
+    Command(tw2000::Reset);
+}
+
+void Tw2000Terminal::Timer1Timer()
+{
+    // Configuration restarts this timer at every activation of the main
+    // window, also just before a sale's card is written: a read now would cut
+    // into the writing and printing.
+    if (!m_line.isOpen() || !m_line.dsr() || m_card.TerminalOperation == WritingAndPrinting)
+        return;
+    Timer1->stop();
+    Timer2->start();
+    m_card.TerminalOperation = Reading;
+    Command(tw2000::ReadStripe);
+}
+
+void Tw2000Terminal::Timer2Timer()
+{
+    if (m_line.dsr())
+        return;
+    Timer1->start();
+    Timer2->stop();
+}
+
+void Tw2000Terminal::Command(const char *command, const QByteArray &params)
+{
+    m_linkState = 1;
+    m_line.write(tw2000::Frame(command, params));
+}
+
+void Tw2000Terminal::ApdComPort1TriggerAvail()
+{
+    const QByteArray bytes = m_line.read();
+    for (const char b : bytes)
+        Take(b);
+    if (!m_inputComplete)
+        return;
+    // Marked first, and handled from a copy: the handling may open the sale
+    // window or a message, whose event loop brings the next bytes in.
+    m_inputComplete = false;
+    const QByteArray input = m_buffer;
+    Handle(input);
+}
+
+void Tw2000Terminal::Take(char byte)
+{
+    // The byte after ETX is the block check, whatever its value.
+    if (m_etxSeen) {
+        m_etxSeen = false;
+        m_inputComplete = Append(byte);
+    } else if (byte == ctl::ACK) {
+        m_buffer = QByteArray(1, ctl::ACK);
+        m_inputComplete = true;
+    } else if (byte == ctl::STX) {
+        m_buffer = QByteArray(1, ctl::STX);
+        m_inputComplete = false;
+        return;
+    } else if (byte == ctl::ETX) {
+        m_etxSeen = Append(byte);
+        return;
+    } else {
+        Append(byte);
+        return;
+    }
+    if (m_inputComplete)
+        m_host.Log(FrameLogText(m_buffer));
+}
+
+bool Tw2000Terminal::Append(char byte)
+{
+    // An overlong input never completes; the next STX or ACK starts afresh.
+    if (m_buffer.size() >= ReceiveCapacity)
+        return false;
+    m_buffer += byte;
+    return true;
+}
+
+void Tw2000Terminal::Handle(const QByteArray &input)
+{
+    if (m_linkState == 1) {
+        if (input.size() == 1 && input[0] == ctl::ACK) {
+            m_linkState = 2;
+            m_line.write(QByteArray(1, ctl::ENQ));
+        } else {
+            ErrorReply(input);
+        }
+        return;
+    }
+    const char letter = input.size() > 1 ? input[1] : '\0';
+    if (letter == 'N') {
+        ErrorReply(input);
+    } else if (letter == 'P') {
+        switch (m_card.TerminalOperation) {
+        case Idle:
+            m_linkState = 1;
+            break;
+        case Reading:
+            EvaluateRead(input);
+            break;
+        case WritingAndPrinting:
+            NextPrintLine();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void Tw2000Terminal::ErrorReply(const QByteArray &input)
+{
+    m_card.TerminalOperation = Idle;
+    // Reset before the message: its box keeps the event loop running, and
+    // the link must be in a known state meanwhile.
+    Command(tw2000::Reset);
+    prompt().message(tw2000::ErrorMessage(tw2000::ErrorCode(input)), Prompter::Kind::Error);
+}
+
+void Tw2000Terminal::GiveCardBack(const QString &message)
+{
+    // The card's transaction ends here: a sale made meanwhile has no card
+    // to go on.
+    m_card.CardInTerminal = false;
+    m_card.NewCard = false;
+    state().SaleApplied = false;
+    m_card.TerminalOperation = Idle;
+    Command(tw2000::GiveBack);
+    if (!message.isEmpty())
+        prompt().message(message, Prompter::Kind::Information);
+}
+
+void Tw2000Terminal::EvaluateRead(const QByteArray &input)
+{
+    m_readAccumulator += input.left(AccumulatorCapacity - m_readAccumulator.size());
+    if (input.size() < 2 || input[input.size() - 2] != ctl::ETX)
+        return;
+    const tw2000::StripeRead stripe = tw2000::ParseStripe(std::exchange(m_readAccumulator, {}));
+    switch (stripe.kind) {
+    case tw2000::StripeRead::Kind::Blank:
+        // Issued to the customer of the next sale.
+        m_card.TerminalOperation = Idle;
+        m_card.PrintStep = FirstHeaderStep;
+        m_card.NewCard = true;
+        m_card.CardInTerminal = true;
+        state().SaleApplied = false;
+        return;
+    case tw2000::StripeRead::Kind::Damaged:
+        GiveCardBack(tw2000::ErrorMessage("11"));
+        return;
+    case tw2000::StripeRead::Kind::InUse:
+        break;
+    }
+
+    m_card.CardNumber = stripe.cardNumber;
+    m_card.CardIssueCount = stripe.issueCount;
+    m_card.CardRow = stripe.lastRow + 1;
+    std::optional<CardCustomer> customer;
+    try {
+        customer = FindCardCustomer(m_db, m_card.CardNumber);
+    } catch (const StoreError &e) {
+        GiveCardBack(e.message());
+        return;
+    }
+    if (!customer) {
+        // An unknown number: issued anew to the customer of the next sale.
+        m_card.TerminalOperation = Idle;
+        m_card.PrintStep = FirstHeaderStep;
+        m_card.NewCard = true;
+        state().SaleApplied = false;
+        m_card.CardInTerminal = true;
+    } else if (m_card.CardRow > tw2000::LastRow) {
+        GiveCardBack(QStringLiteral("새로운 카드를 삽입 하세요."));
+    } else if (customer->IssueCnt > m_card.CardIssueCount) {
+        GiveCardBack(QStringLiteral("재 발급되어 사용이 중지된 카드입니다."));
+    } else {
+        m_card.TerminalOperation = Idle;
+        m_card.CardInTerminal = true;
+        m_card.PrintStep = SaleStep;
+        m_card.NewCard = false;
+        state().SaleApplied = false;
+        // Last: the sale window runs inside, and the follow-up after it.
+        m_host.SellToCardCustomer(customer->Num);
+    }
+}
+
+void Tw2000Terminal::SaleFollowUp()
+{
+    if (!m_card.CardInTerminal)
+        return;
+    if (!state().SaleApplied) {
+        GiveCardBack({});
+        return;
+    }
+    std::optional<CardCustomer> customer;
+    try {
+        if (const auto num = m_host.CurrentCustomer())
+            customer = LoadCardCustomer(m_db, *num);
+    } catch (const StoreError &e) {
+        GiveCardBack(e.message());
+        return;
+    }
+
+    if (m_card.NewCard && customer) {
+        // A longer or shorter number would shift the counts on the stripe,
+        // and the card would read back as somebody else's.
+        if (toCp949(customer->Gono).size() != CardNumberBytes) {
+            GiveCardBack(QStringLiteral("카드에는 5자리 회원번호만 기록할 수 있습니다."));
+            return;
+        }
+        int issueCount = 0;
+        try {
+            issueCount = IncrementIssueCount(m_db, customer->Num);
+        } catch (const StoreError &e) {
+            GiveCardBack(e.message());
+            return;
+        }
+        m_customer = customer->Num;
+        m_card.TerminalOperation = WritingAndPrinting;
+        m_card.CardRow = tw2000::FirstSaleRow;
+        m_card.CardNumber = customer->Gono;
+        Command(tw2000::WriteStripe, tw2000::StripeParams(m_card.CardNumber, issueCount, m_card.CardRow));
+    } else if (!m_card.NewCard && customer && m_card.CardNumber == customer->Gono) {
+        m_customer = customer->Num;
+        m_card.TerminalOperation = WritingAndPrinting;
+        Command(tw2000::WriteStripe, tw2000::StripeParams(m_card.CardNumber, customer->IssueCnt, m_card.CardRow));
+    } else {
+        GiveCardBack(QStringLiteral("카드번호가 다릅니다."));
+    }
+}
+
+void Tw2000Terminal::NextPrintLine()
+{
+    m_linkState = 1;
+    if (!m_card.NewCard)
+        m_card.PrintStep = SaleStep;
+    std::optional<CardCustomer> customer;
+    std::optional<CardSale> sale;
+    QString title;
+    try {
+        customer = LoadCardCustomer(m_db, m_customer);
+        if (customer && m_card.PrintStep >= SaleStep)
+            sale = LatestSale(m_db, customer->Gono);
+        title = LoadShopSetup(m_db).Title;
+    } catch (const StoreError &e) {
+        GiveCardBack(e.message());
+        return;
+    }
+    // The customer or the sale was deleted meanwhile: nothing true to print.
+    if (!customer || (m_card.PrintStep >= SaleStep && !sale)) {
+        GiveCardBack({});
+        return;
+    }
+    m_card.CardNumber = customer->Gono;
+    m_card.CardIssueCount = customer->IssueCnt;
+
+    const char *command = tw2000::PrintHeader;
+    QByteArray line;
+    switch (m_card.PrintStep) {
+    case 1:
+        line = tw2000::MemberNumberLine(m_card.CardNumber, m_card.CardIssueCount);
+        break;
+    case 2:
+        line = tw2000::MemberNameLine(customer->gName);
+        break;
+    case 3:
+        line = tw2000::TitleLine(title);
+        break;
+    case 4:
+        line = tw2000::SeparatorLine();
+        break;
+    case 5:
+        line = tw2000::ColumnHeaderLine();
+        break;
+    default:
+        // The sale line ends the card's transaction; the terminal's reply to
+        // it only brings the link back to rest.
+        m_card.NewCard = false;
+        state().SaleApplied = false;
+        m_card.CardInTerminal = false;
+        m_card.TerminalOperation = Idle;
+        command = tw2000::PrintSale;
+        line = tw2000::SaleLine(m_card.CardRow, *sale, customer->BonusJanPay);
+        break;
+    }
+    ++m_card.PrintStep;
+    Command(command, line);
+}
+
+} // namespace kivotra

@@ -1,0 +1,202 @@
+// libFuzzer target: the TW2000/ZP2000 state machine on a real store, fed
+// bytes, reply frames, poll ticks, button presses, card changes and sale
+// follow-ups chosen by the input. Built by `make fuzz` only.
+//
+// Checked: no crash; the receive buffer and the read accumulator stay within
+// their bounds; every stripe written names an existing five-character number
+// with the customer's stored issue count and a sale row; every print goes to
+// a row of the card; the issue counts grow exactly by the cards issued.
+#include "customers/CardBuffer.h"
+#include "customers/CustomerRecords.h"
+#include "devices/CardState.h"
+#include "devices/DeviceHost.h"
+#include "devices/SerialLine.h"
+#include "devices/TerminalFrames.h"
+#include "devices/Tw2000Terminal.h"
+#include "foundation/CreateDB.h"
+#include "foundation/ProcessState.h"
+#include "foundation/Records.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <cstdlib>
+
+using namespace kivotra;
+
+namespace {
+
+void check(bool ok)
+{
+    if (!ok)
+        std::abort();
+}
+
+const QStringList Numbers = {"00001", "00002", "000030"};
+
+int storedIssueCount(const QString &gono)
+{
+    QSqlQuery q = Exec(Store(), "SELECT IssueCnt FROM Gomast WHERE Gono = ?", {gono});
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+int totalIssueCount()
+{
+    QSqlQuery q = Exec(Store(), "SELECT SUM(IssueCnt) FROM Gomast");
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+class MemoryLine final : public SerialLine {
+public:
+    bool open(const QString &, const LineSettings &) override { return true; }
+    void close() override { }
+    bool isOpen() const override { return true; }
+    QString portName() const override { return QStringLiteral("COM1"); }
+    LineSettings settings() const override { return {}; }
+    QByteArray read() override { return std::exchange(inbox, {}); }
+    bool dsr() const override { return cardIn; }
+    QString errorText() const override { return {}; }
+
+    bool write(const QByteArray &frame) override
+    {
+        if (frame.size() < 6 || frame[0] != ctl::STX)
+            return true;
+        const QByteArray command = frame.mid(1, 3);
+        const QByteArray params = frame.mid(4, frame.size() - 6);
+        if (command == "C70") {
+            check(params.size() == 10 && params[0] == '1');
+            const QString gono = QString::fromLatin1(params.mid(1, 5));
+            check(Numbers.contains(gono));
+            check(params.mid(6, 2).toInt() == storedIssueCount(gono));
+            const int row = params.mid(8, 2).toInt();
+            check(row >= 5 && row <= 26);
+            issued += row == 5;
+        } else if (command == "C90") {
+            check(params.left(2).toInt() <= 4);
+        } else if (command == "C91") {
+            const int row = params.left(2).toInt();
+            check(row >= 5 && row <= 26);
+        }
+        return true;
+    }
+
+    QByteArray inbox;
+    bool cardIn = false;
+    int issued = 0; // stripes written for a newly issued card
+};
+
+class Host final : public DeviceHost {
+public:
+    bool IsActiveForm() const override { return true; }
+    void BringToFront() override { }
+    CardBuffer &CardNumberBuffer() override { return buffer; }
+    void SellToCardCustomer(qint64 num) override
+    {
+        current = num;
+        state().SaleApplied = sells;
+    }
+    std::optional<qint64> CurrentCustomer() const override { return current; }
+    void RegisterUnknownCard(const QString &) override { }
+    void SetCaption(const QString &) override { }
+    void SetLastCallerNumber(const QString &) override { }
+    void MenuFindCidTelClick() override { }
+    void EnableFindCidTel() override { }
+    void EnableTerminalButtons(bool) override { }
+    void Log(const QString &) override { }
+
+    CardBuffer buffer;
+    std::optional<qint64> current;
+    bool sells = false;
+};
+
+QList<qint64> customers;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    static QTemporaryDir home, config;
+    qputenv("KIVOTRA_HOME", home.path().toUtf8());
+    qputenv("KIVOTRA_CONFIG_DIR", config.path().toUtf8());
+    if (!CreateMissingTables())
+        std::abort();
+    // Thousands of issues a second: durability is not what is tested here.
+    Exec(Store(), "PRAGMA synchronous = OFF");
+    for (const QString &gono : Numbers) {
+        customers << InsertRecord(Store(), "Gomast", NewCustomerValues(gono, "김하나", QDate(2026, 1, 1)));
+        InsertRecord(Store(), "InOut", {{"Gono", gono}, {"GDate", "2026-04-15"}, {"OutPay", 1000}, {"bPoint", 10}});
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    MemoryLine line;
+    Host host;
+    CardState card;
+    state().SaleApplied = false;
+    // Every input starts from the same counts, so it replays alike.
+    Exec(Store(), "UPDATE Gomast SET IssueCnt = CASE Gono WHEN '00002' THEN 2 ELSE 0 END");
+    Tw2000Terminal terminal(line, card, host, Store());
+    const int issuedBefore = totalIssueCount();
+
+    size_t at = 0;
+    const auto next = [&] { return at < size ? data[at++] : uint8_t(0); };
+    while (at < size) {
+        const uint8_t op = next();
+        switch (op & 0x0f) {
+        case 0:
+            terminal.Timer1Timer();
+            break;
+        case 1:
+            terminal.Timer2Timer();
+            break;
+        case 2:
+            line.cardIn = !line.cardIn;
+            break;
+        case 3:
+            terminal.ReadButton();
+            break;
+        case 4:
+            terminal.EjectButton();
+            break;
+        case 5:
+            terminal.Start(1);
+            break;
+        case 6: // the sale window closed, with or without a sale
+            host.current = (op >> 4 & 3) < 3 ? std::optional(customers[op >> 4 & 3]) : std::nullopt;
+            state().SaleApplied = op & 0x40;
+            terminal.SaleFollowUp();
+            break;
+        case 7: // whether the next sale window makes a sale
+            host.sells = op & 0x10;
+            break;
+        case 8: { // raw bytes
+            const size_t n = std::min<size_t>(next() % 64, size - at);
+            line.inbox.append(reinterpret_cast<const char *>(data + at), qsizetype(n));
+            at += n;
+            terminal.ApdComPort1TriggerAvail();
+            break;
+        }
+        default: { // a lone ACK, or a reply frame with a good check
+            if (op & 0x10) {
+                line.inbox.append(ctl::ACK);
+            } else {
+                const size_t n = std::min<size_t>(next() % 32, size - at);
+                const QByteArray body = QByteArray(1, op & 0x20 ? 'P' : 'N')
+                    + QByteArray(reinterpret_cast<const char *>(data + at), qsizetype(n)) + ctl::ETX;
+                at += n;
+                line.inbox.append(ctl::STX + body + XorOf(body));
+            }
+            terminal.ApdComPort1TriggerAvail();
+            break;
+        }
+        }
+        check(terminal.ReceiveBuffer().size() <= Tw2000Terminal::ReceiveCapacity);
+        check(terminal.ReadAccumulator().size() <= Tw2000Terminal::AccumulatorCapacity);
+        check(terminal.LinkState() == 1 || terminal.LinkState() == 2);
+    }
+    check(totalIssueCount() - issuedBefore == line.issued);
+    return 0;
+}
