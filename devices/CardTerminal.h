@@ -5,7 +5,7 @@ namespace kivotra {
 // A family of rewritable-card terminals as the main window drives it:
 // TW2000/ZP2000 and KB101S on the main window's ports ApdComPort1 and
 // ApdComPort3, the TP3700 through a driver with a port of its own. Each family
-// implements this and is registered with MainWindowDevices::SetTerminal.
+// implements this; MainWindowDevices dispatches to the configured one.
 class CardTerminal {
 public:
     virtual ~CardTerminal() = default;

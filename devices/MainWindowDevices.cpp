@@ -4,7 +4,10 @@
 #include "devices/CallerLookup.h"
 #include "devices/CardTerminal.h"
 #include "devices/DeviceHost.h"
+#include "devices/Kb101sTerminal.h"
 #include "devices/QtSerialLine.h"
+#include "devices/Tp3700Terminal.h"
+#include "devices/Tw2000Terminal.h"
 #include "foundation/Prompter.h"
 #include "foundation/StoreError.h"
 
@@ -24,20 +27,6 @@ SerialLine *newPort(QObject *parent, const char *name)
     return line;
 }
 
-int terminalIndex(CardDevice family)
-{
-    switch (family) {
-    case CardDevice::Tw2000:
-        return 0;
-    case CardDevice::Kb101s:
-        return 1;
-    case CardDevice::Tp3700:
-        return 2;
-    default:
-        return -1;
-    }
-}
-
 bool sameDevices(const DeviceSetup &a, const DeviceSetup &b)
 {
     return a.Reader == b.Reader && a.Port == b.Port && a.Cid == b.Cid && a.CidPort == b.CidPort;
@@ -48,7 +37,9 @@ bool sameDevices(const DeviceSetup &a, const DeviceSetup &b)
 MainWindowDevices::MainWindowDevices(DeviceHost &host, QSqlDatabase db, QObject *parent) :
     QObject(parent), ApdComPort1(newPort(this, "ApdComPort1")), ApdComPort2(newPort(this, "ApdComPort2")),
     ApdComPort3(newPort(this, "ApdComPort3")), ApdComPort4(newPort(this, "ApdComPort4")), m_host(host),
-    m_db(db)
+    m_db(db), m_tw2000(new Tw2000Terminal(*ApdComPort1, Card, host, db, this)),
+    m_kb101s(new Kb101sTerminal(*ApdComPort3, Card, host, db, std::chrono::seconds(1), this)),
+    m_tp3700(new Tp3700Terminal(Card, host, db, this))
 {
     // Handled from the event loop, not inside the port's own notification:
     // a lookup may open the sale window, and the port must go on reporting
@@ -62,12 +53,6 @@ MainWindowDevices::MainWindowDevices(DeviceHost &host, QSqlDatabase db, QObject 
 MainWindowDevices::~MainWindowDevices()
 {
     CloseDevices();
-}
-
-void MainWindowDevices::SetTerminal(CardDevice family, CardTerminal *terminal)
-{
-    if (const int i = terminalIndex(family); i >= 0)
-        m_terminals[i] = terminal;
 }
 
 void MainWindowDevices::ConfigureDevices()
@@ -101,7 +86,7 @@ void MainWindowDevices::ConfigureDevices(const DeviceSetup &setup)
             m_host.EnableTerminalButtons(true);
             if (OpenPort(device == CardDevice::Tw2000 ? *ApdComPort1 : *ApdComPort3, port,
                     CardDeviceLine(setup.Reader)))
-                StartTerminal(device, port);
+                TerminalOf(device)->Start(port);
         }
         break;
     case CardDevice::Tp3700:
@@ -111,7 +96,7 @@ void MainWindowDevices::ConfigureDevices(const DeviceSetup &setup)
             return; // and no caller-ID box either
         }
         m_host.EnableTerminalButtons(true);
-        StartTerminal(device, port);
+        m_tp3700->Start(port);
         break;
     case CardDevice::Keyboard:
     case CardDevice::None:
@@ -145,16 +130,23 @@ void MainWindowDevices::ShowOnce(const QString &text, bool error)
     prompt().message(text, error ? Prompter::Kind::Error : Prompter::Kind::Information);
 }
 
-void MainWindowDevices::StartTerminal(CardDevice family, int portNumber)
+CardTerminal *MainWindowDevices::TerminalOf(CardDevice device) const
 {
-    if (CardTerminal *terminal = m_terminals[terminalIndex(family)])
-        terminal->Start(portNumber);
+    switch (device) {
+    case CardDevice::Tw2000:
+        return m_tw2000;
+    case CardDevice::Kb101s:
+        return m_kb101s;
+    case CardDevice::Tp3700:
+        return m_tp3700;
+    default:
+        return nullptr;
+    }
 }
 
 CardTerminal *MainWindowDevices::ConfiguredTerminal() const
 {
-    const int i = terminalIndex(CardDeviceOf(m_setup.Reader));
-    return i < 0 ? nullptr : m_terminals[i];
+    return TerminalOf(CardDeviceOf(m_setup.Reader));
 }
 
 void MainWindowDevices::btnReadClick()

@@ -2,21 +2,24 @@
 
 #include "devices/CallerIdProtocol.h"
 #include "devices/CardReaderProtocol.h"
+#include "devices/CardState.h"
 #include "devices/DeviceConfig.h"
 
 #include <QObject>
 #include <QSet>
 #include <QSqlDatabase>
-#include <array>
 
 namespace kivotra {
 
 class CardTerminal;
 class DeviceHost;
+class Kb101sTerminal;
 class SerialLine;
+class Tp3700Terminal;
+class Tw2000Terminal;
 
 // The main window's device connections: its four serial ports, the card
-// number readers and the caller-ID box, and the hooks of the card terminals.
+// number readers, the caller-ID box and the three families of card terminals.
 // The main window creates it once and calls ConfigureDevices at every
 // activation, the buttons' and the sale follow-up's dispatchers, and
 // CloseDevices when it closes.
@@ -32,10 +35,9 @@ public:
     SerialLine *const ApdComPort3; // KB101S terminal
     SerialLine *const ApdComPort4; // caller-ID box
 
-    // A terminal family's protocol (CardDevice::Tw2000, Kb101s or Tp3700);
-    // not owned. Without one the family's port is still opened and its
-    // buttons enabled, but nothing is sent.
-    void SetTerminal(CardDevice family, CardTerminal *terminal);
+    // The card in the terminal, shared by the terminal families (one is in
+    // use at a time).
+    CardState Card;
 
     // Reads the Setup record and opens what it names. Safe to repeat: a port
     // open with the same name and settings stays undisturbed, and a message
@@ -61,13 +63,15 @@ private:
     void CallerIdMessage(const CallerIdProtocol::Message &message);
     bool OpenPort(SerialLine &line, int portNumber, const LineSettings &settings);
     void ShowOnce(const QString &text, bool error);
-    void StartTerminal(CardDevice family, int portNumber);
+    CardTerminal *TerminalOf(CardDevice device) const; // none for other devices
     CardTerminal *ConfiguredTerminal() const;
 
     DeviceHost &m_host;
     QSqlDatabase m_db;
     DeviceSetup m_setup;
-    std::array<CardTerminal *, 3> m_terminals{};
+    Tw2000Terminal *const m_tw2000; // on ApdComPort1
+    Kb101sTerminal *const m_kb101s; // on ApdComPort3
+    Tp3700Terminal *const m_tp3700; // its driver opens a port of its own
     CallerIdProtocol m_callerId;
     QSet<QString> m_shown; // messages shown since the settings last changed
 };

@@ -1,6 +1,7 @@
 #include "customers/CustomerRecords.h"
 #include "customers/uMain.h"
 #include "DeviceMessages.h"
+#include "Kb101sDevice.h"
 #include "PtyDevice.h"
 #include "foundation/Clock.h"
 #include "foundation/CreateDB.h"
@@ -24,6 +25,7 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace kivotra;
@@ -127,6 +129,50 @@ private Q_SLOTS:
         QCOMPARE(main->LastCallerNumber, QString());
         main->findChild<QAction *>("MenuFindCidTel")->trigger();
         QCOMPARE(main->currentGono(), QString("00002"));
+        QVERIFY(prompter->shown.isEmpty());
+    }
+
+    // A blank card in a KB101S terminal is issued to the customer of the
+    // next sale through the real main window: the stripe is written, the
+    // header and the sale printed, and the card given back.
+    void kb101sIssuesABlankCardAtASale()
+    {
+        tools::PtyDevice line;
+        tools::Kb101sDevice terminal;
+        QVERIFY(IniFile(SettingsFilePath()).writeValues("Ports", {{"COM1", line.slavePath()}}));
+        Exec(Store(), "UPDATE Setup SET Reader = 'KB101S', Port = 'COM1'");
+        QTimer pump;
+        connect(&pump, &QTimer::timeout, this, [&] { terminal.serve(line); });
+        pump.start(5);
+        open();
+        auto *read = main->findChild<QToolButton *>("btnRead");
+        QVERIFY(read->isEnabled());
+        terminal.insertBlank();
+        read->click();
+        QTRY_VERIFY(terminal.commands.contains(QByteArray("\x02" "C10" "\x03")));
+
+        QVERIFY(main->MoveToCustomer(*FindCustomerByGono(Store(), "00002")));
+        installModalHook([&](QDialog &dialog) {
+            if (dialog.objectName() != "FrmSales")
+                return;
+            for (const auto &[name, text] : {std::pair{"edtSangName", "커피"}, {"edtSalePay", "10000"},
+                     {"edtCashPay", "10000"}}) {
+                auto *box = dialog.findChild<QWidget *>(name);
+                box->setFocus(Qt::MouseFocusReason);
+                for (const QChar c : QString(text))
+                    QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            }
+            dialog.findChild<QPushButton *>("btnOk")->setFocus();
+            QTest::mouseClick(dialog.findChild<QPushButton *>("btnOk"), Qt::LeftButton);
+        });
+        main->btnSalesClick();
+        installModalHook({});
+
+        QTRY_VERIFY(terminal.givenBack.has_value());
+        QCOMPARE(terminal.givenBack->stripe, QByteArray("1000020105") + QByteArray(20, '0'));
+        QCOMPARE(terminal.givenBack->printed.keys(), (QList<int>{0, 1, 2, 3, 4, 5}));
+        QVERIFY(terminal.givenBack->printed[5].contains("10,000"));
+        QCOMPARE(scalar("SELECT IssueCnt FROM Gomast WHERE Gono = '00002'").toInt(), 1);
         QVERIFY(prompter->shown.isEmpty());
     }
 

@@ -5,7 +5,6 @@
 #include "PtyDevice.h"
 #include "customers/CustomerRecords.h"
 #include "devices/CallerLookup.h"
-#include "devices/CardTerminal.h"
 #include "devices/MainWindowDevices.h"
 #include "devices/SerialLine.h"
 #include "foundation/CreateDB.h"
@@ -28,19 +27,6 @@ using kivotra::tools::PtyDevice;
 namespace {
 
 const QString UnknownCardQuestion = "미등록 고객입니다.\r\r신규로 등록 할까요?..";
-
-class RecordingTerminal : public CardTerminal {
-public:
-    explicit RecordingTerminal(QStringList &calls, QString name) : m_calls(calls), m_name(std::move(name)) { }
-    void Start(int port) override { m_calls << QString("%1 Start %2").arg(m_name).arg(port); }
-    void ReadButton() override { m_calls << m_name + " Read"; }
-    void EjectButton() override { m_calls << m_name + " Eject"; }
-    void SaleFollowUp() override { m_calls << m_name + " FollowUp"; }
-
-private:
-    QStringList &m_calls;
-    QString m_name;
-};
 
 DeviceSetup setupOf(
     const QString &reader, const QString &port, const QString &cid = "NONE", const QString &cidPort = "NONE")
@@ -245,28 +231,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reader");
         QTest::addColumn<QString>("port");
         QTest::addColumn<QString>("openPort"); // object name, empty for none
-        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QByteArray>("sent"); // hex, on whichever pty the port is
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<int>("buttons"); // -1 untouched, 0 disabled, 1 enabled
 
         const QStringList none;
         // Configured twice (the next activation), then read, eject and the
-        // sale follow-up: these go by Reader alone.
-        auto calls = [](const QString &family, const QString &port) {
-            QStringList c;
-            if (!port.isEmpty())
-                c << family + " Start " + port << family + " Start " + port;
-            return c << family + " Read" << family + " Eject" << family + " FollowUp";
-        };
-        QTest::newRow("keyboard reader") << "KBTYPE" << "COM1" << "" << none << none << -1;
-        QTest::newRow("no device") << "NONE" << "COM1" << "" << none << none << -1;
-        QTest::newRow("number reader") << "WMR-100" << "COM2" << "ApdComPort2" << none << none << -1;
-        QTest::newRow("TW2000") << "TW2000" << "COM1" << "ApdComPort1" << calls("TW", "1") << none << 1;
-        QTest::newRow("ZP2000") << "ZP2000" << "COM2" << "ApdComPort1" << calls("TW", "2") << none << 1;
-        QTest::newRow("TW2000 without port") << "TW2000" << "NONE" << "" << calls("TW", "") << none << -1;
-        QTest::newRow("KB101S") << "KB101S" << "COM1" << "ApdComPort3" << calls("KB", "1") << none << 1;
-        QTest::newRow("TP3700, its own port") << "TP3700" << "COM7" << "" << calls("TP", "7") << none << 1;
-        QTest::newRow("TP3700 without port") << "TP3700" << "NONE" << "" << calls("TP", "")
+        // sale follow-up (no card in: nothing): these go by Reader alone.
+        const QByteArray twStart = "024332300342", twReset = "024330300340";
+        const QByteArray kbStart = "024330300340", kbWait = "0243313403", kbGiveBack = "0243323003";
+        const QByteArray tpCheck = "024f034e", tpEject = "02580359";
+        QTest::newRow("keyboard reader") << "KBTYPE" << "COM1" << "" << QByteArray() << none << -1;
+        QTest::newRow("no device") << "NONE" << "COM1" << "" << QByteArray() << none << -1;
+        QTest::newRow("number reader") << "WMR-100" << "COM2" << "ApdComPort2" << QByteArray() << none << -1;
+        QTest::newRow("TW2000") << "TW2000" << "COM1" << "ApdComPort1" << twStart + twStart + twStart + twReset
+                                << none << 1;
+        QTest::newRow("ZP2000") << "ZP2000" << "COM2" << "ApdComPort1" << twStart + twStart + twStart + twReset
+                                << none << 1;
+        QTest::newRow("TW2000 without port") << "TW2000" << "NONE" << "" << QByteArray() << none << -1;
+        QTest::newRow("KB101S") << "KB101S" << "COM1" << "ApdComPort3" << kbStart + kbStart + kbWait + kbGiveBack
+                                << none << 1;
+        QTest::newRow("TP3700, its own port") << "TP3700" << "COM2" << "CommPortDriver"
+                                              << tpCheck + tpCheck + tpCheck + tpEject << none << 1;
+        QTest::newRow("TP3700 without port") << "TP3700" << "NONE" << "" << QByteArray()
                                              << QStringList{"TP3700 포트 설정을 정확히 하세요"} << 0;
     }
     void cardDevices()
@@ -274,21 +261,17 @@ private Q_SLOTS:
         QFETCH(QString, reader);
         QFETCH(QString, port);
         QFETCH(QString, openPort);
-        QStringList calls;
-        RecordingTerminal tw(calls, "TW"), kb(calls, "KB"), tp(calls, "TP");
-        devices->SetTerminal(CardDevice::Tw2000, &tw);
-        devices->SetTerminal(CardDevice::Kb101s, &kb);
-        devices->SetTerminal(CardDevice::Tp3700, &tp);
 
         devices->ConfigureDevices(setupOf(reader, port));
         devices->ConfigureDevices(setupOf(reader, port)); // the next activation
         devices->btnReadClick();
         devices->btninitClick();
         devices->SaleFollowUp();
+        settle();
 
         for (SerialLine *line : devices->findChildren<SerialLine *>())
             QCOMPARE(line->isOpen(), line->objectName() == openPort);
-        QTEST(calls, "calls");
+        QTEST((com1->received() + com2->received()).toHex(), "sent");
         QTEST(prompter->shown, "shown");
         QTEST(host->terminalButtons ? int(*host->terminalButtons) : -1, "buttons");
     }
@@ -325,7 +308,8 @@ private Q_SLOTS:
         devices->ConfigureDevices(setupOf("KB101S", "COM1", "SEEID S1", "COM2"));
         QVERIFY(devices->ApdComPort3->isOpen());
         QVERIFY(devices->ApdComPort4->isOpen());
-        com1->received();
+        settle();
+        QCOMPARE(com1->received(), QByteArray::fromHex("024330300340")); // the start frame
         devices->CloseDevices();
         QCOMPARE(com1->received(),
             QByteArray("\x02"
