@@ -4,6 +4,7 @@
 #include "foundation/NumberFormat.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace kivotra {
 
@@ -108,10 +109,59 @@ const QList<QSqlRecord> *StoreModel::page(int number) const
     if (q.exec())
         while (q.next())
             rows.append(q.record());
+    return keepPage(number, std::move(rows));
+}
+
+const QList<QSqlRecord> *StoreModel::keepPage(int number, QList<QSqlRecord> rows) const
+{
     if (m_recent.size() >= KeptPages)
         m_pages.remove(m_recent.takeFirst());
     m_recent.append(number);
-    return &m_pages.insert(number, rows).value();
+    return &m_pages.insert(number, std::move(rows)).value();
+}
+
+void StoreModel::readPageAround(int row, const QStringList &columns, bool descending, const QVariantList &key) const
+{
+    const int number = row / PageSize;
+    if (m_pages.contains(number))
+        return;
+    const QString filter
+        = m_where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" WHERE (") + m_where + QStringLiteral(") AND ");
+    const QString tuple = QLatin1Char('(') + columns.join(QLatin1String(", ")) + QLatin1Char(')');
+    const QString marks = QLatin1Char('(') + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1String(", "))
+        + QLatin1Char(')');
+    const auto order = [&](bool desc) {
+        QStringList o;
+        for (const QString &c : columns)
+            o << (desc ? c + QStringLiteral(" DESC") : c);
+        return QStringLiteral(" ORDER BY ") + o.join(QLatin1String(", "));
+    };
+    const auto read = [&](const QString &comparison, bool desc, int limit, QList<QSqlRecord> &rows) {
+        QSqlQuery q(Store());
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT * FROM \"%1\"").arg(m_table) + filter + tuple + comparison + marks + order(desc)
+                  + QStringLiteral(" LIMIT ?"));
+        for (const QVariant &v : m_values + key)
+            q.addBindValue(v);
+        q.addBindValue(limit);
+        if (!q.exec())
+            return false;
+        while (q.next())
+            rows.append(q.record());
+        return true;
+    };
+    // The rows of the page before the record, read backwards from it, then
+    // the record and the rest of the page.
+    const int before = row - number * PageSize;
+    QList<QSqlRecord> rows;
+    if (!read(descending ? QStringLiteral(" > ") : QStringLiteral(" < "), !descending, before, rows))
+        return;
+    std::reverse(rows.begin(), rows.end());
+    const int expected = qMin(PageSize, m_rows - number * PageSize);
+    if (!read(descending ? QStringLiteral(" <= ") : QStringLiteral(" >= "), descending, expected - before, rows)
+        || rows.size() != expected)
+        return; // the page is read by its offset when the view asks for it
+    keepPage(number, std::move(rows));
 }
 
 int StoreModel::rowOfNum(qint64 num) const
@@ -162,7 +212,18 @@ int StoreModel::rowOfNum(qint64 num) const
     if (!q.exec() || !q.next())
         return -1;
     const int row = q.value(0).toInt();
-    return row < m_rows ? row : -1;
+    if (row >= m_rows)
+        return -1;
+    // The view is about to show the record: its page is read from its key,
+    // where reading it by offset would walk every row before it. Row values
+    // compare in one direction and never match a missing value.
+    QVariantList values;
+    for (int i = 0; i < columns.size(); ++i)
+        values << key.value(i);
+    if (std::all_of(descending.begin(), descending.end(), [&](bool d) { return d == descending.first(); })
+        && std::none_of(values.begin(), values.end(), [](const QVariant &v) { return v.isNull(); }))
+        readPageAround(row, columns, descending.first(), values);
+    return row;
 }
 
 bool StoreModel::isHidden(int column) const

@@ -56,6 +56,8 @@ public:
 private:
     bool run(); // count, shape, first page
     const QList<QSqlRecord> *page(int number) const;
+    const QList<QSqlRecord> *keepPage(int number, QList<QSqlRecord> rows) const;
+    void readPageAround(int row, const QStringList &columns, bool descending, const QVariantList &key) const;
     const FieldDef *fieldAt(int column) const;
 
     QString m_table;

@@ -131,6 +131,24 @@ void TstDm::pagesAndRowPositions()
             previous = gono;
             QCOMPARE(m.rowOfNum(m.value(row, "Num").toLongLong()), row);
         }
+        // A record found by its number brings its page in read from its key:
+        // the same rows as reading the page by its offset.
+        const auto samePagesFoundByKey = [&](const QString &where, const QVariantList &values,
+                                             const QStringList &order) {
+            QVERIFY(m.selectTable(where, values, order));
+            for (int row : {0, 255, 300, 512, m.rowCount() - 1}) {
+                StoreModel byKey("Gomast");
+                QVERIFY(byKey.selectTable(where, values, order));
+                QCOMPARE(byKey.rowOfNum(m.value(row, "Num").toLongLong()), row);
+                const int first = row / StoreModel::PageSize * StoreModel::PageSize;
+                for (int r = first; r < qMin(first + StoreModel::PageSize, m.rowCount()); ++r)
+                    QCOMPARE(byKey.value(r, "Num"), m.value(r, "Num"));
+            }
+        };
+        samePagesFoundByKey({}, {}, {"Gono", "Num"});
+        samePagesFoundByKey("Gono >= ?", {"00100"}, {"Gono DESC", "Num DESC"});
+        samePagesFoundByKey("Gono >= ?", {"00100"}, {"Gono DESC", "Num"}); // mixed: read by offset
+
         QVERIFY(m.selectTable("Gono >= ?", {"00300"}, {"Gono DESC", "Num"}));
         QSqlQuery n = Exec(Store(), "SELECT COUNT(*) FROM Gomast WHERE Gono >= '00300'");
         QVERIFY(n.next());
