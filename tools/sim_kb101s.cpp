@@ -1,17 +1,15 @@
 // A KB101S rewritable-card terminal on a pseudo-terminal, driven by hand:
 // it answers the program's frames by itself; the commands below put cards in
-// its slot and make it misbehave. Every frame is printed both ways in hex.
+// its slot and make it misbehave. Every frame is printed both ways.
 #include "Kb101sDevice.h"
 #include "PtyDevice.h"
+#include "SimulatorMain.h"
+#include "devices/TerminalFrames.h"
 
-#include <QFile>
-#include <algorithm>
 #include <cstdio>
-#include <poll.h>
-#include <string>
 #include <utility>
-#include <unistd.h>
 
+using namespace kivotra;
 using namespace kivotra::tools;
 
 namespace {
@@ -36,7 +34,7 @@ void printCard(const char *where, const std::optional<Kb101sDevice::Card> &card)
     }
     std::printf("%s: stripe \"%s\"\n", where, card->stripe.isEmpty() ? "(blank)" : card->stripe.constData());
     for (auto row = card->printed.cbegin(); row != card->printed.cend(); ++row)
-        std::printf("  row %02d: %s\n", row.key(), row.value().toHex(' ').constData());
+        std::printf("  row %02d: %s\n", row.key(), qPrintable(FrameLogText(row.value())));
 }
 
 // One line of the hand's commands; false when it is not one.
@@ -75,48 +73,15 @@ bool command(Kb101sDevice &device, const QByteArray &line)
 
 int main(int argc, char **argv)
 {
-    QString link;
-    if (argc == 3 && std::string(argv[1]) == "--link") {
-        link = QString::fromLocal8Bit(argv[2]);
-    } else if (argc != 1) {
-        std::fprintf(stderr, "usage: %s [--link PATH]\n%s\n", argv[0], Usage);
-        return 2;
-    }
-    PtyDevice pty;
-    if (!link.isEmpty()) {
-        QFile::remove(link);
-        if (!QFile::link(pty.slavePath(), link)) {
-            std::fprintf(stderr, "cannot link %s\n", qPrintable(link));
-            return 1;
-        }
-    }
-    std::printf("KB101S terminal on %s\n%s\n", qPrintable(link.isEmpty() ? pty.slavePath() : link), Usage);
-    std::fflush(stdout);
-
     Kb101sDevice device;
     qsizetype shown = 0; // frames of the program already printed
-    std::string pending;
-    for (bool open = true; open;) {
-        pollfd in{STDIN_FILENO, POLLIN, 0};
-        if (::poll(&in, 1, 20) > 0) {
-            char chunk[256];
-            const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
-            open = n > 0;
-            pending.append(chunk, size_t(std::max<ssize_t>(n, 0)));
-            for (size_t nl; (nl = pending.find('\n')) != std::string::npos; pending.erase(0, nl + 1)) {
-                const QByteArray line(pending.data(), qsizetype(nl));
-                if (!line.trimmed().isEmpty() && !command(device, line))
-                    std::printf("?\n%s\n", Usage);
-            }
-        }
-        const QByteArray sent = device.serve(pty);
-        for (; shown < device.commands.size(); ++shown)
-            std::printf("<- %s\n", device.commands[shown].toHex(' ').constData());
-        if (!sent.isEmpty())
-            std::printf("-> %s\n", sent.toHex(' ').constData());
-        std::fflush(stdout);
-    }
-    if (!link.isEmpty())
-        QFile::remove(link);
-    return 0;
+    return RunSimulator(argc, argv,
+        {"KB101S terminal", Usage, [&](PtyDevice &, const QByteArray &line) { return command(device, line); },
+            [&](PtyDevice &pty) {
+                const QByteArray sent = device.serve(pty);
+                for (; shown < device.commands.size(); ++shown)
+                    std::printf("<- %s\n", qPrintable(FrameLogText(device.commands[shown])));
+                if (!sent.isEmpty())
+                    std::printf("-> %s\n", qPrintable(FrameLogText(sent)));
+            }});
 }

@@ -2,15 +2,14 @@
 // frames. Standard input puts cards in and arranges replies; the frames both
 // ways and what is printed on the card are shown.
 #include "PtyDevice.h"
+#include "SimulatorMain.h"
 #include "Tp3700Device.h"
+#include "devices/TerminalFrames.h"
 
-#include <QFile>
 #include <cstdio>
 #include <iconv.h>
-#include <poll.h>
-#include <string>
-#include <unistd.h>
 
+using namespace kivotra;
 using namespace kivotra::tools;
 
 namespace {
@@ -29,36 +28,19 @@ const char Usage[] = "Commands:\n"
                      "  split on|off               send each reply in two pieces\n"
                      "  show                       the card in the slot and its print";
 
-// Control bytes by name, the rest in hex unless printable ASCII.
-QString readable(const QByteArray &bytes)
-{
-    static const char *const names[] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK"};
-    QString text;
-    for (const char b : bytes) {
-        const auto u = static_cast<unsigned char>(b);
-        if (u < std::size(names))
-            text += QStringLiteral("<%1>").arg(QLatin1String(names[u]));
-        else if (u < 0x20 || u >= 0x7f)
-            text += QStringLiteral("<%1>").arg(u, 2, 16, QLatin1Char('0'));
-        else
-            text += QLatin1Char(b);
-    }
-    return text;
-}
-
 // A printed line as text: the terminal prints Johab.
 QString fromJohab(const QByteArray &johab)
 {
     iconv_t cd = iconv_open("UTF-8", "JOHAB");
     if (cd == iconv_t(-1))
-        return readable(johab);
+        return FrameLogText(johab);
     QByteArray in = johab, out(johab.size() * 3 + 4, '\0');
     char *inPtr = in.data(), *outPtr = out.data();
     size_t inLeft = size_t(in.size()), outLeft = size_t(out.size());
     const size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
     iconv_close(cd);
     if (rc == size_t(-1))
-        return readable(johab);
+        return FrameLogText(johab);
     return QString::fromUtf8(out.constData(), out.size() - qsizetype(outLeft));
 }
 
@@ -131,67 +113,17 @@ QList<QByteArray> command(Tp3700Device &device, const QByteArray &line, bool &ok
     return {};
 }
 
-void send(PtyDevice &pty, const QList<QByteArray> &pieces)
-{
-    for (const QByteArray &piece : pieces) {
-        pty.send(piece);
-        std::printf("-> %s\n", qPrintable(readable(piece)));
-        std::fflush(stdout);
-        if (pieces.size() > 1)
-            ::usleep(50 * 1000); // the program reads the pieces apart
-    }
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QString link;
-    for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--link" && i + 1 < argc) {
-            link = QString::fromLocal8Bit(argv[++i]);
-        } else {
-            std::fprintf(stderr, "usage: %s [--link PATH]\n%s\n", argv[0], Usage);
-            return 2;
-        }
-    }
-    PtyDevice pty;
-    if (!link.isEmpty()) {
-        QFile::remove(link);
-        if (!QFile::link(pty.slavePath(), link)) {
-            std::fprintf(stderr, "cannot link %s\n", qPrintable(link));
-            return 1;
-        }
-    }
-    std::printf("TP3700 terminal on %s\n%s\n", qPrintable(link.isEmpty() ? pty.slavePath() : link), Usage);
-    std::fflush(stdout);
-
     Tp3700Device device;
-    std::string pending;
-    for (bool open = true; open;) {
-        pollfd in{STDIN_FILENO, POLLIN, 0};
-        if (::poll(&in, 1, 20) > 0) {
-            char chunk[256];
-            const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
-            open = n > 0;
-            pending.append(chunk, size_t(qMax<ssize_t>(n, 0)));
-            for (size_t nl; (nl = pending.find('\n')) != std::string::npos; pending.erase(0, nl + 1)) {
-                const QByteArray line(pending.data(), qsizetype(nl));
-                if (line.trimmed().isEmpty())
-                    continue;
+    return RunSimulator(argc, argv,
+        {"TP3700 terminal", Usage,
+            [&](PtyDevice &pty, const QByteArray &line) {
                 bool ok = false;
-                send(pty, command(device, line, ok));
-                if (!ok)
-                    std::printf("?\n%s\n", Usage);
-            }
-        }
-        const QByteArray received = pty.received();
-        if (!received.isEmpty())
-            std::printf("<- %s\n", qPrintable(readable(received)));
-        send(pty, device.Receive(received));
-        std::fflush(stdout);
-    }
-    if (!link.isEmpty())
-        QFile::remove(link);
-    return 0;
+                SendPieces(pty, command(device, line, ok));
+                return ok;
+            },
+            [&](PtyDevice &pty) { SendPieces(pty, device.Receive(ShowReceived(pty))); }});
 }
