@@ -7,15 +7,13 @@
 // button, 5 the eject button, 6 the sale follow-up (bit 3: after a sale, bit 4:
 // for the second customer), 7 the configuration's start. A sale window that a
 // step's card opens makes a sale and runs the follow-up when its bit 5 is set.
-#include "customers/CardBuffer.h"
 #include "customers/CustomerRecords.h"
 #include "devices/CardState.h"
-#include "devices/DeviceHost.h"
 #include "devices/Kb101sTerminal.h"
-#include "devices/SerialLine.h"
 #include "foundation/CreateDB.h"
 #include "foundation/ProcessState.h"
 #include "foundation/Records.h"
+#include "support/MemoryDevices.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -23,6 +21,7 @@
 #include <cstdlib>
 
 using namespace kivotra;
+using namespace kivotra::test;
 
 namespace {
 
@@ -32,81 +31,40 @@ void check(bool ok)
         std::abort();
 }
 
-// A line whose far end is the fuzzer: what it "receives" is handed in, and
-// every frame written is checked as it goes out.
-class FuzzLine : public SerialLine {
-public:
-    QByteArray incoming;
-    int stripeWrites = 0;
-
-    bool open(const QString &, const LineSettings &) override { return true; }
-    void close() override { }
-    bool isOpen() const override { return true; }
-    QString portName() const override { return QStringLiteral("COM3"); }
-    LineSettings settings() const override { return {}; }
-    QByteArray read() override { return std::exchange(incoming, {}); }
-    bool dsr() const override { return false; }
-    QString errorText() const override { return {}; }
-
-    bool write(const QByteArray &frame) override
-    {
-        check(frame.startsWith('\x02'));
-        const QByteArray command = frame.mid(1, 3);
-        if (command == "C00") {
-            check(frame
-                == QByteArray("\x02"
-                              "C00\x03@"));
-            return true;
-        }
-        check(frame.endsWith('\x03') && frame.count('\x02') == 1 && frame.count('\x03') == 1);
-        if (command == "C40") {
-            // "1", a five-character number, issue count (two digits or more)
-            // and row in digits, twenty "0".
-            const QByteArray data = frame.mid(4, frame.size() - 5);
-            check(data.size() >= 30 && data.startsWith('1') && data.endsWith(QByteArray(20, '0')));
-            bool digits = false;
-            data.mid(6, data.size() - 28).toUInt(&digits);
-            check(digits);
-            const int row = data.mid(data.size() - 22, 2).toInt(&digits);
-            check(digits && row >= 5 && row <= 25);
-            ++stripeWrites;
-        } else if (command == "C50") {
-            bool digits = false;
-            const int row = frame.mid(4, 2).toInt(&digits);
-            check(digits && row >= 0 && row <= 25);
-            check(frame.size() - 10 <= 52); // the text
-        } else {
-            check(frame.size() == 5
-                && (command == "C10" || command == "C14" || command == "C20" || command == "C61"));
-        }
-        return true;
+// Every frame the terminal is sent, checked as it goes out; counts the
+// stripes written.
+void checkFrame(const QByteArray &frame, int &stripeWrites)
+{
+    check(frame.startsWith('\x02'));
+    const QByteArray command = frame.mid(1, 3);
+    if (command == "C00") {
+        check(frame
+            == QByteArray("\x02"
+                          "C00\x03@"));
+        return;
     }
-};
-
-class FuzzHost : public DeviceHost {
-public:
-    std::optional<qint64> current;
-    std::function<void()> saleWindow;
-    CardBuffer buffer;
-
-    bool IsActiveForm() const override { return true; }
-    void BringToFront() override { }
-    CardBuffer &CardNumberBuffer() override { return buffer; }
-    void SellToCardCustomer(qint64 num) override
-    {
-        current = num;
-        if (saleWindow)
-            saleWindow();
+    check(frame.endsWith('\x03') && frame.count('\x02') == 1 && frame.count('\x03') == 1);
+    if (command == "C40") {
+        // "1", a five-character number, issue count (two digits or more)
+        // and row in digits, twenty "0".
+        const QByteArray data = frame.mid(4, frame.size() - 5);
+        check(data.size() >= 30 && data.startsWith('1') && data.endsWith(QByteArray(20, '0')));
+        bool digits = false;
+        data.mid(6, data.size() - 28).toUInt(&digits);
+        check(digits);
+        const int row = data.mid(data.size() - 22, 2).toInt(&digits);
+        check(digits && row >= 5 && row <= 25);
+        ++stripeWrites;
+    } else if (command == "C50") {
+        bool digits = false;
+        const int row = frame.mid(4, 2).toInt(&digits);
+        check(digits && row >= 0 && row <= 25);
+        check(frame.size() - 10 <= 52); // the text
+    } else {
+        check(frame.size() == 5
+            && (command == "C10" || command == "C14" || command == "C20" || command == "C61"));
     }
-    std::optional<qint64> CurrentCustomer() const override { return current; }
-    void RegisterUnknownCard(const QString &) override { }
-    void SetCaption(const QString &) override { }
-    void SetLastCallerNumber(const QString &) override { }
-    void MenuFindCidTelClick() override { }
-    void EnableFindCidTel() override { }
-    void EnableTerminalButtons(bool) override { }
-    void Log(const QString &) override { }
-};
+}
 
 struct Fixture {
     int argc = 1;
@@ -151,8 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static Fixture fixture;
     fixture.reset();
 
-    FuzzLine line;
-    FuzzHost host;
+    MemoryLine line;
+    int stripeWrites = 0;
+    line.onWrite = [&](const QByteArray &frame) { checkFrame(frame, stripeWrites); };
+    RecordingDeviceHost host;
     CardState card;
     state().SaleApplied = false;
     Kb101sTerminal terminal(line, card, host, Store(), std::chrono::milliseconds(0));
@@ -172,8 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         case 2:
         case 3: {
             const size_t length = i + 1 < size ? std::min<size_t>(data[i + 1], size - i - 2) : 0;
-            line.incoming += QByteArray(reinterpret_cast<const char *>(data + i + 2), qsizetype(length));
-            Q_EMIT line.bytesReceived(qint64(line.incoming.size()));
+            line.inbox += QByteArray(reinterpret_cast<const char *>(data + i + 2), qsizetype(length));
+            Q_EMIT line.bytesReceived(qint64(line.inbox.size()));
             i += 1 + length;
             break;
         }
@@ -205,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(after >= Fixture::IssueCounts[i]);
         grown += after - Fixture::IssueCounts[i];
     }
-    check(grown <= line.stripeWrites);
+    check(grown <= stripeWrites);
     check(card.PrintStep >= 0 && card.PrintStep <= 8);
     return 0;
 }

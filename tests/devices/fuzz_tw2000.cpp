@@ -6,16 +6,14 @@
 // their bounds; every stripe written names an existing five-character number
 // with the customer's stored issue count and a sale row; every print goes to
 // a row of the card; the issue counts grow exactly by the cards issued.
-#include "customers/CardBuffer.h"
 #include "customers/CustomerRecords.h"
 #include "devices/CardState.h"
-#include "devices/DeviceHost.h"
-#include "devices/SerialLine.h"
 #include "devices/TerminalFrames.h"
 #include "devices/Tw2000Terminal.h"
 #include "foundation/CreateDB.h"
 #include "foundation/ProcessState.h"
 #include "foundation/Records.h"
+#include "support/MemoryDevices.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -23,6 +21,7 @@
 #include <cstdlib>
 
 using namespace kivotra;
+using namespace kivotra::test;
 
 namespace {
 
@@ -46,68 +45,29 @@ int totalIssueCount()
     return q.next() ? q.value(0).toInt() : 0;
 }
 
-class MemoryLine final : public SerialLine {
-public:
-    bool open(const QString &, const LineSettings &) override { return true; }
-    void close() override { }
-    bool isOpen() const override { return true; }
-    QString portName() const override { return QStringLiteral("COM1"); }
-    LineSettings settings() const override { return {}; }
-    QByteArray read() override { return std::exchange(inbox, {}); }
-    bool dsr() const override { return cardIn; }
-    QString errorText() const override { return {}; }
-
-    bool write(const QByteArray &frame) override
-    {
-        if (frame.size() < 6 || frame[0] != ctl::STX)
-            return true;
-        const QByteArray command = frame.mid(1, 3);
-        const QByteArray params = frame.mid(4, frame.size() - 6);
-        if (command == "C70") {
-            check(params.size() == 10 && params[0] == '1');
-            const QString gono = QString::fromLatin1(params.mid(1, 5));
-            check(Numbers.contains(gono));
-            check(params.mid(6, 2).toInt() == storedIssueCount(gono));
-            const int row = params.mid(8, 2).toInt();
-            check(row >= 5 && row <= 26);
-            issued += row == 5;
-        } else if (command == "C90") {
-            check(params.left(2).toInt() <= 4);
-        } else if (command == "C91") {
-            const int row = params.left(2).toInt();
-            check(row >= 5 && row <= 26);
-        }
-        return true;
+// Every frame the terminal is sent, checked as it goes out; counts the
+// stripes written for a newly issued card.
+void checkFrame(const QByteArray &frame, int &issued)
+{
+    if (frame.size() < 6 || frame[0] != ctl::STX)
+        return;
+    const QByteArray command = frame.mid(1, 3);
+    const QByteArray params = frame.mid(4, frame.size() - 6);
+    if (command == "C70") {
+        check(params.size() == 10 && params[0] == '1');
+        const QString gono = QString::fromLatin1(params.mid(1, 5));
+        check(Numbers.contains(gono));
+        check(params.mid(6, 2).toInt() == storedIssueCount(gono));
+        const int row = params.mid(8, 2).toInt();
+        check(row >= 5 && row <= 26);
+        issued += row == 5;
+    } else if (command == "C90") {
+        check(params.left(2).toInt() <= 4);
+    } else if (command == "C91") {
+        const int row = params.left(2).toInt();
+        check(row >= 5 && row <= 26);
     }
-
-    QByteArray inbox;
-    bool cardIn = false;
-    int issued = 0; // stripes written for a newly issued card
-};
-
-class Host final : public DeviceHost {
-public:
-    bool IsActiveForm() const override { return true; }
-    void BringToFront() override { }
-    CardBuffer &CardNumberBuffer() override { return buffer; }
-    void SellToCardCustomer(qint64 num) override
-    {
-        current = num;
-        state().SaleApplied = sells;
-    }
-    std::optional<qint64> CurrentCustomer() const override { return current; }
-    void RegisterUnknownCard(const QString &) override { }
-    void SetCaption(const QString &) override { }
-    void SetLastCallerNumber(const QString &) override { }
-    void MenuFindCidTelClick() override { }
-    void EnableFindCidTel() override { }
-    void EnableTerminalButtons(bool) override { }
-    void Log(const QString &) override { }
-
-    CardBuffer buffer;
-    std::optional<qint64> current;
-    bool sells = false;
-};
+}
 
 QList<qint64> customers;
 
@@ -133,7 +93,11 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     MemoryLine line;
-    Host host;
+    int issued = 0;
+    line.onWrite = [&](const QByteArray &frame) { checkFrame(frame, issued); };
+    RecordingDeviceHost host;
+    bool sells = false; // whether the next sale window makes a sale
+    host.saleWindow = [&] { state().SaleApplied = sells; };
     CardState card;
     state().SaleApplied = false;
     // Every input starts from the same counts, so it replays alike.
@@ -153,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             terminal.Timer2Timer();
             break;
         case 2:
-            line.cardIn = !line.cardIn;
+            line.dsrOn = !line.dsrOn;
             break;
         case 3:
             terminal.ReadButton();
@@ -170,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             terminal.SaleFollowUp();
             break;
         case 7: // whether the next sale window makes a sale
-            host.sells = op & 0x10;
+            sells = op & 0x10;
             break;
         case 8: { // raw bytes
             const size_t n = std::min<size_t>(next() % 64, size - at);
@@ -197,6 +161,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(terminal.ReadAccumulator().size() <= Tw2000Terminal::AccumulatorCapacity);
         check(terminal.LinkState() == 1 || terminal.LinkState() == 2);
     }
-    check(totalIssueCount() - issuedBefore == line.issued);
+    check(totalIssueCount() - issuedBefore == issued);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "foundation/CreateDB.h"
 #include "foundation/ProcessState.h"
 #include "foundation/Records.h"
+#include "support/MemoryDevices.h"
 #include "support/StoreQuery.h"
 #include "support/TestDeviceHost.h"
 #include "support/TestStore.h"
@@ -20,39 +21,6 @@ using namespace kivotra;
 using namespace kivotra::test;
 
 namespace {
-
-// A port that keeps what is written and hands over what the test delivers.
-class MemoryLine final : public SerialLine {
-public:
-    bool open(const QString &, const LineSettings &) override { return m_open = true; }
-    void close() override { m_open = false; }
-    bool isOpen() const override { return m_open; }
-    QString portName() const override { return QStringLiteral("COM1"); }
-    LineSettings settings() const override { return {}; }
-    QByteArray read() override { return std::exchange(m_inbox, {}); }
-    bool write(const QByteArray &bytes) override
-    {
-        written << bytes;
-        return m_open;
-    }
-    bool dsr() const override { return cardIn; }
-    QString errorText() const override { return {}; }
-
-    // Bytes from the terminal, announced as one event and handled.
-    void deliver(const QByteArray &bytes)
-    {
-        m_inbox += bytes;
-        Q_EMIT bytesReceived(m_inbox.size());
-        QCoreApplication::processEvents();
-    }
-
-    QList<QByteArray> written;
-    bool cardIn = false;
-
-private:
-    bool m_open = true;
-    QByteArray m_inbox;
-};
 
 const QByteArray Ack(1, ctl::ACK);
 const QByteArray Enq(1, ctl::ENQ);
@@ -98,7 +66,7 @@ class TstTw2000Terminal : public QObject {
 
     void insertCard(const QByteArray &stripe)
     {
-        line->cardIn = true;
+        line->dsrOn = true;
         terminal->Timer1Timer();
         QCOMPARE(sent(), QList<QByteArray>{tw2000::Frame(tw2000::ReadStripe)});
         answer(positive("61", stripe));
@@ -169,7 +137,7 @@ private Q_SLOTS:
         sent();
         terminal->Timer1Timer();
         QVERIFY(sent().isEmpty());
-        line->cardIn = true;
+        line->dsrOn = true;
         line->close();
         terminal->Timer1Timer();
         QVERIFY(sent().isEmpty());
@@ -182,7 +150,7 @@ private Q_SLOTS:
         QCOMPARE(sent(), QList<QByteArray>{tw2000::Frame(tw2000::ReadStripe)});
         terminal->Timer2Timer();
         QVERIFY(terminal->Timer2->isActive());
-        line->cardIn = false;
+        line->dsrOn = false;
         terminal->Timer2Timer();
         QVERIFY(terminal->Timer1->isActive());
         QVERIFY(!terminal->Timer2->isActive());
@@ -376,7 +344,7 @@ private Q_SLOTS:
         QFETCH(bool, split);
         terminal->Start(1);
         sent();
-        line->cardIn = true;
+        line->dsrOn = true;
         terminal->Timer1Timer();
         sent();
         line->deliver(Ack);
