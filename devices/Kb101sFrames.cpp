@@ -1,6 +1,7 @@
 #include "devices/Kb101sFrames.h"
 
 #include "devices/TerminalFrames.h"
+#include "devices/Tw2000Frames.h"
 #include "foundation/Cp949.h"
 #include "foundation/Johab.h"
 #include "foundation/NumberFormat.h"
@@ -37,8 +38,8 @@ QByteArray Frame(const QByteArray &command)
 
 QByteArray StartFrame()
 {
-    const QByteArray command("C00");
-    return ctl::STX + command + ctl::ETX + XorOf(command + ctl::ETX);
+    // The TW2000 family's reset, block check and all.
+    return tw2000::Frame(tw2000::Reset);
 }
 
 QByteArray AnswerCardFrame()
