@@ -37,8 +37,8 @@ int RunSimulator(int argc, char **argv, const SimulatedDevice &device)
     const auto serve = [&] {
         if (device.serve)
             device.serve(pty);
-        else if (const QByteArray bytes = pty.received(); !bytes.isEmpty())
-            std::printf("<- %s\n", bytes.toHex(' ').constData());
+        else
+            ShowReceived(pty);
         std::fflush(stdout);
     };
     std::string pending;

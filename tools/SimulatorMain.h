@@ -16,7 +16,7 @@ struct SimulatedDevice {
     // One line typed by the operator; false when it is not a command.
     std::function<bool(PtyDevice &line, const QByteArray &typed)> command;
     // Called every few milliseconds: the device takes what the program wrote
-    // and answers it. Without it, what the program writes is printed in hex.
+    // and answers it. Without it, what the program writes is only shown.
     std::function<void(PtyDevice &line)> serve;
 };
 
