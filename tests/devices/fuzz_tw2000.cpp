@@ -54,11 +54,13 @@ void checkFrame(const QByteArray &frame, int &issued)
     const QByteArray command = frame.mid(1, 3);
     const QByteArray params = frame.mid(4, frame.size() - 6);
     if (command == "C70") {
-        check(params.size() == 10 && params[0] == '1');
+        // Issue counts past 99 take more digits, as every count field does.
+        check(params.size() >= 10 && params[0] == '1');
         const QString gono = QString::fromLatin1(params.mid(1, 5));
         check(Numbers.contains(gono));
-        check(params.mid(6, 2).toInt() == storedIssueCount(gono));
-        const int row = params.mid(8, 2).toInt();
+        const QByteArray issue = TwoDigits(storedIssueCount(gono));
+        check(params.mid(6, issue.size()) == issue && params.size() == 8 + issue.size());
+        const int row = params.mid(6 + issue.size()).toInt();
         check(row >= 5 && row <= 26);
         issued += row == 5;
     } else if (command == "C90") {
