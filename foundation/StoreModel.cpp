@@ -5,6 +5,7 @@
 
 #include <QSqlQuery>
 #include <algorithm>
+#include <optional>
 
 namespace kivotra {
 
@@ -122,9 +123,6 @@ const QList<QSqlRecord> *StoreModel::keepPage(int number, QList<QSqlRecord> rows
 
 void StoreModel::readPageAround(int row, const QStringList &columns, bool descending, const QVariantList &key) const
 {
-    const int number = row / PageSize;
-    if (m_pages.contains(number))
-        return;
     const QString filter
         = m_where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" WHERE (") + m_where + QStringLiteral(") AND ");
     const QString tuple = QLatin1Char('(') + columns.join(QLatin1String(", ")) + QLatin1Char(')');
@@ -136,32 +134,63 @@ void StoreModel::readPageAround(int row, const QStringList &columns, bool descen
             o << (desc ? c + QStringLiteral(" DESC") : c);
         return QStringLiteral(" ORDER BY ") + o.join(QLatin1String(", "));
     };
-    const auto read = [&](const QString &comparison, bool desc, int limit, QList<QSqlRecord> &rows) {
+    // Exactly count rows of the selection just before a key (in order), or
+    // from it on (the key's own row included when asked); none when the
+    // store gives fewer, so that the page is read by its offset instead.
+    const auto read = [&](const QVariantList &from, bool before, bool including,
+                          int count) -> std::optional<QList<QSqlRecord>> {
+        const bool below = before != descending;
+        const QString comparison = (below ? QStringLiteral(" <") : QStringLiteral(" >"))
+            + (including ? QStringLiteral("= ") : QStringLiteral(" "));
         QSqlQuery q(Store());
         q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT * FROM \"%1\"").arg(m_table) + filter + tuple + comparison + marks + order(desc)
-                  + QStringLiteral(" LIMIT ?"));
-        for (const QVariant &v : m_values + key)
+        q.prepare(QStringLiteral("SELECT * FROM \"%1\"").arg(m_table) + filter + tuple + comparison + marks
+                  + order(before != descending) + QStringLiteral(" LIMIT ?"));
+        for (const QVariant &v : m_values + from)
             q.addBindValue(v);
-        q.addBindValue(limit);
+        q.addBindValue(count);
+        QList<QSqlRecord> rows;
         if (!q.exec())
-            return false;
+            return std::nullopt;
         while (q.next())
             rows.append(q.record());
-        return true;
+        if (rows.size() != count)
+            return std::nullopt;
+        if (before)
+            std::reverse(rows.begin(), rows.end());
+        return rows;
     };
-    // The rows of the page before the record, read backwards from it, then
-    // the record and the rest of the page.
+    const auto keyOf = [&](const QSqlRecord &record) {
+        QVariantList values;
+        for (const QString &c : columns)
+            values << record.value(c);
+        return values;
+    };
+    const auto rowsOfPage = [&](int number) { return qMin(PageSize, m_rows - number * PageSize); };
+
+    const int number = row / PageSize;
     const int before = row - number * PageSize;
     QList<QSqlRecord> rows;
-    if (!read(descending ? QStringLiteral(" > ") : QStringLiteral(" < "), !descending, before, rows))
-        return;
-    std::reverse(rows.begin(), rows.end());
-    const int expected = qMin(PageSize, m_rows - number * PageSize);
-    if (!read(descending ? QStringLiteral(" <= ") : QStringLiteral(" >= "), descending, expected - before, rows)
-        || rows.size() != expected)
-        return; // the page is read by its offset when the view asks for it
-    keepPage(number, std::move(rows));
+    if (auto cached = m_pages.constFind(number); cached != m_pages.constEnd()) {
+        rows = cached.value();
+    } else {
+        const auto head = read(key, true, false, before);
+        const auto tail = read(key, false, true, rowsOfPage(number) - before);
+        if (!head || !tail)
+            return;
+        rows = *head + *tail;
+        keepPage(number, rows);
+    }
+    // The view shows some rows around the record: a neighbouring page it
+    // reaches is read on from this page's first or last row.
+    constexpr int Margin = 64;
+    if (before < Margin && number > 0 && !m_pages.contains(number - 1))
+        if (const auto previous = read(keyOf(rows.first()), true, false, PageSize))
+            keepPage(number - 1, *previous);
+    const int next = number + 1;
+    if (rowsOfPage(number) - before <= Margin && next * PageSize < m_rows && !m_pages.contains(next))
+        if (const auto following = read(keyOf(rows.last()), false, false, rowsOfPage(next)))
+            keepPage(next, *following);
 }
 
 int StoreModel::rowOfNum(qint64 num) const

@@ -131,8 +131,9 @@ void TstDm::pagesAndRowPositions()
             previous = gono;
             QCOMPARE(m.rowOfNum(m.value(row, "Num").toLongLong()), row);
         }
-        // A record found by its number brings its page in read from its key:
-        // the same rows as reading the page by its offset.
+        // A record found by its number brings its page (and a neighbouring
+        // one near its edge) in read from keys: the same rows as reading the
+        // pages by their offsets.
         const auto samePagesFoundByKey = [&](const QString &where, const QVariantList &values,
                                              const QStringList &order) {
             QVERIFY(m.selectTable(where, values, order));
@@ -140,8 +141,10 @@ void TstDm::pagesAndRowPositions()
                 StoreModel byKey("Gomast");
                 QVERIFY(byKey.selectTable(where, values, order));
                 QCOMPARE(byKey.rowOfNum(m.value(row, "Num").toLongLong()), row);
+                // Its page and the neighbouring ones the view may reach.
                 const int first = row / StoreModel::PageSize * StoreModel::PageSize;
-                for (int r = first; r < qMin(first + StoreModel::PageSize, m.rowCount()); ++r)
+                for (int r = qMax(0, first - StoreModel::PageSize);
+                     r < qMin(first + 2 * StoreModel::PageSize, m.rowCount()); ++r)
                     QCOMPARE(byKey.value(r, "Num"), m.value(r, "Num"));
             }
         };
