@@ -1,9 +1,8 @@
 #include "customers/AnniversaryGreeting.h"
 #include "foundation/CreateDB.h"
 #include "foundation/Records.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TestFolders.h"
 
+#include "support/TestStore.h"
 #include <QTest>
 
 using namespace kivotra;
@@ -12,21 +11,16 @@ using namespace kivotra::test;
 class TstAnniversaryGreeting : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestFolders> folders;
-    std::unique_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<TestStore> store;
 
 private Q_SLOTS:
     void init()
     {
-        folders = std::make_unique<TestFolders>();
-        prompter = std::make_unique<ScriptedPrompter>();
-        QVERIFY(CreateMissingTables());
+        store = std::make_unique<TestStore>();
     }
     void cleanup()
     {
-        CloseStore();
-        prompter.reset();
-        folders.reset();
+        store.reset();
     }
 
     // Today is 2024-05-10; the window of days comes from the settings record.

@@ -2,9 +2,8 @@
 #include "foundation/Clock.h"
 #include "foundation/CreateDB.h"
 #include "foundation/Records.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TestFolders.h"
 
+#include "support/TestStore.h"
 #include <QSqlQuery>
 #include <QTest>
 
@@ -43,23 +42,18 @@ QVariantList thisYear(qint64 num)
 class TstBirthdayRecompute : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestFolders> folders;
-    std::unique_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<TestStore> store;
 
 private Q_SLOTS:
     void init()
     {
-        folders = std::make_unique<TestFolders>();
-        prompter = std::make_unique<ScriptedPrompter>();
-        QVERIFY(CreateMissingTables());
+        store = std::make_unique<TestStore>();
         Clock::setFixed(QDateTime(QDate(2033, 3, 1), QTime(9, 0)));
     }
     void cleanup()
     {
         Clock::setFixed(std::nullopt);
-        CloseStore();
-        prompter.reset();
-        folders.reset();
+        store.reset();
     }
 
     void rowsGetThisYearsDatesAndAge_data()

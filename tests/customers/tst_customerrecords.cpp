@@ -3,8 +3,7 @@
 #include "foundation/Records.h"
 #include "foundation/StoreError.h"
 #include "support/StoreQuery.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TestFolders.h"
+#include "support/TestStore.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -22,21 +21,16 @@ qint64 addCustomer(const QString &gono, const QString &name = {})
 class TstCustomerRecords : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestFolders> folders;
-    std::unique_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<TestStore> store;
 
 private Q_SLOTS:
     void init()
     {
-        folders = std::make_unique<TestFolders>();
-        prompter = std::make_unique<ScriptedPrompter>();
-        QVERIFY(CreateMissingTables());
+        store = std::make_unique<TestStore>();
     }
     void cleanup()
     {
-        CloseStore();
-        prompter.reset();
-        folders.reset();
+        store.reset();
     }
 
     void cardNumberIsCutFromTheCollectedText_data()

@@ -5,9 +5,8 @@
 #include "foundation/Settings.h"
 #include "foundation/WidgetModal.h"
 #include "foundation/uDm.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TestFolders.h"
 
+#include "support/TestStore.h"
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,8 +20,7 @@ using namespace kivotra::test;
 class TstGoFind : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestFolders> folders;
-    std::unique_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<TestStore> store;
     std::unique_ptr<TDm> dm;
 
     qint64 addCustomer(const QString& gono, const QString& name)
@@ -40,18 +38,14 @@ class TstGoFind : public QObject {
 private Q_SLOTS:
     void init()
     {
-        folders = std::make_unique<TestFolders>();
-        prompter = std::make_unique<ScriptedPrompter>();
-        QVERIFY(CreateMissingTables());
+        store = std::make_unique<TestStore>();
         dm = std::make_unique<TDm>(Store());
     }
     void cleanup()
     {
         installModalHook({});
         dm.reset();
-        CloseStore();
-        prompter.reset();
-        folders.reset();
+        store.reset();
     }
 
     void nameSearchListsEveryMatchAndEnterChoosesOne()
@@ -77,7 +71,7 @@ private Q_SLOTS:
         QCOMPARE(listed, 2);
         QCOMPARE(found, std::optional<qint64>(kim));
         QCOMPARE(dm->QrAnalyze->rowCount(), 0); // the shared query is left closed
-        QVERIFY(prompter->shown.isEmpty());
+        QVERIFY(store->prompter.shown.isEmpty());
     }
 
     void blankSearchDoesNothing()
@@ -96,7 +90,7 @@ private Q_SLOTS:
         });
         QVERIFY(stillOpen);
         QVERIFY(!found);
-        QVERIFY(prompter->shown.isEmpty());
+        QVERIFY(store->prompter.shown.isEmpty());
     }
 
     void lastConditionIsPreselected()
@@ -139,7 +133,7 @@ private Q_SLOTS:
         QCOMPARE(result.has_value(), found);
         if (found)
             QCOMPARE(*result, num);
-        QCOMPARE(prompter->shown, message.isEmpty() ? QStringList() : QStringList {message});
+        QCOMPARE(store->prompter.shown, message.isEmpty() ? QStringList() : QStringList {message});
     }
 };
 

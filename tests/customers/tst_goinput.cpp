@@ -11,8 +11,7 @@
 #include "foundation/WidgetModal.h"
 #include "foundation/uDm.h"
 #include "support/StoreQuery.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TestFolders.h"
+#include "support/TestStore.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -59,8 +58,7 @@ void installWindows(const Steps& form, const Steps& renumber = {}, const Steps& 
 class TstGoInput : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestFolders> folders;
-    std::unique_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<TestStore> store;
     std::unique_ptr<TDm> dm;
 
     QVariantMap newDraft(const QString& gono, const QString& name = {})
@@ -71,9 +69,7 @@ class TstGoInput : public QObject {
 private Q_SLOTS:
     void init()
     {
-        folders = std::make_unique<TestFolders>();
-        prompter = std::make_unique<ScriptedPrompter>();
-        QVERIFY(CreateMissingTables());
+        store = std::make_unique<TestStore>();
         dm = std::make_unique<TDm>(Store());
         state().CurrentUserLevel = "마스터";
     }
@@ -82,9 +78,7 @@ private Q_SLOTS:
         installModalHook({});
         Clock::setFixed(std::nullopt);
         dm.reset();
-        CloseStore();
-        prompter.reset();
-        folders.reset();
+        store.reset();
     }
 
     void calendarChoiceComputesThisYearsBirthday_data()
@@ -265,7 +259,7 @@ private Q_SLOTS:
         QCOMPARE(scalar("SELECT COUNT(*) FROM InOut WHERE Gono = '00013'").toInt(), 1);
         QCOMPARE(scalar("SELECT gName FROM Gomast WHERE Gono = ?", {kept}).toString(), QString("가"));
         QCOMPARE(scalar("SELECT gName FROM Gomast WHERE Gono = '00013'").toString(), QString("나"));
-        QCOMPARE(prompter->shown,
+        QCOMPARE(store->prompter.shown,
             moved ? QStringList() : QStringList {"이미 있는 번호입니다.\r\r다른 번호를 입력하세요"});
         if (moved)
             QCOMPARE(dm->DbInOut->rowCount(), 2); // the history on show followed the customer
@@ -288,7 +282,7 @@ private Q_SLOTS:
                 zipcode->setFocus();
                 zipcode->insert("없는동");
                 QTest::keyClick(zipcode, Qt::Key_Return);
-                QCOMPARE(prompter->shown, QStringList {"자료가 없습니다."});
+                QCOMPARE(store->prompter.shown, QStringList {"자료가 없습니다."});
 
                 zipcode->setText("역삼");
                 QTest::keyClick(zipcode, Qt::Key_Return);

@@ -12,8 +12,7 @@
 #include "foundation/WidgetModal.h"
 #include "foundation/uDm.h"
 #include "support/StoreQuery.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TestFolders.h"
+#include "support/TestStore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,8 +33,7 @@ using namespace kivotra::test;
 class TstMain : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestFolders> folders;
-    std::unique_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<TestStore> store;
     std::unique_ptr<TDm> dm;
     std::unique_ptr<TFrmMain> main;
 
@@ -55,9 +53,7 @@ class TstMain : public QObject {
 private Q_SLOTS:
     void init()
     {
-        folders = std::make_unique<TestFolders>();
-        prompter = std::make_unique<ScriptedPrompter>();
-        QVERIFY(CreateMissingTables());
+        store = std::make_unique<TestStore>();
         state().LoggedIn = true;
         state().CurrentUserName = "마스터";
         state().CurrentUserLevel = "마스터";
@@ -70,9 +66,7 @@ private Q_SLOTS:
     {
         main.reset();
         dm.reset();
-        CloseStore();
-        prompter.reset();
-        folders.reset();
+        store.reset();
     }
 
     void showsCustomersAndStatus()
@@ -129,7 +123,7 @@ private Q_SLOTS:
         QCOMPARE(main->LastCallerNumber, QString());
         main->findChild<QAction *>("MenuFindCidTel")->trigger();
         QCOMPARE(main->currentGono(), QString("00002"));
-        QVERIFY(prompter->shown.isEmpty());
+        QVERIFY(store->prompter.shown.isEmpty());
     }
 
     // A blank card in a KB101S terminal is issued to the customer of the
@@ -173,7 +167,7 @@ private Q_SLOTS:
         QCOMPARE(terminal.givenBack->printed.keys(), (QList<int>{0, 1, 2, 3, 4, 5}));
         QVERIFY(terminal.givenBack->printed[5].contains("10,000"));
         QCOMPARE(scalar("SELECT IssueCnt FROM Gomast WHERE Gono = '00002'").toInt(), 1);
-        QVERIFY(prompter->shown.isEmpty());
+        QVERIFY(store->prompter.shown.isEmpty());
     }
 
     void typedNumberSelectsOrOffersRegistration()
@@ -184,14 +178,14 @@ private Q_SLOTS:
         QTest::keyClicks(customers(), "00003");
         QTest::keyClick(customers(), Qt::Key_Return);
         QCOMPARE(main->currentGono(), QString("00003"));
-        QVERIFY(prompter->shown.isEmpty());
+        QVERIFY(store->prompter.shown.isEmpty());
         QCOMPARE(opened, QStringList({"FrmSales"}));
         installModalHook({});
 
-        prompter->answers << false;
+        store->prompter.answers << false;
         QTest::keyClicks(customers(), "42");
         QTest::keyClick(customers(), Qt::Key_Return);
-        QCOMPARE(prompter->shown, QStringList({"등록되어 있지  않은 고객입니다.\r\r신규로 등록할 까요?.."}));
+        QCOMPARE(store->prompter.shown, QStringList({"등록되어 있지  않은 고객입니다.\r\r신규로 등록할 까요?.."}));
         QVERIFY(main->CardNumbers.text().isEmpty());
         QCOMPARE(main->currentGono(), QString("00003"));
     }
@@ -206,9 +200,9 @@ private Q_SLOTS:
         QCOMPARE(sales()->model()->rowCount(), 1);
         sales()->setFocus();
         sales()->setCurrentIndex(sales()->model()->index(0, 0));
-        prompter->answers << true;
+        store->prompter.answers << true;
         QTest::keyClick(sales(), Qt::Key_Delete);
-        QCOMPARE(prompter->shown.last(), QString("선택한 내역을 삭제합니다.\r\r삭제 할까요?"));
+        QCOMPARE(store->prompter.shown.last(), QString("선택한 내역을 삭제합니다.\r\r삭제 할까요?"));
         QCOMPARE(sales()->model()->rowCount(), 0);
         QCOMPARE(scalar("SELECT Outpay + BonusJanPay + MiPay FROM Gomast WHERE Num = ?", {num}).toDouble(), 0.0);
         QCOMPARE(main->findChild<QLineEdit *>("edtOutpay")->text(), QString("0"));
@@ -221,16 +215,16 @@ private Q_SLOTS:
         QVERIFY(!main->findChild<QToolButton *>("btnDelete")->isEnabled());
         QVERIFY(!main->findChild<QAction *>("MenuInit")->isEnabled());
         QTest::keyClick(customers(), Qt::Key_Delete);
-        QVERIFY(prompter->shown.isEmpty());
+        QVERIFY(store->prompter.shown.isEmpty());
         QCOMPARE(customers()->model()->rowCount(), 3);
     }
 
     void deletingACustomerAsksFirst()
     {
         open();
-        prompter->answers << true;
+        store->prompter.answers << true;
         QTest::keyClick(customers(), Qt::Key_Delete);
-        QCOMPARE(prompter->shown.last(), QString("선택된 고객을 삭제합니다.\r\r삭제 할까요?"));
+        QCOMPARE(store->prompter.shown.last(), QString("선택된 고객을 삭제합니다.\r\r삭제 할까요?"));
         QCOMPARE(customers()->model()->rowCount(), 2);
         QCOMPARE(main->currentGono(), QString("00002"));
     }
@@ -241,7 +235,7 @@ private Q_SLOTS:
         const int name = 1; // visual position of 성명
         customers()->horizontalHeader()->resizeSection(customers()->horizontalHeader()->logicalIndex(name), 222);
         main->close();
-        QVERIFY(IniFile(folders->file("Kivotra.ini")).hasSection("GOMAST"));
+        QVERIFY(IniFile(store->folders.file("Kivotra.ini")).hasSection("GOMAST"));
         main.reset();
         open();
         QCOMPARE(customers()->horizontalHeader()->sectionSize(customers()->horizontalHeader()->logicalIndex(name)), 222);
@@ -255,10 +249,10 @@ private Q_SLOTS:
             formNumber = form.findChild<QLineEdit *>("edtGono")->text();
             form.findChild<QPushButton *>("BtnOk")->click();
         });
-        prompter->answers << QString("고객2") << true; // the name, then "register anyway"
+        store->prompter.answers << QString("고객2") << true; // the name, then "register anyway"
         QTest::keyClick(customers(), Qt::Key_Insert);
         installModalHook({});
-        QCOMPARE(prompter->shown, QStringList({"성명을 입력하세요", "같은 이름이 이미 있습니다.\r\r 등록하시겠습니까?"}));
+        QCOMPARE(store->prompter.shown, QStringList({"성명을 입력하세요", "같은 이름이 이미 있습니다.\r\r 등록하시겠습니까?"}));
         QCOMPARE(formNumber, QString("00004"));
         QCOMPARE(main->currentGono(), QString("00004"));
         QCOMPARE(scalar("SELECT gName FROM Gomast WHERE Gono = '00004'").toString(), QString("고객2"));
@@ -268,7 +262,7 @@ private Q_SLOTS:
     {
         open();
         installModalHook([](QDialog &form) { form.findChild<QPushButton *>("BtnOk")->click(); });
-        prompter->answers << true;
+        store->prompter.answers << true;
         QTest::keyClicks(customers(), "77777");
         QTest::keyClick(customers(), Qt::Key_Return);
         installModalHook({});
@@ -280,16 +274,16 @@ private Q_SLOTS:
     {
         open();
         main->findChild<QAction *>("MenuHelp")->trigger();
-        QCOMPARE(prompter->shown.last(), QString("도움말 파일이 없습니다."));
+        QCOMPARE(store->prompter.shown.last(), QString("도움말 파일이 없습니다."));
         main->findChild<QAction *>("MenuUpdate")->trigger();
-        QCOMPARE(prompter->shown.last(), QString("유틸리티가 없습니다.\r\r유틸리티를 다운로드 합니다."));
+        QCOMPARE(store->prompter.shown.last(), QString("유틸리티가 없습니다.\r\r유틸리티를 다운로드 합니다."));
         // No automatic backup on the way out: the window closes when next active.
         QVERIFY(!state().LoggedIn);
     }
 
     void bannersFollowTheWidthForTheMakersShopOnly()
     {
-        IniFile seller(folders->file("SaleInfo.ini"));
+        IniFile seller(store->folders.file("SaleInfo.ini"));
         seller.writeString("SalesInfo", "Name", "키보트라");
         open();
         auto *banner = main->findChild<QLabel *>("banner1");

@@ -2,9 +2,8 @@
 #include "foundation/Clock.h"
 #include "foundation/CreateDB.h"
 #include "foundation/Records.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TestFolders.h"
 
+#include "support/TestStore.h"
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -16,23 +15,18 @@ using namespace kivotra::test;
 class TstUBirthDayCalcu : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestFolders> folders;
-    std::unique_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<TestStore> store;
 
 private Q_SLOTS:
     void init()
     {
-        folders = std::make_unique<TestFolders>();
-        prompter = std::make_unique<ScriptedPrompter>();
-        QVERIFY(CreateMissingTables());
+        store = std::make_unique<TestStore>();
         Clock::setFixed(QDateTime(QDate(2033, 3, 1), QTime(9, 0)));
     }
     void cleanup()
     {
         Clock::setFixed(std::nullopt);
-        CloseStore();
-        prompter.reset();
-        folders.reset();
+        store.reset();
     }
 
     void tidyRewritesEveryRowAndReportsCompletion()
@@ -47,7 +41,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(form.findChild<QPushButton *>("btnOk"), Qt::LeftButton);
 
-        QCOMPARE(prompter->shown, QStringList{"완료 되었습니다."});
+        QCOMPARE(store->prompter.shown, QStringList{"완료 되었습니다."});
         QVERIFY(gauge->isVisible());
         QCOMPARE(gauge->maximum(), 3);
         QCOMPARE(gauge->value(), 3);
@@ -61,7 +55,7 @@ private Q_SLOTS:
         TFrmBirthDayCalcu form;
         form.show();
         QTest::mouseClick(form.findChild<QPushButton *>("btnOk"), Qt::LeftButton);
-        QCOMPARE(prompter->shown, QStringList{"완료 되었습니다."});
+        QCOMPARE(store->prompter.shown, QStringList{"완료 되었습니다."});
         QVERIFY(form.findChild<QProgressBar *>("Gauge1")->isHidden());
     }
 

@@ -3,9 +3,8 @@
 #include "foundation/CreateDB.h"
 #include "foundation/Records.h"
 #include "foundation/WidgetModal.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TestFolders.h"
 
+#include "support/TestStore.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -16,8 +15,7 @@ using namespace kivotra::test;
 class TstUMessage : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestFolders> folders;
-    std::unique_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<TestStore> store;
 
     qint64 addCustomer(const QString &yBirthDay, const QString &yMarryDay)
     {
@@ -29,18 +27,14 @@ class TstUMessage : public QObject {
 private Q_SLOTS:
     void init()
     {
-        folders = std::make_unique<TestFolders>();
-        prompter = std::make_unique<ScriptedPrompter>();
-        QVERIFY(CreateMissingTables());
+        store = std::make_unique<TestStore>();
         Clock::setFixed(QDateTime(QDate(2024, 5, 10), QTime(15, 0)));
     }
     void cleanup()
     {
         installModalHook({});
         Clock::setFixed(std::nullopt);
-        CloseStore();
-        prompter.reset();
-        folders.reset();
+        store.reset();
     }
 
     void noticeShowsTheGreeting()
@@ -78,7 +72,7 @@ private Q_SLOTS:
         installModalHook([&](QDialog &) { shown = true; });
         ShowAnniversaryGreeting(Store(), num);
         QVERIFY(!shown);
-        QVERIFY(prompter->shown.isEmpty());
+        QVERIFY(store->prompter.shown.isEmpty());
     }
 };
 

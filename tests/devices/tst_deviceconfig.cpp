@@ -3,9 +3,8 @@
 #include "devices/DeviceConfig.h"
 #include "foundation/CreateDB.h"
 #include "foundation/Records.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TestFolders.h"
 
+#include "support/TestStore.h"
 #include <QTest>
 
 using namespace kivotra;
@@ -14,8 +13,7 @@ using namespace kivotra::test;
 class TstDeviceConfig : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestFolders> folders;
-    std::unique_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<TestStore> store;
 
     void addCustomer(const QString &gono, const QString &name, const QString &tel, const QString &hp)
     {
@@ -28,15 +26,11 @@ class TstDeviceConfig : public QObject {
 private Q_SLOTS:
     void init()
     {
-        folders = std::make_unique<TestFolders>();
-        prompter = std::make_unique<ScriptedPrompter>();
-        QVERIFY(CreateMissingTables());
+        store = std::make_unique<TestStore>();
     }
     void cleanup()
     {
-        CloseStore();
-        prompter.reset();
-        folders.reset();
+        store.reset();
     }
 
     void setupRecordReadAsStored()

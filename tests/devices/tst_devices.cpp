@@ -12,9 +12,8 @@
 #include "foundation/Records.h"
 #include "foundation/Settings.h"
 #include "foundation/WidgetModal.h"
-#include "support/ScriptedPrompter.h"
 #include "support/TestDeviceHost.h"
-#include "support/TestFolders.h"
+#include "support/TestStore.h"
 
 #include <QDialog>
 #include <QSignalSpy>
@@ -44,8 +43,7 @@ DeviceSetup setupOf(
 class TstDevices : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestFolders> folders;
-    std::unique_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<TestStore> store;
     std::unique_ptr<PtyDevice> com1, com2;
     std::unique_ptr<TestDeviceHost> host;
     std::unique_ptr<MainWindowDevices> devices;
@@ -58,9 +56,7 @@ class TstDevices : public QObject {
 private Q_SLOTS:
     void init()
     {
-        folders = std::make_unique<TestFolders>();
-        prompter = std::make_unique<ScriptedPrompter>();
-        QVERIFY(CreateMissingTables());
+        store = std::make_unique<TestStore>();
         const QList<std::array<QString, 4>> customers = {{"00001", "김하나", "02-555-1234", "010-1111-2222"},
             {"00002", "이두리", "031-777-8888", "010-3333-4444"}, {"00003", "박세찌", "", ""}};
         for (const auto &[gono, name, tel, hp] : customers) {
@@ -74,7 +70,7 @@ private Q_SLOTS:
         QVERIFY(IniFile(SettingsFilePath())
                     .writeValues("Ports",
                         {{"COM1", com1->slavePath()}, {"COM2", com2->slavePath()},
-                            {"COM5", folders->file("no-such-tty")}}));
+                            {"COM5", store->folders.file("no-such-tty")}}));
         host = std::make_unique<TestDeviceHost>();
         devices = std::make_unique<MainWindowDevices>(*host, Store());
         host->show();
@@ -88,9 +84,7 @@ private Q_SLOTS:
         host.reset();
         com1.reset();
         com2.reset();
-        CloseStore();
-        prompter.reset();
-        folders.reset();
+        store.reset();
     }
 
     void readerLineInPiecesSellsToTheCardsCustomer()
@@ -109,20 +103,20 @@ private Q_SLOTS:
         QTRY_COMPARE(host->sold, QList<qint64>{num("00002")});
         QVERIFY(host->raised > 0);
         QVERIFY(host->buffer.text().isEmpty());
-        QVERIFY(prompter->shown.isEmpty());
+        QVERIFY(store->prompter.shown.isEmpty());
     }
 
     void unknownCardOffersRegistration()
     {
         devices->ConfigureDevices(setupOf("MST1222", "COM1"));
         QCOMPARE(com1->lineMode(), QString("8N1"));
-        prompter->answers << false << true;
+        store->prompter.answers << false << true;
         com1->send(tools::CardReaderLine("4242400000"));
-        QTRY_COMPARE(prompter->shown, QStringList{UnknownCardQuestion});
+        QTRY_COMPARE(store->prompter.shown, QStringList{UnknownCardQuestion});
         QVERIFY(host->registered.isEmpty());
         com1->send(tools::CardReaderLine("7777700000"));
         QTRY_COMPARE(host->registered, QStringList{"77777"});
-        QCOMPARE(prompter->shown.size(), 2);
+        QCOMPARE(store->prompter.shown.size(), 2);
         QVERIFY(host->sold.isEmpty());
     }
 
@@ -137,7 +131,7 @@ private Q_SLOTS:
         com1->send("\r");
         com1->send(tools::CardReaderLine("00001"));
         QTRY_COMPARE(host->sold, QList<qint64>{num("00001")});
-        QVERIFY(prompter->shown.isEmpty());
+        QVERIFY(store->prompter.shown.isEmpty());
     }
 
     void swipeWhileTheSaleWindowIsOpenIsIgnored()
@@ -170,7 +164,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(host.get()));
         com1->send(tools::CardReaderLine("0000200000"));
         QTRY_COMPARE(host->sold, (QList<qint64>{num("00001"), num("00002")}));
-        QVERIFY(prompter->shown.isEmpty());
+        QVERIFY(store->prompter.shown.isEmpty());
     }
 
     // Configuration runs at every activation of the main window: an open port
@@ -187,7 +181,7 @@ private Q_SLOTS:
         com1->send(tools::CardReaderLine("00003"));
         QTRY_COMPARE(host->sold, QList<qint64>{num("00003")});
         QVERIFY(repeated);
-        QVERIFY(prompter->shown.isEmpty());
+        QVERIFY(store->prompter.shown.isEmpty());
 
         // Other line settings reopen the port with them.
         devices->ConfigureDevices(setupOf("MST1222", "COM1"));
@@ -201,27 +195,27 @@ private Q_SLOTS:
     {
         const DeviceSetup clash = setupOf("MST1222", "COM1", "SEEID S1", "COM1");
         devices->ConfigureDevices(clash);
-        QCOMPARE(prompter->shown.size(), 1);
+        QCOMPARE(store->prompter.shown.size(), 1);
         QVERIFY2(
-            prompter->shown[0].startsWith("COM1 포트를 열 수 없습니다.\r\r"), qPrintable(prompter->shown[0]));
+            store->prompter.shown[0].startsWith("COM1 포트를 열 수 없습니다.\r\r"), qPrintable(store->prompter.shown[0]));
         QVERIFY(!devices->ApdComPort4->isOpen());
         QVERIFY(!host->findCidTel);
         devices->ConfigureDevices(clash);
-        QCOMPARE(prompter->shown.size(), 1);
+        QCOMPARE(store->prompter.shown.size(), 1);
         com1->send(tools::CardReaderLine("00001"));
         QTRY_COMPARE(host->sold, QList<qint64>{num("00001")});
 
         devices->ConfigureDevices(setupOf("MST1222", "COM5"));
-        QCOMPARE(prompter->shown.size(), 2);
-        QVERIFY(prompter->shown[1].startsWith("COM5 포트를 열 수 없습니다.\r\r포트가 없습니다."));
-        QVERIFY(prompter->shown[1].contains("no-such-tty"));
+        QCOMPARE(store->prompter.shown.size(), 2);
+        QVERIFY(store->prompter.shown[1].startsWith("COM5 포트를 열 수 없습니다.\r\r포트가 없습니다."));
+        QVERIFY(store->prompter.shown[1].contains("no-such-tty"));
         devices->ConfigureDevices(setupOf("MST1222", "COM5"));
-        QCOMPARE(prompter->shown.size(), 2);
+        QCOMPARE(store->prompter.shown.size(), 2);
         // A line that cannot carry the reader's settings (a pseudo-terminal
         // has no 7-bit even-parity mode) is refused, not opened half set.
         devices->ConfigureDevices(setupOf("KT2220", "COM2"));
-        QCOMPARE(prompter->shown.size(), 3);
-        QVERIFY(prompter->shown[2].startsWith(
+        QCOMPARE(store->prompter.shown.size(), 3);
+        QVERIFY(store->prompter.shown[2].startsWith(
             "COM2 포트를 열 수 없습니다.\r\r포트가 장치의 통신 설정을 지원하지 않습니다."));
         QVERIFY(!devices->ApdComPort2->isOpen());
     }
@@ -272,14 +266,14 @@ private Q_SLOTS:
         for (SerialLine *line : devices->findChildren<SerialLine *>())
             QCOMPARE(line->isOpen(), line->objectName() == openPort);
         QTEST((com1->received() + com2->received()).toHex(), "sent");
-        QTEST(prompter->shown, "shown");
+        QTEST(store->prompter.shown, "shown");
         QTEST(host->terminalButtons ? int(*host->terminalButtons) : -1, "buttons");
     }
 
     void tp3700WithoutPortOpensNoCallerIdBox()
     {
         devices->ConfigureDevices(setupOf("TP3700", "NONE", "SEEID S1", "COM2"));
-        QCOMPARE(prompter->shown, QStringList{"TP3700 포트 설정을 정확히 하세요"});
+        QCOMPARE(store->prompter.shown, QStringList{"TP3700 포트 설정을 정확히 하세요"});
         QVERIFY(!devices->ApdComPort4->isOpen());
         QVERIFY(!host->findCidTel);
 
@@ -297,10 +291,10 @@ private Q_SLOTS:
     {
         devices->ConfigureDevices(setupOf("NONE", "NONE", "SEEID U1", "NONE"));
         devices->ConfigureDevices(setupOf("NONE", "NONE", "SEEID U1", "NONE"));
-        QCOMPARE(prompter->shown, QStringList{"CID 포트 설정을 정확히 하세요"});
+        QCOMPARE(store->prompter.shown, QStringList{"CID 포트 설정을 정확히 하세요"});
         QVERIFY(!host->findCidTel);
         devices->ConfigureDevices(setupOf("NONE", "NONE", "SEEID Z9", "NONE"));
-        QCOMPARE(prompter->shown.size(), 1);
+        QCOMPARE(store->prompter.shown.size(), 1);
     }
 
     void closingSendsTheKb101sFrameBeforeThePortCloses()
@@ -344,7 +338,7 @@ private Q_SLOTS:
         QTRY_COMPARE(host->windowTitle(), QString("포인트 관리[031-999-0000]에서 전화가 왔습니다."));
         QCOMPARE(host->lastCaller, QString());
         QCOMPARE(host->log.last(), QString("GONO :"));
-        QVERIFY(prompter->shown.isEmpty());
+        QVERIFY(store->prompter.shown.isEmpty());
     }
 
     void callWhileAnotherWindowIsInFrontDoesNotMove()
@@ -383,7 +377,7 @@ private Q_SLOTS:
         com2->send(tools::CallerIdMessage("P", QDateTime::currentDateTime()));
         QTRY_COMPARE(host->movedTo.size(), 3);
         QCOMPARE(host->lastCaller, QString());
-        QVERIFY(prompter->shown.isEmpty());
+        QVERIFY(store->prompter.shown.isEmpty());
     }
 };
 

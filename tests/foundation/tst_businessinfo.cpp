@@ -3,9 +3,8 @@
 #include "foundation/Records.h"
 #include "foundation/WidgetModal.h"
 #include "foundation/uUser.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TestFolders.h"
 
+#include "support/TestStore.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -51,21 +50,16 @@ int run(const std::function<void(QDialog &)> &drive)
 class TstBusinessInfo : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestFolders> folders;
-    std::unique_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<TestStore> store;
 
 private Q_SLOTS:
     void init()
     {
-        folders = std::make_unique<TestFolders>();
-        prompter = std::make_unique<ScriptedPrompter>();
-        QVERIFY(CreateMissingTables());
+        store = std::make_unique<TestStore>();
     }
     void cleanup()
     {
-        CloseStore();
-        prompter.reset();
-        folders.reset();
+        store.reset();
     }
 
     void applyOnAnEmptyTableCreatesTheRecord()

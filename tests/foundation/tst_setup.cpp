@@ -4,9 +4,8 @@
 #include "foundation/ShopSetup.h"
 #include "foundation/WidgetModal.h"
 #include "foundation/uSetup.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TestFolders.h"
 
+#include "support/TestStore.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -60,10 +59,9 @@ void tick(QWidget &w, const QStringList &names)
 class TstSetup : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestFolders> folders;
-    std::unique_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<TestStore> store;
 
-    IniFile settings() const { return IniFile(folders->file("Kivotra.ini")); }
+    IniFile settings() const { return IniFile(store->folders.file("Kivotra.ini")); }
 
     // Opens the settings window as the main window does, drives it and
     // leaves it however the test closes it (or closes it with its close box).
@@ -85,16 +83,12 @@ class TstSetup : public QObject {
 private Q_SLOTS:
     void init()
     {
-        folders = std::make_unique<TestFolders>();
-        prompter = std::make_unique<ScriptedPrompter>();
-        QVERIFY(CreateMissingTables());
+        store = std::make_unique<TestStore>();
         settings().writeInteger("UPDATE", "AUTO", 1);
     }
     void cleanup()
     {
-        CloseStore();
-        prompter.reset();
-        folders.reset();
+        store.reset();
     }
 
     void theWindowShowsTheStoredSettings()
@@ -116,7 +110,7 @@ private Q_SLOTS:
             QCOMPARE(child<QLineEdit>(d, "GOLD")->text(), QString("1,000,000"));
             QCOMPARE(child<QLineEdit>(d, "VIP")->text(), QString("5,000,000"));
             QCOMPARE(child<QLineEdit>(d, "EventChk")->text(), QString("1"));
-            QCOMPARE(child<QLineEdit>(d, "BackupPath")->text(), folders->program() + "/Backup");
+            QCOMPARE(child<QLineEdit>(d, "BackupPath")->text(), store->folders.program() + "/Backup");
             QVERIFY(child<QCheckBox>(d, "chkUpdate")->isChecked());
             QCOMPARE(child<QLabel>(d, "lblNote")->text(),
                      QString("[ 리더기 설정] 을 변경한 경우 \n 프로그램을  종료 후 다시 실행하세요."));
@@ -144,7 +138,7 @@ private Q_SLOTS:
             QTest::mouseClick(child<QPushButton>(d, "btnApply"), Qt::LeftButton);
         });
         QCOMPARE(result, int(QDialog::Accepted));
-        QVERIFY(prompter->shown.isEmpty());
+        QVERIFY(store->prompter.shown.isEmpty());
         const ShopSetup s = LoadShopSetup(Store());
         QCOMPARE(s.Reader + s.Port + s.Cid + s.CidPort, QString("TP3700COM3SEEID S1COM4"));
         QCOMPARE(s.ReadStart, 3.0);
@@ -187,7 +181,7 @@ private Q_SLOTS:
             stayedOpen = d.isVisible();
         });
         QCOMPARE(stayedOpen, !saved);
-        QCOMPARE(prompter->shown, saved ? QStringList{} : QStringList{Conflict});
+        QCOMPARE(store->prompter.shown, saved ? QStringList{} : QStringList{Conflict});
         const ShopSetup s = LoadShopSetup(Store());
         QCOMPARE(s.Title, saved ? QString("changed") : QString());
         QCOMPARE(s.Port, saved ? port : QString("NONE"));
@@ -224,7 +218,7 @@ private Q_SLOTS:
         });
         QVERIFY(stayedOpen);
         QVERIFY(focused);
-        QCOMPARE(prompter->shown, QStringList{QString("'%1' 값이 숫자가 아닙니다.\r\r숫자로 입력하세요.").arg(name)});
+        QCOMPARE(store->prompter.shown, QStringList{QString("'%1' 값이 숫자가 아닙니다.\r\r숫자로 입력하세요.").arg(name)});
         QCOMPARE(LoadShopSetup(Store()).Title, QString());
     }
 
@@ -280,10 +274,10 @@ private Q_SLOTS:
         QFETCH(QStringList, printers);
         QFETCH(QStringList, tickedAtOpen);
         if (stored == -1)
-            QFile::remove(folders->file("Kivotra.ini"));
+            QFile::remove(store->folders.file("Kivotra.ini"));
         else
             settings().writeInteger("Printer", "indx", stored);
-        prompter->answers << false; // the update question, without a settings file
+        store->prompter.answers << false; // the update question, without a settings file
         QStringList seen;
         run([&](QDialog &d) { seen = ticked(d); }, printers);
         QCOMPARE(seen, tickedAtOpen);
@@ -342,8 +336,8 @@ private Q_SLOTS:
     void theUpdateQuestionIsAskedOnceWhenNeverAnswered()
     {
         QFETCH(bool, answer);
-        QFile::remove(folders->file("Kivotra.ini"));
-        prompter->answers << answer;
+        QFile::remove(store->folders.file("Kivotra.ini"));
+        store->prompter.answers << answer;
         bool boxTicked = false;
         run([&](QDialog &d) {
             boxTicked = child<QCheckBox>(d, "chkUpdate")->isChecked();
@@ -362,7 +356,7 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitForWindowActive(&d));
         });
         QCOMPARE(boxTicked, answer);
-        QCOMPARE(prompter->shown,
+        QCOMPARE(store->prompter.shown,
                  QStringList({"프로그램 실행시 새로운 버전을\r\n확인하시겠습니까?", Conflict}));
         QCOMPARE(settings().readInteger("UPDATE", "AUTO", -1), answer ? 0 : 1);
     }

@@ -5,9 +5,8 @@
 #include "foundation/WidgetModal.h"
 #include "foundation/uUserInput.h"
 #include "foundation/uUserList.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TestFolders.h"
 
+#include "support/TestStore.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -64,8 +63,7 @@ struct Entry {
 class TstUserList : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestFolders> folders;
-    std::unique_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<TestStore> store;
     std::unique_ptr<TFrmUserList> window;
     // Entry dialogs seen: name box text, level, whether the level box was enabled.
     QStringList dialogs;
@@ -119,9 +117,7 @@ class TstUserList : public QObject {
 private Q_SLOTS:
     void init()
     {
-        folders = std::make_unique<TestFolders>();
-        prompter = std::make_unique<ScriptedPrompter>();
-        QVERIFY(CreateMissingTables());
+        store = std::make_unique<TestStore>();
         EnsureFirstMaster(Store(), "1234");
         for (const char *name : {"Kim", "Lee"}) {
             UserRecord u{0, name, LevelRestricted};
@@ -133,9 +129,7 @@ private Q_SLOTS:
     {
         installModalHook({});
         window.reset();
-        CloseStore();
-        prompter.reset();
-        folders.reset();
+        store.reset();
     }
 
     void theGridShowsNamesAndLevels()
@@ -198,7 +192,7 @@ private Q_SLOTS:
         window = std::make_unique<TFrmUserList>();
         click(*window, "btnAdd");
         QVERIFY(stayedOpen);
-        QCOMPARE(prompter->shown, QStringList{Mismatch});
+        QCOMPARE(store->prompter.shown, QStringList{Mismatch});
         QCOMPARE(storedUsers().size(), 3);
     }
 
@@ -207,7 +201,7 @@ private Q_SLOTS:
         logInAs("마스터", LevelMaster);
         openWindow({{"", LevelMaster, "a", "a"}});
         click(*window, "btnAdd");
-        QCOMPARE(prompter->shown, QStringList{"사용자 이름을 입력하세요."});
+        QCOMPARE(store->prompter.shown, QStringList{"사용자 이름을 입력하세요."});
         QCOMPARE(storedUsers().size(), 3);
     }
 
@@ -228,7 +222,7 @@ private Q_SLOTS:
         openWindow({{"Kimmy", LevelMaster, "mine", "mine"}});
         selectUser("Lee");
         click(*window, "btnEdit");
-        QCOMPARE(prompter->shown, QStringList{OwnOnly});
+        QCOMPARE(store->prompter.shown, QStringList{OwnOnly});
         QVERIFY(dialogs.isEmpty());
 
         selectUser("Kim");
@@ -247,7 +241,7 @@ private Q_SLOTS:
         click(*window, "btnAdd");
         selectUser("Kim");
         click(*window, "btnDelete");
-        QCOMPARE(prompter->shown, QStringList({MasterOnly, MasterOnly}));
+        QCOMPARE(store->prompter.shown, QStringList({MasterOnly, MasterOnly}));
         QVERIFY(dialogs.isEmpty());
         QCOMPARE(storedUsers().size(), 3);
     }
@@ -257,11 +251,11 @@ private Q_SLOTS:
         logInAs("마스터", LevelMaster);
         openWindow();
         selectUser("Kim");
-        prompter->answers << false << true;
+        store->prompter.answers << false << true;
         click(*window, "btnDelete");
         QCOMPARE(storedUsers().size(), 3);
         click(*window, "btnDelete");
-        QCOMPARE(prompter->shown, QStringList({DeleteQuestion, DeleteQuestion}));
+        QCOMPARE(store->prompter.shown, QStringList({DeleteQuestion, DeleteQuestion}));
         QCOMPARE(storedUsers(), QStringList({"마스터/마스터", "Lee/사용제한"}));
         QCOMPARE(grid()->currentIndex().data().toString(), QString("Lee"));
     }
@@ -287,10 +281,10 @@ private Q_SLOTS:
         logInAs("마스터", LevelMaster);
         openWindow({{QString(), QString(), "", "", false}});
         selectUser("Lee");
-        prompter->answers << false;
+        store->prompter.answers << false;
         QTest::keyClick(grid(), Qt::Key(key));
         QCOMPARE(dialogs, dialogsSeen);
-        QCOMPARE(prompter->shown, shown);
+        QCOMPARE(store->prompter.shown, shown);
         QCOMPARE(window->isVisible(), open);
         QCOMPARE(storedUsers().size(), 3);
     }

@@ -8,10 +8,9 @@
 #include "foundation/StoreError.h"
 #include "sales/Receipt.h"
 #include "sales/SaleEntry.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TestFolders.h"
 #include "PdfText.h"
 
+#include "support/TestStore.h"
 #include <QFile>
 #include <QImage>
 #include <QPrinter>
@@ -36,15 +35,14 @@ int darkest(const QImage &page, QRect area)
 class TstReceipt : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestFolders> folders;
-    std::unique_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<TestStore> store;
     qint64 customer = 0;
     qint64 saleNum = 0;
     QString pdf;
 
     void printToPdf()
     {
-        pdf = folders->file("receipt.pdf");
+        pdf = store->folders.file("receipt.pdf");
         installReceiptPrinterFactory([this] {
             auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
             printer->setOutputFormat(QPrinter::PdfFormat);
@@ -70,9 +68,7 @@ class TstReceipt : public QObject {
 private Q_SLOTS:
     void init()
     {
-        folders = std::make_unique<TestFolders>();
-        prompter = std::make_unique<ScriptedPrompter>();
-        QVERIFY(CreateMissingTables());
+        store = std::make_unique<TestStore>();
         BusinessInfo shop;
         shop.Sangho = "키보트라 커피";
         shop.SaNo = "123-45-67890";
@@ -99,9 +95,7 @@ private Q_SLOTS:
     {
         installReceiptPrinterFactory({});
         Clock::setFixed(std::nullopt);
-        CloseStore();
-        prompter.reset();
-        folders.reset();
+        store.reset();
     }
 
     void printsTheLinesAtTheirPlaces()
@@ -118,9 +112,9 @@ private Q_SLOTS:
     {
         QImage logo(300, 40, QImage::Format_RGB32);
         logo.fill(Qt::red);
-        QVERIFY(logo.save(folders->file("logo.bmp"), "BMP"));
+        QVERIFY(logo.save(store->folders.file("logo.bmp"), "BMP"));
         PrintReceipt(Store(), customer, saleNum);
-        const QImage page = PdfPage(pdf, folders->file("page"));
+        const QImage page = PdfPage(pdf, store->folders.file("page"));
         QVERIFY(!page.isNull());
         // The logo fills 1.5 to 76.5 mm across and 58 to 68 mm down.
         auto red = [&page](QPoint p) {
@@ -139,7 +133,7 @@ private Q_SLOTS:
 
     void anUnreadableLogoStillFinishesThePage()
     {
-        QFile bad(folders->file("logo.bmp"));
+        QFile bad(store->folders.file("logo.bmp"));
         QVERIFY(bad.open(QIODevice::WriteOnly));
         bad.write("not a picture");
         bad.close();

@@ -9,8 +9,7 @@
 #include "sales/Products.h"
 #include "sales/SaleEntry.h"
 #include "support/StoreQuery.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TestFolders.h"
+#include "support/TestStore.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -47,8 +46,7 @@ Q_DECLARE_METATYPE(Amounts)
 class TstSaleEntry : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestFolders> folders;
-    std::unique_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<TestStore> store;
     qint64 customer = 0;
 
     SaleInput sale(const QString &date, const QString &product, const Steps &steps)
@@ -73,9 +71,7 @@ class TstSaleEntry : public QObject {
 private Q_SLOTS:
     void init()
     {
-        folders = std::make_unique<TestFolders>();
-        prompter = std::make_unique<ScriptedPrompter>();
-        QVERIFY(CreateMissingTables());
+        store = std::make_unique<TestStore>();
         customer = InsertRecord(Store(), "Gomast", NewCustomerValues("00001", "홍길동", QDate(2026, 1, 1)));
         state().SaleApplied = false;
         Clock::setFixed(QDateTime(QDate(2026, 3, 4), QTime(14, 5, 59)));
@@ -83,9 +79,7 @@ private Q_SLOTS:
     void cleanup()
     {
         Clock::setFixed(std::nullopt);
-        CloseStore();
-        prompter.reset();
-        folders.reset();
+        store.reset();
     }
 
     void paymentWaterfall_data()

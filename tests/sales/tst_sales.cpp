@@ -16,8 +16,7 @@
 #include "sales/SaleEntry.h"
 #include "sales/uSales.h"
 #include "support/StoreQuery.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TestFolders.h"
+#include "support/TestStore.h"
 #include "PdfText.h"
 
 #include <QApplication>
@@ -70,8 +69,7 @@ Q_DECLARE_METATYPE(Typing)
 class TstSales : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestFolders> folders;
-    std::unique_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<TestStore> store;
     qint64 customer = 0;
     QString pdf;
     // Shown in the window just before 적용: control name and its text.
@@ -118,9 +116,7 @@ class TstSales : public QObject {
 private Q_SLOTS:
     void init()
     {
-        folders = std::make_unique<TestFolders>();
-        prompter = std::make_unique<ScriptedPrompter>();
-        QVERIFY(CreateMissingTables());
+        store = std::make_unique<TestStore>();
         customer = InsertRecord(Store(), "Gomast", NewCustomerValues("00001", "홍길동", QDate(2026, 1, 1)));
         state().SaleApplied = false;
         Clock::setFixed(QDateTime(QDate(2026, 3, 4), QTime(9, 30, 0)));
@@ -131,9 +127,7 @@ private Q_SLOTS:
         installReceiptPrinterFactory({});
         installModalHook({});
         Clock::setFixed(std::nullopt);
-        CloseStore();
-        prompter.reset();
-        folders.reset();
+        store.reset();
     }
 
     void pointExamples_data()
@@ -174,7 +168,7 @@ private Q_SLOTS:
         QFETCH(QStringList, questions);
         UpdateRecord(Store(), "Gomast", customer, {{"gLevel", level}, {"BonusJanPay", balance}});
         for (int i = 0; i < questions.size(); ++i)
-            prompter->answers << false;
+            store->prompter.answers << false;
         sell(typing);
         QCOMPARE((QStringList{seen["edtSalePay"], seen["edtCashPay"], seen["edtCardPay"], seen["edtEtcPay"],
                               seen["edtMiPay"], seen["edtUsePoint"]}),
@@ -182,7 +176,7 @@ private Q_SLOTS:
         QCOMPARE(scalar("SELECT bPoint FROM InOut WHERE Gono = '00001'").toDouble(), points);
         QCOMPARE(customerRow(customer).value("BonusJanPay").toDouble(), balance + points);
         QVERIFY(state().SaleApplied);
-        QCOMPARE(prompter->shown, questions);
+        QCOMPARE(store->prompter.shown, questions);
     }
 
     void thresholdReachedExactly_data()
@@ -199,12 +193,12 @@ private Q_SLOTS:
         QFETCH(double, before);
         QFETCH(QString, after);
         UpdateRecord(Store(), "Gomast", customer, {{"gLevel", level}, {"Outpay", before}});
-        prompter->answers << true;
+        store->prompter.answers << true;
         sell({{"edtSangName", "케이크"}, {"edtSalePay", "10000"}, {"ok", ""}}, "2026-03-04", [](QDialog &gono) {
             typeInto(child<QLineEdit>(gono, "Edit2"), "77777");
             QTest::mouseClick(child<QPushButton>(gono, "BitBtn1"), Qt::LeftButton);
         });
-        QCOMPARE(prompter->shown, QStringList{"홍길동님의 등급이 " + after + "로 변경되었습니다.\r\r카드를 교체 할까요?"});
+        QCOMPARE(store->prompter.shown, QStringList{"홍길동님의 등급이 " + after + "로 변경되었습니다.\r\r카드를 교체 할까요?"});
         const QSqlRecord c = customerRow(customer);
         QCOMPARE(c.value("gLevel").toString(), after);
         QCOMPARE(c.value("Gono").toString(), QString("77777"));
@@ -218,7 +212,7 @@ private Q_SLOTS:
         SaveShopSetup(Store(), setup);
         UpdateRecord(Store(), "Gomast", customer, {{"Outpay", 990000.0}});
         sell({{"edtSalePay", "10000"}, {"ok", ""}});
-        QVERIFY(prompter->shown.isEmpty());
+        QVERIFY(store->prompter.shown.isEmpty());
         QCOMPARE(customerRow(customer).value("gLevel").toString(), QString("일반"));
     }
 
@@ -318,7 +312,7 @@ private Q_SLOTS:
     void aBadDateIsRefusedBeforeWriting()
     {
         sell({{"edtGDate", "2026-02-30"}, {"edtSalePay", "5000"}, {"press", ""}, {"cancel", ""}});
-        QCOMPARE(prompter->shown, QStringList{BadSaleDateMessage});
+        QCOMPARE(store->prompter.shown, QStringList{BadSaleDateMessage});
         QCOMPARE(scalar("SELECT COUNT(*) FROM InOut").toInt(), 0);
         QVERIFY(!state().SaleApplied);
     }
@@ -335,8 +329,8 @@ private Q_SLOTS:
             dialog.reject();
         });
         TFrmSales::Sell(nullptr, customer, QDate(2026, 3, 4));
-        QCOMPARE(prompter->shown.size(), 1);
-        QVERIFY(prompter->shown[0].contains("디스크 오류"));
+        QCOMPARE(store->prompter.shown.size(), 1);
+        QVERIFY(store->prompter.shown[0].contains("디스크 오류"));
         QCOMPARE(scalar("SELECT COUNT(*) FROM InOut").toInt(), 0);
         QCOMPARE(scalar("SELECT COUNT(*) FROM Sangpum").toInt(), 0);
         QVERIFY(!state().SaleApplied);
@@ -347,7 +341,7 @@ private Q_SLOTS:
         BusinessInfo shop;
         shop.Sangho = "키보트라";
         SaveBusinessInfo(Store(), shop);
-        pdf = folders->file("receipt.pdf");
+        pdf = store->folders.file("receipt.pdf");
         installReceiptPrinterFactory([this] {
             auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
             printer->setOutputFormat(QPrinter::PdfFormat);
@@ -369,8 +363,8 @@ private Q_SLOTS:
     {
         QVERIFY(WritePrinterIndex(9999));
         sell({{"ChkPrn", "1"}, {"edtSalePay", "10000"}, {"ok", ""}});
-        QCOMPARE(prompter->shown.size(), 1);
-        QVERIFY(prompter->shown[0].contains("프린터"));
+        QCOMPARE(store->prompter.shown.size(), 1);
+        QVERIFY(store->prompter.shown[0].contains("프린터"));
         QCOMPARE(scalar("SELECT COUNT(*) FROM InOut").toInt(), 1);
     }
 };

@@ -5,8 +5,7 @@
 #include "sales/uSangPumInput.h"
 #include "sales/uSangpum.h"
 #include "support/StoreQuery.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TestFolders.h"
+#include "support/TestStore.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -41,8 +40,7 @@ void typeInto(QWidget *w, const QString &text)
 class TstSangpum : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestFolders> folders;
-    std::unique_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<TestStore> store;
     std::unique_ptr<TFrmSangpum> window;
 
     // Opens the product window and runs entry dialog steps whenever one opens.
@@ -67,17 +65,13 @@ class TstSangpum : public QObject {
 private Q_SLOTS:
     void init()
     {
-        folders = std::make_unique<TestFolders>();
-        prompter = std::make_unique<ScriptedPrompter>();
-        QVERIFY(CreateMissingTables());
+        store = std::make_unique<TestStore>();
     }
     void cleanup()
     {
         window.reset();
         installModalHook({});
-        CloseStore();
-        prompter.reset();
-        folders.reset();
+        store.reset();
     }
 
     void addsAProductAndCancelAddsNone()
@@ -146,7 +140,7 @@ private Q_SLOTS:
             d.reject();
         });
         click("btnInsert");
-        QCOMPARE(prompter->shown, QStringList{PriceNotANumberMessage});
+        QCOMPARE(store->prompter.shown, QStringList{PriceNotANumberMessage});
         QCOMPARE(scalar("SELECT COUNT(*) FROM Sangpum").toInt(), 0);
     }
 
@@ -154,7 +148,7 @@ private Q_SLOTS:
     {
         open();
         click("btnDelete");
-        QVERIFY(prompter->shown.isEmpty()); // nothing to delete, nothing asked
+        QVERIFY(store->prompter.shown.isEmpty()); // nothing to delete, nothing asked
 
         for (const char *name : {"가", "나"}) {
             Product p{0, name, 1000.0};
@@ -163,12 +157,12 @@ private Q_SLOTS:
         window.reset();
         open();
         grid()->selectRow(1);
-        prompter->answers << false << true;
+        store->prompter.answers << false << true;
         grid()->setFocus();
         QTest::keyClick(grid(), Qt::Key_Delete);
         QCOMPARE(scalar("SELECT COUNT(*) FROM Sangpum").toInt(), 2);
         click("btnDelete");
-        QCOMPARE(prompter->shown, QStringList(2, "선택된 상품을 삭제합니다.\r\r삭제 할까요?"));
+        QCOMPARE(store->prompter.shown, QStringList(2, "선택된 상품을 삭제합니다.\r\r삭제 할까요?"));
         QCOMPARE(scalar("SELECT SangPum FROM Sangpum").toString(), QString("가"));
         QCOMPARE(grid()->model()->rowCount(), 1);
     }
