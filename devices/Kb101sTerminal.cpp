@@ -272,8 +272,12 @@ void Kb101sTerminal::issuing()
                 {m_card.CardNumber, m_card.CardIssueCount, customer->gName, LoadShopSetup(m_db).Title});
             break;
         case 6:
-            frame = saleRow(*customer);
-            break;
+            if (const auto row = saleRow(*customer)) {
+                frame = *row;
+                break;
+            }
+            giveBackUnprinted();
+            return;
         case 7:
             frame = endOfPrinting();
             break;
@@ -297,7 +301,12 @@ void Kb101sTerminal::addingSale()
                 refuse(UnregisteredCard);
                 return;
             }
-            frame = saleRow(*customer);
+            const auto row = saleRow(*customer);
+            if (!row) {
+                giveBackUnprinted();
+                return;
+            }
+            frame = *row;
         } else if (m_card.PrintStep == 2) {
             frame = endOfPrinting();
         } else {
@@ -315,10 +324,19 @@ std::optional<CardCustomer> Kb101sTerminal::saleCustomer() const
     return m_customer ? LoadCardCustomer(m_db, *m_customer) : std::nullopt;
 }
 
-QByteArray Kb101sTerminal::saleRow(const CardCustomer &customer) const
+std::optional<QByteArray> Kb101sTerminal::saleRow(const CardCustomer &customer) const
 {
-    return PrintSaleFrame(
-        m_card.CardRow, LatestSale(m_db, customer.Gono).value_or(CardSale{}), customer.BonusJanPay);
+    const std::optional<CardSale> sale = LatestSale(m_db, customer.Gono);
+    if (!sale)
+        return std::nullopt;
+    return PrintSaleFrame(m_card.CardRow, *sale, customer.BonusJanPay);
+}
+
+void Kb101sTerminal::giveBackUnprinted()
+{
+    // The sale was deleted while the card was written: nothing true to print.
+    m_card.CardInTerminal = false;
+    giveBack(3, false);
 }
 
 QByteArray Kb101sTerminal::endOfPrinting()

@@ -75,7 +75,9 @@ private:
     void refuse(const QString &message);
     void storeFailed(const StoreError &error);
     std::optional<CardCustomer> saleCustomer() const;
-    QByteArray saleRow(const CardCustomer &customer) const;
+    // The print frame of the customer's newest sale; none when there is none.
+    std::optional<QByteArray> saleRow(const CardCustomer &customer) const;
+    void giveBackUnprinted();
     QByteArray endOfPrinting();
     void send(const QByteArray &frame, bool logged = true);
 

@@ -429,6 +429,24 @@ private Q_SLOTS:
         QVERIFY(store->prompter.shown.isEmpty());
     }
 
+    // A sale deleted while the card is written leaves nothing true to print:
+    // the card goes back without a sale row.
+    void vanishedSaleIsNotPrinted()
+    {
+        deviceAnswers();
+        device.insertCard("00001", 0, 7);
+        host->saleWindow = [&] {
+            state().SaleApplied = true; // and no sale stored
+            terminal->SaleFollowUp();
+        };
+        terminal->ReadButton();
+        QTRY_VERIFY(device.givenBack);
+        QCOMPARE(host->sold, QList<qint64>{kim});
+        QVERIFY(device.givenBack->printed.isEmpty());
+        QVERIFY(!card.CardInTerminal);
+        QVERIFY(store->prompter.shown.isEmpty());
+    }
+
     void lastRow24TakesOneMoreThenTheCardIsFull()
     {
         deviceAnswers();
