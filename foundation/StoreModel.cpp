@@ -209,8 +209,12 @@ int StoreModel::rowOfNum(qint64 num) const
         columns << QStringLiteral("Num");
         descending << false;
     }
+    // The record's keys, when it is in the selection at all.
+    const QString filter = m_where.isEmpty() ? QString() : QLatin1Char('(') + m_where + QStringLiteral(") AND ");
     QSqlQuery key(Store());
-    key.prepare(QStringLiteral("SELECT %1 FROM \"%2\" WHERE Num = ?").arg(columns.join(','), m_table));
+    key.prepare(QStringLiteral("SELECT %1 FROM \"%2\" WHERE %3Num = ?").arg(columns.join(','), m_table, filter));
+    for (const QVariant &v : m_values)
+        key.addBindValue(v);
     key.addBindValue(num);
     if (!key.exec() || !key.next())
         return -1;
@@ -219,7 +223,6 @@ int StoreModel::rowOfNum(qint64 num) const
     // are disjoint, so their counts add up; counted one by one, each is a
     // range of an index, which the OR of them all is not (a full scan of a
     // million rows).
-    const QString filter = m_where.isEmpty() ? QString() : QLatin1Char('(') + m_where + QStringLiteral(") AND ");
     QStringList counts;
     QVariantList bound;
     for (int i = 0; i < columns.size(); ++i) {

@@ -160,6 +160,10 @@ void TstDm::pagesAndRowPositions()
         for (int row : {0, 1, 255, 256, m.rowCount() - 1})
             QCOMPARE(m.rowOfNum(m.value(row, "Num").toLongLong()), row);
         QCOMPARE(m.rowOfNum(nums[0]), -1); // 00000 is not selected
+        // Nor is a record in the middle of the order that the filter leaves out.
+        QVERIFY(m.selectTable("Gono <> ?", {"00037"}, {"Gono", "Num"}));
+        QCOMPARE(m.rowOfNum(nums[1]), -1);
+        QCOMPARE(m.value(m.rowOfNum(nums[2]), "Num").toLongLong(), nums[2]);
     }
     CloseStore();
 }
