@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <benchmark/benchmark.h>
 #include <random>
 
@@ -78,6 +79,25 @@ template <class Done> bool runUntil(Done done)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
+    return true;
+}
+
+// Sends the last bytes and times them until done(): the iteration's time, and
+// one latency in milliseconds. False (the run marked) when done() never came.
+template <class Done>
+bool timeUntil(benchmark::State &run, std::vector<double> &latencies, const std::function<void()> &send,
+    Done done, const char *failure)
+{
+    QElapsedTimer clock;
+    clock.start();
+    send();
+    if (!runUntil(done)) {
+        run.SkipWithError(failure);
+        return false;
+    }
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    run.SetIterationTime(seconds);
+    latencies.push_back(seconds * 1000);
     return true;
 }
 
@@ -143,16 +163,9 @@ void swipes(benchmark::State &run, bool withMainWindow)
                 break;
             }
             host.sold = 0;
-            QElapsedTimer clock;
-            clock.start();
-            reader.send("\r");
-            if (!runUntil([&] { return host.sold != 0; })) {
-                run.SkipWithError("no sale request");
+            if (!timeUntil(run, latencies, [&] { reader.send("\r"); }, [&] { return host.sold != 0; },
+                    "no sale request"))
                 break;
-            }
-            const double seconds = clock.nsecsElapsed() / 1e9;
-            run.SetIterationTime(seconds);
-            latencies.push_back(seconds * 1000);
         }
         report(run, latencies);
     }
@@ -189,16 +202,9 @@ void calls(benchmark::State &run)
             arrival.start();
             runUntil([&] { return arrival.elapsed() >= 5; });
             host.caption.clear();
-            QElapsedTimer clock;
-            clock.start();
-            box.send(message.right(1));
-            if (!runUntil([&] { return host.caption.contains(QLatin1String(" : ")); })) {
-                run.SkipWithError("no caller shown");
+            if (!timeUntil(run, latencies, [&] { box.send(message.right(1)); },
+                    [&] { return host.caption.contains(QLatin1String(" : ")); }, "no caller shown"))
                 break;
-            }
-            const double seconds = clock.nsecsElapsed() / 1e9;
-            run.SetIterationTime(seconds);
-            latencies.push_back(seconds * 1000);
         }
         report(run, latencies);
     }

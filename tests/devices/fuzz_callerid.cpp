@@ -1,19 +1,12 @@
 // libFuzzer target: random bytes from a caller-ID box, in random pieces.
 // Built by `make fuzz` only.
 #include "devices/CallerIdProtocol.h"
+#include "support/FuzzCheck.h"
 
 #include <cstdint>
-#include <cstdlib>
 
 using namespace kivotra;
-
-namespace {
-void check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-} // namespace
+using namespace kivotra::test;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

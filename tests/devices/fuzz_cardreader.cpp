@@ -1,19 +1,12 @@
 // libFuzzer target: random bytes from a card-number reader, in random pieces,
 // with a random number window. Built by `make fuzz` only.
 #include "devices/CardReaderProtocol.h"
+#include "support/FuzzCheck.h"
 
 #include <cstdint>
-#include <cstdlib>
 
 using namespace kivotra;
-
-namespace {
-void check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-} // namespace
+using namespace kivotra::test;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

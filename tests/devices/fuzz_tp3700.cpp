@@ -2,20 +2,16 @@
 // into the driver's receive path, with either number format. Built by
 // `make fuzz` only.
 #include "devices/TP3XXProcess.h"
+#include "support/FuzzCheck.h"
 
 #include <QCoreApplication>
 #include <cstdint>
 #include <cstdlib>
 
 using namespace kivotra;
+using namespace kivotra::test;
 
 namespace {
-
-void check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
 
 // Every result is one the driver documents, with data that fits its kind.
 void checkResult(char kind, const Tp3700Data &data, int numberFormat)

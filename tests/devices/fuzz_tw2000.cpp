@@ -14,6 +14,7 @@
 #include "foundation/ProcessState.h"
 #include "foundation/Records.h"
 #include "support/MemoryDevices.h"
+#include "support/FuzzCheck.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -24,12 +25,6 @@ using namespace kivotra;
 using namespace kivotra::test;
 
 namespace {
-
-void check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
 
 const QStringList Numbers = {"00001", "00002", "000030"};
 

@@ -1,9 +1,9 @@
 #include "foundation/BusinessInfo.h"
 #include "foundation/CreateDB.h"
 #include "foundation/Records.h"
-#include "foundation/WidgetModal.h"
 #include "foundation/uUser.h"
 
+#include "support/DriveModal.h"
 #include "support/TestStore.h"
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,16 +33,7 @@ int records()
 int run(const std::function<void(QDialog &)> &drive)
 {
     TFrmUser window;
-    installModalHook([&](QDialog &d) {
-        d.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&d));
-        drive(d);
-        if (d.isVisible())
-            d.close();
-    });
-    const int result = showModal(window);
-    installModalHook({});
-    return result;
+    return DriveModal(window, drive);
 }
 
 } // namespace

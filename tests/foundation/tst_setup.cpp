@@ -2,9 +2,9 @@
 #include "foundation/IniFile.h"
 #include "foundation/Settings.h"
 #include "foundation/ShopSetup.h"
-#include "foundation/WidgetModal.h"
 #include "foundation/uSetup.h"
 
+#include "support/DriveModal.h"
 #include "support/TestStore.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,16 +68,7 @@ class TstSetup : public QObject {
     int run(const std::function<void(QDialog &)> &drive, const QStringList &printers = Printers)
     {
         TFrmSetup window(printers);
-        installModalHook([&](QDialog &d) {
-            d.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&d));
-            drive(d);
-            if (d.isVisible())
-                d.close();
-        });
-        const int result = showModal(window);
-        installModalHook({});
-        return result;
+        return DriveModal(window, drive);
     }
 
 private Q_SLOTS:
