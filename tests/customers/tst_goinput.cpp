@@ -12,6 +12,7 @@
 #include "foundation/uDm.h"
 #include "support/StoreQuery.h"
 #include "support/TestStore.h"
+#include "support/WidgetInput.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -26,14 +27,6 @@ using namespace kivotra;
 using namespace kivotra::test;
 
 namespace {
-template <typename T> T* child(QDialog& dialog, const char* name)
-{
-    T* found = dialog.findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
 QLineEdit* edit(QDialog& dialog, const char* name)
 {
     return child<QLineEdit>(dialog, name);

@@ -13,6 +13,7 @@
 #include "foundation/uDm.h"
 #include "support/StoreQuery.h"
 #include "support/TestStore.h"
+#include "support/WidgetInput.h"
 
 #include <QAction>
 #include <QApplication>
@@ -151,10 +152,7 @@ private Q_SLOTS:
                 return;
             for (const auto &[name, text] : {std::pair{"edtSangName", "커피"}, {"edtSalePay", "10000"},
                      {"edtCashPay", "10000"}}) {
-                auto *box = dialog.findChild<QWidget *>(name);
-                box->setFocus(Qt::MouseFocusReason);
-                for (const QChar c : QString(text))
-                    QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+                typeInto(child<QWidget>(dialog, name), text);
             }
             dialog.findChild<QPushButton *>("btnOk")->setFocus();
             QTest::mouseClick(dialog.findChild<QPushButton *>("btnOk"), Qt::LeftButton);

@@ -12,6 +12,7 @@
 #include "support/LocalSntpServer.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestFolders.h"
+#include "support/WidgetInput.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -24,14 +25,6 @@ using namespace kivotra::test;
 namespace {
 
 const QString UpdateQuestion = QStringLiteral("프로그램 실행시 새로운 버전을\r\n확인하시겠습니까?");
-
-template <typename T> T *child(QDialog &d, const char *name)
-{
-    T *w = d.findChild<T *>(QLatin1String(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
-}
 
 // Opens the login dialog as start-up does and drives it while it is open.
 int runLogin(const std::function<void(QDialog &)> &drive)

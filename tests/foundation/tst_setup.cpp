@@ -6,6 +6,7 @@
 
 #include "support/DriveModal.h"
 #include "support/TestStore.h"
+#include "support/WidgetInput.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -22,14 +23,6 @@ namespace {
 
 const QStringList Printers = {"Office Laser", "Receipt 80mm", "Label Printer"};
 const QString Conflict = QStringLiteral("리더기 설정 포트와 CID설정 포트가 충돌하고 있습니다.");
-
-template <typename T> T *child(QWidget &w, const char *name)
-{
-    T *c = w.findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("no control %s", name);
-    return c;
-}
 
 QStringList ticked(QWidget &w)
 {

@@ -7,6 +7,7 @@
 #include "foundation/uUserList.h"
 
 #include "support/TestStore.h"
+#include "support/WidgetInput.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,14 +24,6 @@ const QString Mismatch = QStringLiteral("비밀번호가  일치 하지 않습�
 const QString MasterOnly = QStringLiteral("사용할 권한이 없습니다.\r\r마스터 권한 사용자만 허용되는 기능입니다.");
 const QString OwnOnly = QStringLiteral("사용할 권한이 없습니다.\r\r본인의 정보만 수정이 가능합니다.");
 const QString DeleteQuestion = QStringLiteral("선택된 사용자가 삭제됩니다.\r\r사용자를 삭제할까요?");
-
-template <typename T> T *child(QWidget &w, const char *name)
-{
-    T *c = w.findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("no control %s", name);
-    return c;
-}
 
 void click(QWidget &w, const char *button)
 {

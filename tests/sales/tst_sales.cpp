@@ -17,6 +17,7 @@
 #include "sales/uSales.h"
 #include "support/StoreQuery.h"
 #include "support/TestStore.h"
+#include "support/WidgetInput.h"
 #include "PdfText.h"
 
 #include <QApplication>
@@ -41,27 +42,12 @@ QSqlRecord customerRow(qint64 num)
     return q.next() ? q.record() : QSqlRecord();
 }
 
-template <typename T> T *child(QDialog &dialog, const char *name)
-{
-    T *found = dialog.findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
 // What the operator does in the sale window: (control, text typed) pairs.
 // "ok" presses 적용 and "cancel" 취소, the last step; "press" presses 적용
 // and goes on in the window.
 using Typing = QList<std::pair<QString, QString>>;
 
 // Key by key, Hangul included, as a keyboard delivers it.
-void typeInto(QWidget *w, const QString &text)
-{
-    w->setFocus(Qt::MouseFocusReason);
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Typing)

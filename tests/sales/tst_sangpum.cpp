@@ -6,6 +6,7 @@
 #include "sales/uSangpum.h"
 #include "support/StoreQuery.h"
 #include "support/TestStore.h"
+#include "support/WidgetInput.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -17,25 +18,6 @@
 
 using namespace kivotra;
 using namespace kivotra::test;
-
-namespace {
-
-template <typename T> T *child(QWidget &parent, const char *name)
-{
-    T *found = parent.findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
-void typeInto(QWidget *w, const QString &text)
-{
-    w->setFocus(Qt::MouseFocusReason);
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
-} // namespace
 
 class TstSangpum : public QObject {
     Q_OBJECT

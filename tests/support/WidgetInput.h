@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QTest>
+#include <QWidget>
+
+namespace kivotra::test {
+
+// The control of a window by its object name; a missing one ends the test
+// run, since every later step would be meaningless.
+template <typename T> T *child(QWidget &parent, const char *name)
+{
+    T *found = parent.findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+// Types the text into the control as key presses, one character at a time
+// (Hangul included), as an input method delivers it.
+inline void typeInto(QWidget *w, const QString &text)
+{
+    w->setFocus(Qt::MouseFocusReason);
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+} // namespace kivotra::test
