@@ -9,7 +9,6 @@
 #include "foundation/CreateDB.h"
 #include "foundation/ProcessState.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -37,12 +36,3 @@ static void BM_YearlyBirthdayRun(benchmark::State &state)
 }
 BENCHMARK(BM_YearlyBirthdayRun)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)
     ->ReportAggregatesOnly(true);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

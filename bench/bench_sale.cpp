@@ -6,7 +6,6 @@
 #include "foundation/StoreError.h"
 #include "sales/SaleEntry.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
@@ -102,12 +101,3 @@ static void BM_SaleVersusBareTransaction(benchmark::State &state)
     CloseStore();
 }
 BENCHMARK(BM_SaleVersusBareTransaction)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

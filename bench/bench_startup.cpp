@@ -4,7 +4,6 @@
 #include "foundation/UpgradeTables.h"
 #include "foundation/uDm.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -44,12 +43,3 @@ static void BM_CreateMissingTablesOnEmptyFolder(benchmark::State &state)
     }
 }
 BENCHMARK(BM_CreateMissingTablesOnEmptyFolder)->Unit(benchmark::kMillisecond)->Iterations(20);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
