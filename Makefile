@@ -9,13 +9,25 @@ export KIVOTRA_HOME
 deps:
 	@scripts/install-deps.sh
 
-configure: deps
+# The packages are checked again only when the list of them changes, and the
+# tree is configured once; `cmake --build` configures again by itself when a
+# CMakeLists.txt changes. So a second `make run` goes straight to the program.
+DEPS_STAMP := $(BUILD)/.deps-installed
+$(DEPS_STAMP): scripts/install-deps.sh
+	@scripts/install-deps.sh
+	@mkdir -p $(BUILD) && touch $@
+
+$(BUILD)/CMakeCache.txt: $(DEPS_STAMP)
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+configure: $(BUILD)/CMakeCache.txt
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only what the program needs: no test or benchmark target.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target kivotra
 	@mkdir -p "$(KIVOTRA_HOME)"
 	@$(BUILD)/app/kivotra
 

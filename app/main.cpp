@@ -1,7 +1,9 @@
 #include "customers/uMain.h"
 #include "foundation/CreateDB.h"
+#include "foundation/Logging.h"
 #include "foundation/ProcessState.h"
 #include "foundation/UpgradeTables.h"
+#include "foundation/WidgetKoreanLocale.h"
 #include "foundation/WidgetModal.h"
 #include "foundation/WidgetPrompter.h"
 #include "foundation/uDm.h"
@@ -15,6 +17,9 @@ using namespace kivotra;
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    StartLogFile(ProgramFolder());
+    qCInfo(lcStartup).noquote() << "Kivotra" << KIVOTRA_VERSION << "starting in" << ProgramFolder();
+    InstallKoreanLocale();
     WidgetPrompter prompter;
     installPrompter(&prompter);
 

@@ -1,7 +1,5 @@
 #include "controls/NumEditRules.h"
 
-#include "foundation/Prompter.h"
-
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -126,10 +124,9 @@ NumberRules<T>::NumberRules(T min, T max, NumberSeparators separators)
 {
 }
 
-template <typename T> void NumberRules<T>::warn() const
+template <typename T> QString NumberRules<T>::limitWarning() const
 {
-    if (errorMessage != NoErrorMessage)
-        prompt().message(errorMessage, Prompter::Kind::Warning);
+    return errorMessage == NoErrorMessage ? QString() : errorMessage;
 }
 
 template <typename T> bool NumberRules<T>::setDigits(int digits)
@@ -141,30 +138,30 @@ template <typename T> bool NumberRules<T>::setDigits(int digits)
     return true;
 }
 
-template <typename T> bool NumberRules<T>::setMin(T min)
+template <typename T> LimitChange NumberRules<T>::setMin(T min)
 {
     if (min == m_min)
-        return false;
+        return {};
+    LimitChange change {true, {}};
     if (min > m_max) {
-        prompt().message(
-            QStringLiteral("Min-Value has to be less than or equal to Max-Value !"), Prompter::Kind::Warning);
+        change.warning = QStringLiteral("Min-Value has to be less than or equal to Max-Value !");
         min = m_max;
     }
     m_min = min;
-    return true;
+    return change;
 }
 
-template <typename T> bool NumberRules<T>::setMax(T max)
+template <typename T> LimitChange NumberRules<T>::setMax(T max)
 {
     if (max == m_max)
-        return false;
+        return {};
+    LimitChange change {true, {}};
     if (max < m_min) {
-        prompt().message(QStringLiteral("Max-Value has to be greater than or equal to Min-Value !"),
-            Prompter::Kind::Warning);
+        change.warning = QStringLiteral("Max-Value has to be greater than or equal to Min-Value !");
         max = m_min;
     }
     m_max = max;
-    return true;
+    return change;
 }
 
 template <typename T> T NumberRules<T>::read(const QString& text) const
@@ -172,17 +169,13 @@ template <typename T> T NumberRules<T>::read(const QString& text) const
     return qBound(m_min, ParseNumber<T>(text, m_separators), m_max);
 }
 
-template <typename T> T NumberRules<T>::check(T value) const
+template <typename T> CheckedValue<T> NumberRules<T>::check(T value) const
 {
-    if (value > m_max) {
-        warn();
-        value = m_max;
-    }
-    if (value < m_min) {
-        warn();
-        value = m_min;
-    }
-    return value;
+    if (value > m_max)
+        return {m_max, limitWarning()};
+    if (value < m_min)
+        return {m_min, limitWarning()};
+    return {value, {}};
 }
 
 template <typename T> QString NumberRules<T>::format(T value, bool withGroups) const
@@ -250,9 +243,8 @@ KeyVerdict NumberRules<T>::key(
 
     const T number = ParseNumber<T>(typedText, m_separators);
     if (number < m_min || number > m_max) {
-        warn();
         const QString limit = grouped(number < m_min ? m_min : m_max);
-        return {Action::Replace, limit, 0, limit.size()};
+        return {Action::Replace, limit, 0, limit.size(), limitWarning()};
     }
     return pass;
 }

@@ -40,6 +40,21 @@ struct KeyVerdict {
     QString text;
     qsizetype selectionStart = 0;
     qsizetype selectionLength = 0;
+    QString warning; // for the box to show; empty for none
+};
+
+// A value pulled into the limits, with the warning the box shows when it had
+// to be (empty for none).
+template <typename T> struct CheckedValue {
+    T value;
+    QString warning;
+};
+
+// A limit being set: whether it changed (so the box rewrites its value) and
+// the warning the box shows when the limit was refused.
+struct LimitChange {
+    bool changed = false;
+    QString warning;
 };
 
 template <typename T> class NumberRules {
@@ -56,18 +71,18 @@ public:
     T min() const { return m_min; }
     T max() const { return m_max; }
 
-    // Each returns true when the setting changed, so the box rewrites its
-    // value. A minimum above the maximum (or a maximum below the minimum) is
-    // refused with a message and the other limit is used instead.
+    // True when the setting changed, so the box rewrites its value.
     bool setDigits(int digits);
-    bool setMin(T min);
-    bool setMax(T max);
+    // A minimum above the maximum (or a maximum below the minimum) is refused
+    // with a warning and the other limit is used instead.
+    LimitChange setMin(T min);
+    LimitChange setMax(T max);
 
     // The value a text stands for, pulled into [min, max].
     T read(const QString& text) const;
-    // A value being written: beyond a limit it shows the error message and
-    // becomes that limit.
-    T check(T value) const;
+    // A value being written: beyond a limit it becomes that limit, with the
+    // error message as its warning.
+    CheckedValue<T> check(T value) const;
 
     // With thousands separators (the box without focus) or without (while it
     // is edited); digits() decimals either way. Floating values count at most
@@ -76,13 +91,13 @@ public:
     QString plain(T value) const;
 
     // The key `typed` (the event's text) arriving in `text` whose selection
-    // (or caret, with length 0) is given. Shows the error message itself when
-    // the key would break a limit.
+    // (or caret, with length 0) is given. Carries the error message as its
+    // warning when the key would break a limit.
     KeyVerdict key(
         const QString& text, qsizetype selectionStart, qsizetype selectionLength, const QString& typed) const;
 
 private:
-    void warn() const;
+    QString limitWarning() const;
     QString format(T value, bool withGroups) const;
 
     NumberSeparators m_separators;

@@ -1,9 +1,19 @@
 #include "controls/WidgetNumEdit.h"
 
+#include "foundation/Prompter.h"
+
 #include <QFocusEvent>
 #include <QKeyEvent>
 
 namespace kivotra {
+
+namespace {
+void showWarning(const QString& warning)
+{
+    if (!warning.isEmpty())
+        prompt().message(warning, Prompter::Kind::Warning);
+}
+} // namespace
 
 template <typename T>
 TNumEdit<T>::TNumEdit(T min, T max, const QString& formatStr, QWidget* parent)
@@ -20,18 +30,24 @@ TNumEdit<T>::TNumEdit(T min, T max, const QString& formatStr, QWidget* parent)
 
 template <typename T> void TNumEdit<T>::setValue(T value)
 {
-    setText(m_rules.grouped(m_rules.check(value)));
+    const CheckedValue<T> checked = m_rules.check(value);
+    showWarning(checked.warning);
+    setText(m_rules.grouped(checked.value));
 }
 
 template <typename T> void TNumEdit<T>::setMin(T min)
 {
-    if (m_rules.setMin(min))
+    const LimitChange change = m_rules.setMin(min);
+    showWarning(change.warning);
+    if (change.changed)
         setValue(Value());
 }
 
 template <typename T> void TNumEdit<T>::setMax(T max)
 {
-    if (m_rules.setMax(max))
+    const LimitChange change = m_rules.setMax(max);
+    showWarning(change.warning);
+    if (change.changed)
         setValue(Value());
 }
 
@@ -48,6 +64,7 @@ template <typename T> void TNumEdit<T>::keyPressEvent(QKeyEvent* event)
     const qsizetype start = hasSelectedText() ? selectionStart() : cursorPosition();
     const KeyVerdict verdict
         = m_rules.key(text(), start, selectedText().size(), shortcut ? QString() : event->text());
+    showWarning(verdict.warning);
     switch (verdict.action) {
     case KeyVerdict::Action::Pass:
         QLineEdit::keyPressEvent(event);

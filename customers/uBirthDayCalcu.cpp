@@ -4,7 +4,7 @@
 #include "customers/WidgetCelebrationPicture.h"
 #include "foundation/CreateDB.h"
 #include "foundation/Prompter.h"
-#include "foundation/StoreError.h"
+#include "foundation/WidgetStoreOperation.h"
 #include "foundation/uDm.h"
 #include "ui_uBirthDayCalcu.h"
 
@@ -45,13 +45,7 @@ void TFrmBirthDayCalcu::btnOkClick()
         }
     };
 
-    bool stored = true;
-    try {
-        RecomputeBirthdays(Store(), progress);
-    } catch (const StoreError &e) {
-        stored = false;
-        prompt().message(e.message(), Prompter::Kind::Error);
-    }
+    const bool stored = RunStoreOperation([&] { RecomputeBirthdays(Store(), progress); });
     ui->btnOk->setEnabled(true);
     ui->BitBtn2->setEnabled(true);
     if (!stored)

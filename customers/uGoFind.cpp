@@ -8,8 +8,8 @@
 #include "foundation/CreateDB.h"
 #include "foundation/Prompter.h"
 #include "foundation/Settings.h"
-#include "foundation/StoreError.h"
 #include "foundation/WidgetModal.h"
+#include "foundation/WidgetStoreOperation.h"
 #include "foundation/uDm.h"
 
 #include <QButtonGroup>
@@ -97,17 +97,16 @@ void TFrmGoFind::btnFindClick()
 
 void TFrmGoFind::findByNumber(const QString& text)
 {
-    try {
+    const bool looked = RunStoreOperation([&] {
         const std::optional<QString> gono = CustomerNumberOf(text, int(LoadShopSetup(Store()).ReadEnd));
         if (!gono) {
             prompt().message(QStringLiteral("고객번호를 잘못 입력하였습니다."));
             return;
         }
         m_found = FindCustomerByGono(Store(), *gono);
-    } catch (const StoreError& e) {
-        prompt().message(e.message(), Prompter::Kind::Error);
+    });
+    if (!looked)
         return;
-    }
     if (m_found)
         accept();
     else
@@ -134,12 +133,8 @@ void TFrmGoFind::btnSelectClick()
     const QModelIndex current = ui->DBGrid1->currentIndex();
     const QString gono
         = results->value(current.isValid() ? current.row() : 0, QStringLiteral("Gono")).toString();
-    try {
-        m_found = FindCustomerByGono(Store(), gono);
-    } catch (const StoreError& e) {
-        prompt().message(e.message(), Prompter::Kind::Error);
+    if (!RunStoreOperation([&] { m_found = FindCustomerByGono(Store(), gono); }))
         return;
-    }
     if (m_found)
         accept();
 }

@@ -4,8 +4,8 @@
 #include "customers/CustomerRecords.h"
 #include "foundation/CreateDB.h"
 #include "foundation/Prompter.h"
-#include "foundation/StoreError.h"
 #include "foundation/WidgetModal.h"
+#include "foundation/WidgetStoreOperation.h"
 #include "foundation/uDm.h"
 
 #include <QKeyEvent>
@@ -51,15 +51,13 @@ void TFrmGonoEdit::BitBtn1Click()
 {
     const QString oldNumber = ui->Edit1->text();
     const QString newNumber = ui->Edit2->text();
-    try {
-        if (!RenumberCustomer(Store(), oldNumber, newNumber)) {
-            prompt().message(
-                QStringLiteral("이미 있는 번호입니다.\r\r다른 번호를 입력하세요"), Prompter::Kind::Warning);
-            ui->Edit2->setFocus();
-            return;
-        }
-    } catch (const StoreError& e) {
-        prompt().message(e.message(), Prompter::Kind::Error);
+    const std::optional<bool> renumbered
+        = RunStoreOperation([&] { return RenumberCustomer(Store(), oldNumber, newNumber); });
+    if (!renumbered)
+        return;
+    if (!*renumbered) {
+        prompt().message(QStringLiteral("이미 있는 번호입니다.\r\r다른 번호를 입력하세요"), Prompter::Kind::Warning);
+        ui->Edit2->setFocus();
         return;
     }
     m_newNumber = newNumber;

@@ -17,6 +17,7 @@
 #include "foundation/ProgramVersion.h"
 #include "foundation/ShopSetup.h"
 #include "foundation/UserRights.h"
+#include "foundation/WidgetStoreOperation.h"
 #include "foundation/uLogin.h"
 #include "foundation/uSetup.h"
 #include "foundation/uUser.h"
@@ -24,7 +25,6 @@
 #include "foundation/Prompter.h"
 #include "foundation/Records.h"
 #include "foundation/Settings.h"
-#include "foundation/StoreError.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/WidgetGridLayout.h"
 #include "foundation/WidgetModal.h"
@@ -132,13 +132,19 @@ TFrmMain::TFrmMain(QWidget *parent)
     pnProgressbar->setGeometry(20, 40, 255, 15);
     pnProgressbar->hide();
 
+    // Panels 0-6 keep their widths; the last, the data path, takes the rest
+    // of the bar and never holds the window wider than the operator wants it.
+    const QList<int> widths = {50, 100, 50, 100, 50, 200, 200};
     for (int i = 0; i < 8; ++i) {
         auto *panel = new QLabel(this);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        // Panels share the bar in proportion to their widths and never hold
-        // the window wider than the operator wants it.
-        panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        statusBar()->addWidget(panel, QList<int>{50, 100, 50, 100, 50, 200, 200, 250}[i]);
+        if (i < widths.size()) {
+            panel->setFixedWidth(widths[i]);
+            statusBar()->addWidget(panel);
+        } else {
+            panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            statusBar()->addWidget(panel, 1);
+        }
         m_panels << panel;
     }
     m_panels[0]->setText(QStringLiteral("사용자"));
@@ -295,18 +301,8 @@ void TFrmMain::SaveEditableAmount(const QString &field, const QString &text)
         ShowCustomerDetail();
         return;
     }
-    try {
-        UpdateRecord(Store(), QStringLiteral("Gomast"), num, {{field, value}});
-    } catch (const StoreError &e) {
-        ShowStoreError(e);
-    }
+    RunStoreOperation([&] { UpdateRecord(Store(), QStringLiteral("Gomast"), num, {{field, value}}); });
     RefreshCustomers(num);
-}
-
-void TFrmMain::ShowStoreError(const std::exception &e)
-{
-    const auto *store = dynamic_cast<const StoreError *>(&e);
-    prompt().message(store ? store->message() : QString::fromUtf8(e.what()), Prompter::Kind::Error);
 }
 
 void TFrmMain::changeEvent(QEvent *event)
@@ -499,9 +495,9 @@ void TFrmMain::btnInsertClick()
 void TFrmMain::btnDeleteClick()
 {
     const qint64 customer = currentCustomerNum();
-    try {
+    const bool done = RunStoreOperation([&] {
         if (ui->DBGridGomast->hasFocus() && customer) {
-            if (!prompt().confirm(QStringLiteral("선택된 고객을 삭제합니다.\r\r삭제 할까요?")))
+            if (!prompt().confirm(QStringLiteral("선택된 고객을 삭제합니다.\r\r삭제 할까요?"), Prompter::Answer::No))
                 return;
             const int row = ui->DBGridGomast->currentIndex().row();
             DeleteCustomer(Store(), customer);
@@ -512,15 +508,14 @@ void TFrmMain::btnDeleteClick()
             CurrentCustomerChanged();
         } else if (ui->DBGridSales->hasFocus() && m_sales->rowCount() > 0) {
             const int row = qMax(0, ui->DBGridSales->currentIndex().row());
-            if (!prompt().confirm(QStringLiteral("선택한 내역을 삭제합니다.\r\r삭제 할까요?")))
+            if (!prompt().confirm(QStringLiteral("선택한 내역을 삭제합니다.\r\r삭제 할까요?"), Prompter::Answer::No))
                 return;
             DeleteSale(Store(), customer, m_sales->value(row, QStringLiteral("Num")).toLongLong());
             RefreshCustomers(customer);
         }
-    } catch (const StoreError &e) {
-        ShowStoreError(e);
+    });
+    if (!done)
         RefreshCustomers(customer);
-    }
 }
 
 void TFrmMain::MenuTelFormatRefreshClick()
@@ -532,21 +527,19 @@ void TFrmMain::MenuTelFormatRefreshClick()
     const qint64 keep = currentCustomerNum();
     pnProgressbar->setValue(0);
     pnProgressbar->show();
-    try {
+    const bool cleaned = RunStoreOperation([&] {
         CleanPhoneNumbers(Store(), *area, [this](int done, int total) {
             pnProgressbar->setMaximum(total);
             pnProgressbar->setValue(done);
             if (done % 500 == 0)
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
-    } catch (const StoreError &e) {
-        pnProgressbar->hide();
-        ShowStoreError(e);
-        return;
-    }
+    });
     pnProgressbar->hide();
+    if (!cleaned)
+        return;
     RefreshCustomers(keep);
-    prompt().message(QStringLiteral("완료하였습니다."));
+    prompt().message(QStringLiteral("완료하였습니다."), Prompter::Kind::Information, QString());
 }
 
 void TFrmMain::MenuHelpClick()
@@ -656,14 +649,11 @@ void TFrmMain::MenuEventdayClick()
 
 void TFrmMain::AddNewCustomer(const QString &name)
 {
-    QString gono;
-    try {
-        gono = NextCustomerNumber(Store(), readerWindow().second);
-    } catch (const StoreError &e) {
-        ShowStoreError(e);
+    const std::optional<QString> gono
+        = RunStoreOperation([&] { return NextCustomerNumber(Store(), readerWindow().second); });
+    if (!gono)
         return;
-    }
-    OpenCustomerForm(TFrmGoInput::EditCustomer(this, NewCustomerValues(gono, name, Clock::today())));
+    OpenCustomerForm(TFrmGoInput::EditCustomer(this, NewCustomerValues(*gono, name, Clock::today())));
 }
 
 void TFrmMain::RegisterUnknownCard(const QString &number)

@@ -96,7 +96,6 @@ private:
     void RefreshCustomers(qint64 keepNum);
     void SelectCustomerRow(int row);
     // Shows a store failure to the operator; the store is unchanged.
-    void ShowStoreError(const std::exception &e);
 
     Ui::TFrmMain *ui;
     TMaxInstance *MaxInstance1;

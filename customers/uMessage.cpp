@@ -4,8 +4,8 @@
 #include "customers/WidgetCelebrationPicture.h"
 #include "foundation/Clock.h"
 #include "foundation/Prompter.h"
-#include "foundation/StoreError.h"
 #include "foundation/WidgetModal.h"
+#include "foundation/WidgetStoreOperation.h"
 #include "ui_uMessage.h"
 
 #include <QGuiApplication>
@@ -52,13 +52,7 @@ bool TFrmMessage::eventFilter(QObject *watched, QEvent *event)
 void ShowAnniversaryGreeting(QSqlDatabase db, qint64 customerNum, QWidget *parent)
 {
     std::optional<AnniversaryGreeting> greeting;
-    try {
-        greeting = GreetingForCustomer(db, customerNum, Clock::today());
-    } catch (const StoreError &e) {
-        prompt().message(e.message(), Prompter::Kind::Error);
-        return;
-    }
-    if (!greeting)
+    if (!RunStoreOperation([&] { greeting = GreetingForCustomer(db, customerNum, Clock::today()); }) || !greeting)
         return;
     TFrmMessage form(parent);
     form.setLines(greeting->firstLine, greeting->secondLine);

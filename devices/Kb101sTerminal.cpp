@@ -7,6 +7,7 @@
 #include "devices/SerialLine.h"
 #include "devices/TerminalFrames.h"
 #include "foundation/Cp949.h"
+#include "foundation/Logging.h"
 #include "foundation/ProcessState.h"
 #include "foundation/Prompter.h"
 #include "foundation/ShopSetup.h"
@@ -84,13 +85,17 @@ void Kb101sTerminal::SaleFollowUp()
 
 void Kb101sTerminal::bytesReceived()
 {
+    QByteArray dropped;
     for (const char b : m_line.read()) {
         if (b == ctl::STX) {
+            if (m_inReply)
+                dropped += m_received;
             m_received = QByteArray(1, b);
             m_inReply = true;
         } else if (!m_inReply) {
-            continue; // outside a reply
+            dropped += b; // outside a reply
         } else if (m_received.size() >= MaxReply) {
+            dropped += m_received + b;
             m_received.clear();
             m_inReply = false;
         } else {
@@ -101,6 +106,9 @@ void Kb101sTerminal::bytesReceived()
             }
         }
     }
+    if (!dropped.isEmpty())
+        qCInfo(lcDevices).noquote() << "KB101S: dropped" << dropped.size() << "bytes outside a reply:"
+                                    << dropped.left(64).toHex(' ');
 }
 
 void Kb101sTerminal::submit(Held held)

@@ -43,6 +43,9 @@ public:
     void EjectButton() override;
     void SaleFollowUp() override;
 
+    // The second between two questions, running while the terminal waits.
+    const QTimer &waitTimer() const { return m_wait; }
+
     // Replies longer than this are noise: dropped up to the next STX.
     static constexpr qsizetype MaxReply = 128;
     // Replies held while busy, beyond which the newest are dropped.

@@ -3,6 +3,7 @@
 #include "devices/DeviceConfig.h"
 #include "devices/QtSerialLine.h"
 #include "devices/TerminalFrames.h"
+#include "foundation/Logging.h"
 
 namespace kivotra {
 
@@ -131,13 +132,14 @@ int TDumyClass::Send(char letter, const QByteArray &params)
 
 void TDumyClass::Receive(QByteArrayView bytes)
 {
+    QByteArray dropped;
     for (const char byte : bytes) {
         // Only a frame is collected: a lone ACK or SI, or noise in front of
         // a frame, goes with the next byte.
         if (!m_buffer.isEmpty() && m_buffer[0] != ctl::STX)
-            m_buffer.clear();
+            dropped += std::exchange(m_buffer, {});
         if (m_buffer.size() >= Capacity)
-            m_buffer.clear();
+            dropped += std::exchange(m_buffer, {});
         m_buffer += byte;
         if (m_buffer[0] == ctl::STX && m_buffer.size() >= 3 && m_buffer[m_buffer.size() - 2] == ctl::ETX) {
             const QByteArray frame = std::exchange(m_buffer, {});
@@ -145,6 +147,10 @@ void TDumyClass::Receive(QByteArrayView bytes)
             Frame(frame);
         }
     }
+    // A lone ACK or SI is the terminal's answer to a command, not noise.
+    if (dropped.size() > 1 || (dropped.size() == 1 && dropped[0] != ctl::ACK && dropped[0] != ctl::SI))
+        qCInfo(lcDevices).noquote() << "TP3700: dropped" << dropped.size() << "bytes outside a frame:"
+                                    << dropped.left(64).toHex(' ');
 }
 
 void TDumyClass::Frame(const QByteArray &frame)

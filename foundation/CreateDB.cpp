@@ -123,7 +123,7 @@ CreatedNow CreateTablesIn(QSqlDatabase db)
 std::optional<CreatedNow> CreateMissingTables()
 {
     auto fail = [](const char *text) {
-        prompt().message(QString::fromUtf8(text), Prompter::Kind::Error);
+        prompt().message(QString::fromUtf8(text), Prompter::Kind::Information);
         return std::nullopt;
     };
     if (!IsEngineAvailable())
@@ -143,7 +143,7 @@ std::optional<CreatedNow> CreateMissingTables()
     try {
         return CreateTablesIn(OpenStore(dataPath));
     } catch (const StoreError &e) {
-        prompt().message(e.message(), Prompter::Kind::Error);
+        prompt().message(e.message(), Prompter::Kind::Information);
         return std::nullopt;
     }
 }

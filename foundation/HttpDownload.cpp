@@ -1,5 +1,7 @@
 #include "foundation/HttpDownload.h"
 
+#include "foundation/Logging.h"
+
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -10,8 +12,10 @@ namespace kivotra {
 
 std::optional<QByteArray> HttpDownload(const QUrl &url, int stallTimeoutMs)
 {
-    if (!url.isValid())
+    if (!url.isValid()) {
+        qCWarning(lcNetwork) << "not a download address:" << LoggableUrl(url);
         return std::nullopt;
+    }
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -21,11 +25,16 @@ std::optional<QByteArray> HttpDownload(const QUrl &url, int stallTimeoutMs)
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (reply->error() != QNetworkReply::NoError)
+    if (reply->error() != QNetworkReply::NoError) {
+        qCWarning(lcNetwork).noquote() << "download of" << LoggableUrl(url) << "failed:" << reply->errorString();
         return std::nullopt;
+    }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && status.toInt() != 200)
+    if (status.isValid() && status.toInt() != 200) {
+        qCWarning(lcNetwork).noquote() << "download of" << LoggableUrl(url) << "answered with status"
+                                       << status.toInt();
         return std::nullopt;
+    }
     return reply->readAll();
 }
 

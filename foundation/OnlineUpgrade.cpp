@@ -1,6 +1,7 @@
 #include "foundation/OnlineUpgrade.h"
 
 #include "foundation/HttpDownload.h"
+#include "foundation/Logging.h"
 #include "foundation/NetworkAddress.h"
 #include "foundation/Prompter.h"
 #include "foundation/Settings.h"
@@ -103,8 +104,12 @@ UpgradeOutcome StartOnlineUpgrade(const QString &endpoint, const QString &progra
         return UpgradeOutcome::NotChecked;
     const std::optional<QByteArray> infoText = HttpDownload(infoUrl);
     const std::optional<UpdateInfo> info = infoText ? ParseUpdateInfo(*infoText) : std::nullopt;
-    if (!info)
+    if (!info) {
+        if (infoText)
+            qCWarning(lcNetwork).noquote() << "update information at" << LoggableUrl(infoUrl)
+                                           << "has no version or checksum; no update";
         return UpgradeOutcome::NotChecked;
+    }
     if (info->version <= InstalledUpdateVersion)
         return UpgradeOutcome::UpToDate;
     if (!prompt().confirm(QStringLiteral("새로운 버전의 프로그램이 있습니다.\r\r지금 업데이트하시겠습니까?")))

@@ -5,8 +5,8 @@ namespace kivotra {
 namespace {
 class SilentPrompter final : public Prompter {
 public:
-    void message(const QString &, Kind) override {}
-    bool confirm(const QString &) override { return false; }
+    void message(const QString &, Kind, const std::optional<QString> &) override {}
+    bool confirm(const QString &, Answer) override { return false; }
     std::optional<QString> input(const QString &, const QString &, const QString &) override
     {
         return std::nullopt;

@@ -12,13 +12,19 @@ namespace kivotra {
 class Prompter {
 public:
     enum class Kind { Information, Warning, Error };
+    // The answer a question's default button gives: "No" before a step that
+    // destroys something, so a hasty Enter keeps the data.
+    enum class Answer { Yes, No };
 
     virtual ~Prompter() = default;
 
     // A plain box with one OK button. "\r\r" in the text is a blank line.
-    virtual void message(const QString &text, Kind kind = Kind::Information) = 0;
+    // The caption is the program's name unless one is given (an empty one
+    // included).
+    virtual void message(const QString &text, Kind kind = Kind::Information,
+                         const std::optional<QString> &caption = std::nullopt) = 0;
     // Yes / No question; true for Yes.
-    virtual bool confirm(const QString &text) = 0;
+    virtual bool confirm(const QString &text, Answer defaultAnswer = Answer::Yes) = 0;
     // One-line input; std::nullopt when cancelled.
     virtual std::optional<QString> input(const QString &title, const QString &label,
                                          const QString &initial = {}) = 0;

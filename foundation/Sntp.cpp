@@ -1,5 +1,7 @@
 #include "foundation/Sntp.h"
 
+#include "foundation/Logging.h"
+
 #include "foundation/Clock.h"
 
 #include <QDeadlineTimer>
@@ -128,6 +130,9 @@ void SynchronizeClock(const QString &host, quint16 port)
         return;
     if (const std::optional<SntpAnswer> answer = QuerySntp(host, port))
         SystemClockSetter::current().setSystemTime(answer->clockTime());
+    else
+        qCWarning(lcNetwork).noquote() << "time server" << host << "port" << port
+                                       << "gave no usable answer; the clock is left as it is";
 }
 
 } // namespace kivotra

@@ -54,4 +54,19 @@ QString ListIndexes()
     return QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'");
 }
 
+QString TableDefinitions()
+{
+    return QStringLiteral("SELECT type, sql FROM sqlite_master WHERE tbl_name = ? COLLATE NOCASE AND sql IS NOT NULL");
+}
+
+QString LastRowNumber()
+{
+    return QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?");
+}
+
+QString SetLastRowNumber()
+{
+    return QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = ?");
+}
+
 } // namespace kivotra::sql

@@ -18,4 +18,12 @@ QString ColumnType(const TableDef &table, const FieldDef &field);
 QString ListTables();
 QString ListIndexes();
 
+// A table's own definition and those of its indexes: rows of (kind, SQL), the
+// kind "table" for the table; one parameter, the table's name in any case.
+QString TableDefinitions();
+// The last row number an auto-increment table has handed out (one parameter,
+// the table), and setting it (the number, then the table).
+QString LastRowNumber();
+QString SetLastRowNumber();
+
 } // namespace kivotra::sql

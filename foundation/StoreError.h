@@ -1,23 +1,18 @@
 #pragma once
 
+#include "foundation/OperationError.h"
+
 #include <QSqlError>
-#include <QString>
-#include <stdexcept>
 
 namespace kivotra {
 
 // A failure of the data store. Business operations throw it from inside their
-// transaction; the window that started the operation shows what() to the operator.
-class StoreError : public std::runtime_error {
+// transaction; the window that started the operation shows it through
+// RunStoreOperation.
+class StoreError : public OperationError {
 public:
-    explicit StoreError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit StoreError(const QString &message) : OperationError(message) {}
     explicit StoreError(const QSqlError &error) : StoreError(error.text()) {}
-
-    const QString &message() const { return m_message; }
-
-private:
-    QString m_message;
 };
 
 } // namespace kivotra

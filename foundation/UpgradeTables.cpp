@@ -1,6 +1,7 @@
 #include "foundation/UpgradeTables.h"
 
-#include "controls/ParadoxChange.h"
+#include "foundation/ParadoxChange.h"
+#include "foundation/Logging.h"
 #include "foundation/Records.h"
 #include "foundation/Settings.h"
 #include "foundation/SqlDialect.h"
@@ -36,7 +37,9 @@ bool addColumns(QSqlDatabase db, const QString &table, const QStringList &column
             Exec(db, QStringLiteral("UPDATE \"%1\" SET %2").arg(table, initialValues));
         tx.commit();
         return true;
-    } catch (const StoreError &) {
+    } catch (const StoreError &e) {
+        qCWarning(lcUpgrade).noquote() << "adding" << columns.join(QStringLiteral(", ")) << "to" << table
+                                       << "failed:" << e.message();
         return false;
     }
 }
@@ -75,7 +78,9 @@ void widenToLayout(QSqlDatabase db, const QString &table, const QString &field)
         return;
     try {
         TParadoxChange{db.connectionName(), table}.ChangeFieldSize(field, static_cast<qint16>(wanted));
-    } catch (const StoreError &) {
+    } catch (const StoreError &e) {
+        qCWarning(lcUpgrade).noquote() << "widening" << table << field << "to" << wanted
+                                       << "failed:" << e.message();
     }
 }
 
@@ -114,7 +119,8 @@ void UpgradeTables(QSqlDatabase db, const CreatedNow &created)
         try {
             TParadoxChange change{db.connectionName(), QStringLiteral("Emoticon")};
             change.ChangeFieldSize(QStringLiteral("aText"), 90);
-        } catch (const StoreError &) {
+        } catch (const StoreError &e) {
+            qCWarning(lcUpgrade).noquote() << "widening Emoticon aText to 90 failed:" << e.message();
         }
     }
 

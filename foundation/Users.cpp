@@ -1,6 +1,7 @@
 #include "foundation/Users.h"
 
 #include "foundation/Cp949.h"
+#include "foundation/Logging.h"
 #include "foundation/PasswordHash.h"
 #include "foundation/Records.h"
 #include "foundation/Schema.h"
@@ -71,8 +72,9 @@ LoginResult CheckLogin(QSqlDatabase db, const QString &name, const QString &pass
             Transaction tx(db);
             UpdateRecord(db, Table, num, {{"Passwd", HashPassword(password)}});
             tx.commit();
-        } catch (const StoreError &) {
+        } catch (const StoreError &e) {
             // The old form stays and is replaced at a later login.
+            qCWarning(lcStore).noquote() << "password of user" << name << "left in its old form:" << e.message();
         }
         return {LoginCheck::Accepted, level};
     }

@@ -14,9 +14,9 @@ QWidget *owner()
 }
 } // namespace
 
-void WidgetPrompter::message(const QString &text, Kind kind)
+void WidgetPrompter::message(const QString &text, Kind kind, const std::optional<QString> &caption)
 {
-    const QString title = QApplication::applicationName();
+    const QString title = caption.value_or(QApplication::applicationName());
     switch (kind) {
     case Kind::Information:
         QMessageBox::information(owner(), title, displayText(text));
@@ -30,10 +30,11 @@ void WidgetPrompter::message(const QString &text, Kind kind)
     }
 }
 
-bool WidgetPrompter::confirm(const QString &text)
+bool WidgetPrompter::confirm(const QString &text, Answer defaultAnswer)
 {
     return QMessageBox::question(owner(), QApplication::applicationName(), displayText(text),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 defaultAnswer == Answer::No ? QMessageBox::No : QMessageBox::Yes)
         == QMessageBox::Yes;
 }
 

@@ -9,8 +9,8 @@ namespace kivotra {
 // The Prompter of the running program: Qt's message boxes and file dialogs.
 class WidgetPrompter final : public Prompter {
 public:
-    void message(const QString &text, Kind kind) override;
-    bool confirm(const QString &text) override;
+    void message(const QString &text, Kind kind, const std::optional<QString> &caption) override;
+    bool confirm(const QString &text, Answer defaultAnswer) override;
     std::optional<QString> input(const QString &title, const QString &label,
                                  const QString &initial) override;
     QString openFileName(const QString &title, const QString &folder, const QString &filter) override;

@@ -7,9 +7,9 @@
 #include "foundation/Prompter.h"
 #include "foundation/Settings.h"
 #include "foundation/Sntp.h"
-#include "foundation/StoreError.h"
 #include "foundation/Users.h"
 #include "foundation/WidgetEntryKeys.h"
+#include "foundation/WidgetStoreOperation.h"
 #include "ui_uLogin.h"
 
 #include <QCompleter>
@@ -57,16 +57,14 @@ void TFrmLogIn::FormShow()
     if (ShouldCheckForUpdate(SettingsFilePath()))
         StartOnlineUpgrade(ReadUpdateEndpoint(), QCoreApplication::applicationFilePath());
     state().LoggedIn = false;
-    try {
+    RunStoreOperation([&] {
         const QString initial = ReadInitialPassword();
         if (EnsureFirstMaster(Store(), initial))
             ui->btnLogIn->setText(QStringLiteral("로 그 인(초기암호:%1)").arg(initial));
         ui->cmbUser->clear();
         for (const UserRecord &user : ListUsers(Store()))
             ui->cmbUser->addItem(user.dName);
-    } catch (const StoreError &e) {
-        prompt().message(e.message(), Prompter::Kind::Error);
-    }
+    });
     ui->cmbUser->setCurrentIndex(ui->cmbUser->count() > 0 ? 0 : -1);
 }
 
@@ -86,12 +84,8 @@ void TFrmLogIn::btnLogInClick()
 {
     const QString name = ui->cmbUser->currentText();
     LoginResult result;
-    try {
-        result = CheckLogin(Store(), name, ui->edtPasswd->text(), ReadScrambleKey());
-    } catch (const StoreError &e) {
-        prompt().message(e.message(), Prompter::Kind::Error);
+    if (!RunStoreOperation([&] { result = CheckLogin(Store(), name, ui->edtPasswd->text(), ReadScrambleKey()); }))
         return;
-    }
     switch (result.check) {
     case LoginCheck::UnknownUser:
         ui->btnLogIn->setText(QStringLiteral("등록되지 않은 사용자."));

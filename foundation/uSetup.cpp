@@ -2,11 +2,11 @@
 
 #include "foundation/CreateDB.h"
 #include "foundation/NumberFormat.h"
-#include "foundation/Printers.h"
+#include "foundation/WidgetPrinters.h"
 #include "foundation/Prompter.h"
 #include "foundation/Settings.h"
-#include "foundation/StoreError.h"
 #include "foundation/WidgetCombo.h"
+#include "foundation/WidgetStoreOperation.h"
 #include "ui_uSetup.h"
 
 #include <QFocusEvent>
@@ -84,11 +84,7 @@ void TFrmSetup::FormCreate(const QStringList &printers)
     ui->GOLD->installEventFilter(this);
     ui->VIP->installEventFilter(this);
 
-    try {
-        m_setup = LoadShopSetup(Store());
-    } catch (const StoreError &e) {
-        prompt().message(e.message(), Prompter::Kind::Error);
-    }
+    RunStoreOperation([&] { m_setup = LoadShopSetup(Store()); });
     SelectComboText(*ui->Reader, m_setup.Reader);
     SelectComboText(*ui->Port, m_setup.Port);
     SelectComboText(*ui->Cid, m_setup.Cid);
@@ -205,12 +201,8 @@ void TFrmSetup::btnApplyClick()
     if (lastTicked >= 0)
         WritePrinterIndex(lastTicked);
 
-    try {
-        SaveShopSetup(Store(), setup);
-    } catch (const StoreError &e) {
-        prompt().message(e.message(), Prompter::Kind::Error);
+    if (!RunStoreOperation([&] { SaveShopSetup(Store(), setup); }))
         return;
-    }
     m_setup = setup;
     accept();
 }

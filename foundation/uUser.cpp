@@ -2,8 +2,8 @@
 
 #include "foundation/CreateDB.h"
 #include "foundation/Prompter.h"
-#include "foundation/StoreError.h"
 #include "foundation/WidgetEntryKeys.h"
+#include "foundation/WidgetStoreOperation.h"
 #include "ui_uUser.h"
 
 #include <QLineEdit>
@@ -14,11 +14,7 @@ namespace kivotra {
 TFrmUser::TFrmUser(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TFrmUser>())
 {
     ui->setupUi(this);
-    try {
-        m_info = LoadBusinessInfo(Store());
-    } catch (const StoreError &e) {
-        prompt().message(e.message(), Prompter::Kind::Error);
-    }
+    RunStoreOperation([&] { m_info = LoadBusinessInfo(Store()); });
     QList<QWidget *> order;
     for (const auto &[box, field] : boxes()) {
         box->setText(m_info.*field);
@@ -45,12 +41,8 @@ void TFrmUser::btnApplyClick()
     BusinessInfo info = m_info;
     for (const auto &[box, field] : boxes())
         info.*field = box->text();
-    try {
-        SaveBusinessInfo(Store(), info);
-    } catch (const StoreError &e) {
-        prompt().message(e.message(), Prompter::Kind::Error);
+    if (!RunStoreOperation([&] { SaveBusinessInfo(Store(), info); }))
         return;
-    }
     m_info = info;
     accept();
 }

@@ -2,9 +2,9 @@
 
 #include "foundation/CreateDB.h"
 #include "foundation/Prompter.h"
-#include "foundation/StoreError.h"
 #include "foundation/WidgetCombo.h"
 #include "foundation/WidgetEntryKeys.h"
+#include "foundation/WidgetStoreOperation.h"
 #include "ui_uUserInput.h"
 
 #include <QShortcut>
@@ -39,18 +39,20 @@ void TFrmUserInput::btnApplyClick()
     UserRecord user = m_user;
     user.dName = ui->edtName->text();
     user.Level = ui->cmbLevel->currentText();
-    try {
-        if (const QString problem = UserNameProblem(Store(), user); !problem.isEmpty()) {
-            prompt().message(problem, Prompter::Kind::Warning);
-            ui->edtName->setFocus();
-            return;
-        }
-        SaveUser(Store(), user,
-                 entry == PasswordEntry::Set ? std::optional<QString>(ui->edtPasswd1->text()) : std::nullopt);
-    } catch (const StoreError &e) {
-        prompt().message(e.message(), Prompter::Kind::Error);
+    const std::optional<QString> problem = RunStoreOperation([&] { return UserNameProblem(Store(), user); });
+    if (!problem)
+        return;
+    if (!problem->isEmpty()) {
+        prompt().message(*problem, Prompter::Kind::Warning);
+        ui->edtName->setFocus();
         return;
     }
+    const bool saved = RunStoreOperation([&] {
+        SaveUser(Store(), user,
+                 entry == PasswordEntry::Set ? std::optional<QString>(ui->edtPasswd1->text()) : std::nullopt);
+    });
+    if (!saved)
+        return;
     m_user = user;
     accept();
 }

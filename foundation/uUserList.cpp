@@ -2,11 +2,11 @@
 
 #include "foundation/Prompter.h"
 #include "foundation/ProcessState.h"
-#include "foundation/StoreError.h"
 #include "foundation/StoreModel.h"
 #include "foundation/Users.h"
 #include "foundation/WidgetEntryKeys.h"
 #include "foundation/WidgetModal.h"
+#include "foundation/WidgetStoreOperation.h"
 #include "foundation/uUserInput.h"
 #include "foundation/CreateDB.h"
 #include "ui_uUserList.h"
@@ -100,17 +100,13 @@ void TFrmUserList::btnDeleteClick()
         prompt().message(NoRightMasterOnly);
         return;
     }
-    if (!prompt().confirm(QStringLiteral("선택된 사용자가 삭제됩니다.\r\r사용자를 삭제할까요?")))
+    if (!prompt().confirm(QStringLiteral("선택된 사용자가 삭제됩니다.\r\r사용자를 삭제할까요?"), Prompter::Answer::No))
         return;
     // The user below takes the deleted one's place in the selection.
     const int next = row + 1 < m_users->rowCount() ? row + 1 : row - 1;
     const qint64 nextNum = next >= 0 ? m_users->value(next, QStringLiteral("Num")).toLongLong() : 0;
-    try {
-        DeleteUser(Store(), m_users->value(row, QStringLiteral("Num")).toLongLong());
-    } catch (const StoreError &e) {
-        prompt().message(e.message(), Prompter::Kind::Error);
+    if (!RunStoreOperation([&] { DeleteUser(Store(), m_users->value(row, QStringLiteral("Num")).toLongLong()); }))
         return;
-    }
     showUsers(nextNum);
 }
 

@@ -2,18 +2,14 @@
 
 #include "foundation/Clock.h"
 #include "foundation/NumberFormat.h"
-#include "foundation/Printers.h"
 #include "foundation/ProcessState.h"
 #include "foundation/Records.h"
-#include "foundation/Settings.h"
 #include "foundation/StoreError.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QSqlQuery>
 
 namespace kivotra {
@@ -22,12 +18,6 @@ namespace {
 
 // The receipt's fixed-pitch face, GulimChe on the shop's old computers.
 const QString ReceiptFontFamily = QStringLiteral("NanumGothicCoding");
-
-ReceiptPrinterFactory &factory()
-{
-    static ReceiptPrinterFactory f;
-    return f;
-}
 
 // A font whose character cell (ascent and descent) is the given height in
 // the painter's units, as receipt heights are cell heights.
@@ -130,36 +120,13 @@ void DrawReceipt(QPainter &painter, const ReceiptData &data, const QString &logo
     painter.drawImage(QRectF(onPage(ReceiptLogoBox)), logo);
 }
 
-std::unique_ptr<QPrinter> ReceiptPrinter()
+void PaintReceipt(QPaintDevice &device, const ReceiptData &data, const QString &logoPath, const QString &where)
 {
-    // The settings window lists the printers in this order and keeps the position.
-    const QStringList printers = InstalledPrinterNames();
-    const int index = ReadPrinterIndex();
-    const QPrinterInfo printer = index >= 0 && index < printers.size() ? QPrinterInfo::printerInfo(printers[index])
-                                                                        : QPrinterInfo();
-    if (printer.isNull())
-        throw ReceiptError(QStringLiteral("영수증을 출력할 프린터가 없습니다.\r\r"
-                                          "기초 설정에서 프린터를 선택하세요."));
-    return std::make_unique<QPrinter>(printer, QPrinter::HighResolution);
-}
-
-void installReceiptPrinterFactory(ReceiptPrinterFactory f)
-{
-    factory() = std::move(f);
-}
-
-void PrintReceipt(QSqlDatabase db, qint64 customerNum, qint64 saleNum)
-{
-    const ReceiptData data = LoadReceiptData(db, customerNum, saleNum);
-    std::unique_ptr<QPrinter> printer = factory() ? factory()() : ReceiptPrinter();
-    printer->setDocName(QStringLiteral("영수증"));
-    // Positions count from the paper's corner, not from the printable area.
-    printer->setFullPage(true);
     QPainter painter;
-    if (!painter.begin(printer.get()))
-        throw ReceiptError(QStringLiteral("영수증을 출력할 수 없습니다.\r\r%1").arg(printer->printerName()));
+    if (!painter.begin(&device))
+        throw ReceiptError(QStringLiteral("영수증을 출력할 수 없습니다.\r\r%1").arg(where));
     try {
-        DrawReceipt(painter, data, ReceiptLogoPath());
+        DrawReceipt(painter, data, logoPath);
     } catch (...) {
         painter.end();
         throw;

@@ -1,18 +1,17 @@
 #pragma once
 
 #include "foundation/BusinessInfo.h"
+#include "foundation/OperationError.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QRect>
 #include <QSqlDatabase>
 #include <QString>
-#include <functional>
-#include <memory>
 #include <stdexcept>
 
 class QPainter;
-class QPrinter;
+class QPaintDevice;
 
 namespace kivotra {
 
@@ -52,13 +51,9 @@ inline constexpr QRect ReceiptLogoBox{15, -580, 750, 100};
 QString ReceiptLogoPath();
 
 // A receipt that could not be printed; the sale it belongs to is stored.
-class ReceiptError : public std::runtime_error {
+class ReceiptError : public OperationError {
 public:
-    explicit ReceiptError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
-    const QString &message() const { return m_message; }
-
-private:
-    QString m_message;
+    using OperationError::OperationError;
 };
 
 // Draws the receipt on an active painter whose origin is the paper's corner,
@@ -67,18 +62,11 @@ private:
 // after the rest is drawn.
 void DrawReceipt(QPainter &painter, const ReceiptData &data, const QString &logoPath);
 
-// The receipt printer: the printer at position Printer/indx of the settings in
-// the system's list (the first without the settings). Throws ReceiptError
-// when there is no printer at that position.
-std::unique_ptr<QPrinter> ReceiptPrinter();
-
-// Where receipts go. Tests send them to a file; an empty factory restores the
-// receipt printer.
-using ReceiptPrinterFactory = std::function<std::unique_ptr<QPrinter>()>;
-void installReceiptPrinterFactory(ReceiptPrinterFactory factory);
-
-// Prints one page with the job title "영수증". The page is always finished,
-// even when drawing fails. Throws ReceiptError or StoreError.
-void PrintReceipt(QSqlDatabase db, qint64 customerNum, qint64 saleNum);
+// One receipt page on a device: the painter is begun on it and ended again,
+// also when drawing fails. `where` names the device in the message of the
+// ReceiptError thrown when it cannot be painted on. Printers and their
+// choice belong to the windows (WidgetReceiptPrinter.h); this draws on any
+// paint device, a QPdfWriter included.
+void PaintReceipt(QPaintDevice &device, const ReceiptData &data, const QString &logoPath, const QString &where);
 
 } // namespace kivotra

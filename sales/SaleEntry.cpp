@@ -61,7 +61,7 @@ std::optional<QString> RecalcLevel(QSqlDatabase db, qint64 customerNum, const Sh
 SaleResult ApplySale(QSqlDatabase db, const SaleInput &sale)
 {
     if (!IsDateText(sale.date))
-        throw StoreError(BadSaleDateMessage);
+        throw InputRefused(BadSaleDateMessage);
     const QDate date = QDate::fromString(sale.date.trimmed(), QLatin1String(IsoDateFormat));
     const QString day = FormatIsoDate(date);
     const PaymentSplit &pay = sale.payment;

@@ -66,7 +66,8 @@ inline const QString BadSaleDateMessage = QStringLiteral("판매일이 올바르
 // Applies a sale as one durable transaction: the sale row, the product when
 // no product of that name (in any letter case) exists, the customer's totals
 // and visit, and its level. Raises SaleApplied once committed. Throws
-// StoreError (BadSaleDateMessage for a bad date, before anything is written);
+// InputRefused (BadSaleDateMessage) for a bad date, before anything is
+// written, and StoreError when the store fails;
 // on failure nothing of the sale is stored.
 SaleResult ApplySale(QSqlDatabase db, const SaleInput &sale);
 

@@ -8,11 +8,11 @@
 #include "foundation/Prompter.h"
 #include "foundation/Records.h"
 #include "foundation/Settings.h"
-#include "foundation/StoreError.h"
 #include "foundation/StoreModel.h"
 #include "foundation/WidgetModal.h"
+#include "foundation/WidgetStoreOperation.h"
 #include "sales/Products.h"
-#include "sales/Receipt.h"
+#include "sales/WidgetReceiptPrinter.h"
 #include "sales/SaleEntry.h"
 
 #include <QHeaderView>
@@ -43,16 +43,14 @@ TFrmSales::TFrmSales(qint64 customerNum, QWidget *parent)
     ui->edtCardKinds->setCurrentIndex(-1);
     ui->edtCardKinds->setEditText(QString());
 
-    try {
+    RunStoreOperation([&] {
         QSqlQuery q = Exec(Store(), QStringLiteral("SELECT gName, BonusJanPay FROM Gomast WHERE Num = ?"),
                            {customerNum});
         if (q.next()) {
             ui->edtGName->setText(q.value(0).toString());
             ui->edtBonusJanPay->setText(FormatMoney(q.value(1).toDouble()));
         }
-    } catch (const StoreError &e) {
-        prompt().message(e.message(), Prompter::Kind::Error);
-    }
+    });
 
     m_products->selectTable({}, {}, ProductOrder());
     ui->ODBGrid1->setModel(m_products);
@@ -139,13 +137,11 @@ void TFrmSales::edtSangNameChange(const QString &text)
     if (!ProductPicking())
         return;
     ui->ODBGrid1->show();
-    try {
+    RunStoreOperation([&] {
         const int row = NearestProductRow(Store(), text);
         if (row >= 0)
             ui->ODBGrid1->selectRow(row);
-    } catch (const StoreError &e) {
-        prompt().message(e.message(), Prompter::Kind::Error);
-    }
+    });
 }
 
 void TFrmSales::HideProducts()
@@ -255,25 +251,15 @@ void TFrmSales::btnOkClick()
     sale.payment = m_payment;
     sale.cardCompany = ui->edtCardKinds->currentText();
     sale.remark = ui->edtBigo->text();
-    SaleResult result;
-    try {
-        result = ApplySale(Store(), sale);
-    } catch (const StoreError &e) {
-        // Nothing of the sale is stored; the operator may try again or cancel.
-        prompt().message(e.message(), Prompter::Kind::Error);
+    // On failure nothing of the sale is stored; the operator may try again or cancel.
+    const std::optional<SaleResult> applied = RunStoreOperation([&] { return ApplySale(Store(), sale); });
+    if (!applied)
         return;
-    }
+    const SaleResult &result = *applied;
     if (result.newLevel && prompt().confirm(LevelChangedQuestion(result.customerName, *result.newLevel)))
         TFrmGonoEdit::Renumber(this, result.gono);
-    if (ui->ChkPrn->isChecked()) {
-        try {
-            PrintReceipt(Store(), m_customerNum, result.saleNum);
-        } catch (const ReceiptError &e) {
-            prompt().message(e.message(), Prompter::Kind::Error);
-        } catch (const StoreError &e) {
-            prompt().message(e.message(), Prompter::Kind::Error);
-        }
-    }
+    if (ui->ChkPrn->isChecked())
+        RunStoreOperation([&] { PrintReceipt(Store(), m_customerNum, result.saleNum); });
     accept();
 }
 

@@ -4,9 +4,9 @@
 #include "foundation/WidgetEntryKeys.h"
 #include "foundation/CreateDB.h"
 #include "foundation/Prompter.h"
-#include "foundation/StoreError.h"
 #include "foundation/StoreModel.h"
 #include "foundation/WidgetModal.h"
+#include "foundation/WidgetStoreOperation.h"
 #include "sales/Products.h"
 #include "sales/uSangPumInput.h"
 
@@ -56,7 +56,7 @@ qint64 TFrmSangpum::currentNum() const
 
 void TFrmSangpum::EditProduct(qint64 num)
 {
-    try {
+    const bool saved = RunStoreOperation([&] {
         Product draft = num ? LoadProduct(Store(), num) : Product{};
         TFrmSangpumInput input(draft, this);
         if (showModal(input) != QDialog::Accepted)
@@ -64,10 +64,9 @@ void TFrmSangpum::EditProduct(qint64 num)
         draft = input.product();
         SaveProduct(Store(), draft);
         Refresh(draft.Num);
-    } catch (const StoreError &e) {
-        prompt().message(e.message(), Prompter::Kind::Error);
+    });
+    if (!saved)
         Refresh(num);
-    }
 }
 
 void TFrmSangpum::btnInsertClick()
@@ -86,14 +85,10 @@ void TFrmSangpum::btnDeleteClick()
     const qint64 num = currentNum();
     if (num == 0)
         return;
-    if (!prompt().confirm(QStringLiteral("선택된 상품을 삭제합니다.\r\r삭제 할까요?")))
+    if (!prompt().confirm(QStringLiteral("선택된 상품을 삭제합니다.\r\r삭제 할까요?"), Prompter::Answer::No))
         return;
     const int row = ui->DBGrid1->currentIndex().row();
-    try {
-        DeleteProduct(Store(), num);
-    } catch (const StoreError &e) {
-        prompt().message(e.message(), Prompter::Kind::Error);
-    }
+    RunStoreOperation([&] { DeleteProduct(Store(), num); });
     Refresh(0);
     if (m_products->rowCount() > 0)
         ui->DBGrid1->selectRow(qMin(row, m_products->rowCount() - 1));

@@ -8,13 +8,16 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-serialport-dev
   qt6-5compat-dev qt6-multimedia-dev
   libzip-dev libjpeg62-turbo-dev libxlsxwriter-dev libsodium-dev
-  libbenchmark-dev fonts-nanum poppler-utils
+  libbenchmark-dev fonts-nanum poppler-utils qt6-translations-l10n
 )
 if [ "${1:-}" = fuzz ]; then packages+=(clang libclang-rt-14-dev); fi
 
+# One query for all of them: a second `make run` should not wait on dpkg.
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null \
+  | awk '$NF == "installed" && $(NF-1) == "ok" {print $1}')
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  grep -qx "$p" <<<"$installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -1,13 +1,10 @@
 #include "controls/NumEditRules.h"
 
-#include "support/ScriptedPrompter.h"
-
 #include <QTest>
 #include <charconv>
 #include <limits>
 
 using namespace kivotra;
-using kivotra::test::ScriptedPrompter;
 using Action = KeyVerdict::Action;
 
 namespace {
@@ -214,7 +211,6 @@ private Q_SLOTS:
         QFETCH(int, replacementLength);
         QFETCH(bool, warned);
 
-        ScriptedPrompter prompter;
         NumberRules<long double> rules(min, max, Korean);
         rules.setDigits(digits);
         rules.errorMessage = OutOfRange;
@@ -225,28 +221,31 @@ private Q_SLOTS:
             QCOMPARE(verdict.selectionStart, qsizetype(replacementStart));
             QCOMPARE(verdict.selectionLength, qsizetype(replacementLength));
         }
-        QCOMPARE(prompter.shown, warned ? QStringList {OutOfRange} : QStringList {});
+        QCOMPARE(verdict.warning, warned ? OutOfRange : QString());
     }
 
     void noTextMeansNoMessage()
     {
-        ScriptedPrompter prompter;
         NumberRules<qint64> rules(10, 1000, Korean);
         QCOMPARE(rules.errorMessage, QStringLiteral("[No Text]"));
-        QCOMPARE(rules.key(QString(), 0, 0, QStringLiteral("5")).text, QStringLiteral("10"));
-        QCOMPARE(rules.check(5000), qint64(1000));
-        QVERIFY(prompter.shown.isEmpty());
+        const KeyVerdict verdict = rules.key(QString(), 0, 0, QStringLiteral("5"));
+        QCOMPARE(verdict.text, QStringLiteral("10"));
+        QVERIFY(verdict.warning.isEmpty());
+        const CheckedValue<qint64> checked = rules.check(5000);
+        QCOMPARE(checked.value, qint64(1000));
+        QVERIFY(checked.warning.isEmpty());
     }
 
     void writtenValuesAreClamped()
     {
-        ScriptedPrompter prompter;
         NumberRules<qint64> rules(10, 1000, Korean);
         rules.errorMessage = OutOfRange;
-        QCOMPARE(rules.check(500), qint64(500));
-        QCOMPARE(rules.check(5000), qint64(1000));
-        QCOMPARE(rules.check(-5), qint64(10));
-        QCOMPARE(prompter.shown, QStringList({OutOfRange, OutOfRange}));
+        QCOMPARE(rules.check(500).value, qint64(500));
+        QVERIFY(rules.check(500).warning.isEmpty());
+        QCOMPARE(rules.check(5000).value, qint64(1000));
+        QCOMPARE(rules.check(5000).warning, OutOfRange);
+        QCOMPARE(rules.check(-5).value, qint64(10));
+        QCOMPARE(rules.check(-5).warning, OutOfRange);
     }
 
     void readTextIsClamped_data()
@@ -263,25 +262,25 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(qint64, value);
-        ScriptedPrompter prompter;
         const NumberRules<qint64> rules(10, 2000, Korean);
         QCOMPARE(rules.read(text), value);
-        QVERIFY(prompter.shown.isEmpty()); // reading never complains
     }
 
     void limitsCannotCross()
     {
-        ScriptedPrompter prompter;
         NumberRules<qint64> rules(0, 100, Korean);
-        QVERIFY(!rules.setMin(0));
-        QVERIFY(rules.setMin(500));
+        QVERIFY(!rules.setMin(0).changed);
+        const LimitChange above = rules.setMin(500);
+        QVERIFY(above.changed);
+        QCOMPARE(above.warning, QStringLiteral("Min-Value has to be less than or equal to Max-Value !"));
         QCOMPARE(rules.min(), qint64(100));
-        QVERIFY(rules.setMin(0));
-        QVERIFY(rules.setMax(-5));
+        const LimitChange back = rules.setMin(0);
+        QVERIFY(back.changed);
+        QVERIFY(back.warning.isEmpty());
+        const LimitChange below = rules.setMax(-5);
+        QVERIFY(below.changed);
+        QCOMPARE(below.warning, QStringLiteral("Max-Value has to be greater than or equal to Min-Value !"));
         QCOMPARE(rules.max(), qint64(0));
-        QCOMPARE(prompter.shown,
-            QStringList({QStringLiteral("Min-Value has to be less than or equal to Max-Value !"),
-                QStringLiteral("Max-Value has to be greater than or equal to Min-Value !")}));
     }
 
     void digitsStopAtEighteen()

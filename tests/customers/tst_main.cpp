@@ -78,12 +78,20 @@ private Q_SLOTS:
         QCOMPARE(main->currentGono(), QString("00001"));
         QCOMPARE(main->findChild<QLabel *>("StatusPanel1")->text(), QString("마스터"));
         QVERIFY(main->findChild<QLabel *>("StatusPanel7")->text().startsWith(" 데이터 경로 : "));
+        // Panels 0-6 keep their widths however wide the window; the data path takes the rest.
+        for (const int width : {900, 1400}) {
+            main->resize(width, 700);
+            QTRY_COMPARE(main->width(), width);
+            const QList<int> widths = {50, 100, 50, 100, 50, 200, 200};
+            for (int i = 0; i < widths.size(); ++i)
+                QCOMPARE(main->findChild<QLabel *>(QString("StatusPanel%1").arg(i))->width(), widths[i]);
+            QTRY_VERIFY(main->findChild<QLabel *>("StatusPanel7")->width() > width - 800);
+        }
         // Hidden fields stay out of the grid.
         const auto *model = customers()->model();
         for (int c = 0; c < model->columnCount(); ++c)
             if (model->headerData(c, Qt::Horizontal, Qt::UserRole).toString() == "Num")
                 QVERIFY(customers()->isColumnHidden(c));
-        main->grab().save("/tmp/kivotra-main.png");
     }
 
     // A swipe on a serial reader and a call on the caller-ID box reach the
@@ -201,6 +209,7 @@ private Q_SLOTS:
         store->prompter.answers << true;
         QTest::keyClick(sales(), Qt::Key_Delete);
         QCOMPARE(store->prompter.shown.last(), QString("선택한 내역을 삭제합니다.\r\r삭제 할까요?"));
+        QCOMPARE(store->prompter.boxes.last().defaultAnswer, Prompter::Answer::No);
         QCOMPARE(sales()->model()->rowCount(), 0);
         QCOMPARE(scalar("SELECT Outpay + BonusJanPay + MiPay FROM Gomast WHERE Num = ?", {num}).toDouble(), 0.0);
         QCOMPARE(main->findChild<QLineEdit *>("edtOutpay")->text(), QString("0"));
@@ -223,8 +232,20 @@ private Q_SLOTS:
         store->prompter.answers << true;
         QTest::keyClick(customers(), Qt::Key_Delete);
         QCOMPARE(store->prompter.shown.last(), QString("선택된 고객을 삭제합니다.\r\r삭제 할까요?"));
+        QCOMPARE(store->prompter.boxes.last().defaultAnswer, Prompter::Answer::No);
         QCOMPARE(customers()->model()->rowCount(), 2);
         QCOMPARE(main->currentGono(), QString("00002"));
+    }
+
+    void thePhoneCleanUpEndsWithAnUncaptionedBox()
+    {
+        UpdateRecord(Store(), "Gomast", *FindCustomerByGono(Store(), "00001"), {{"Tel1", "5551234"}});
+        open();
+        store->prompter.answers << "02";
+        main->findChild<QAction *>("MenuTelFormatRefresh")->trigger();
+        QCOMPARE(store->prompter.shown.last(), QString("완료하였습니다."));
+        QCOMPARE(store->prompter.boxes.last().box, ScriptedPrompter::Box::Information);
+        QCOMPARE(store->prompter.boxes.last().caption, std::optional<QString>(QString()));
     }
 
     void layoutsSurviveARestart()

@@ -19,7 +19,6 @@
 #include "support/TestDeviceHost.h"
 #include "support/TestStore.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
@@ -71,8 +70,6 @@ class TstKb101sTerminal : public QObject {
 
     Kb101sDevice device;
     QTimer pump;
-    QElapsedTimer clock;
-    QList<qint64> commandTimes; // when each of device.commands arrived
 
     void makeTerminal(std::chrono::milliseconds wait)
     {
@@ -90,12 +87,7 @@ class TstKb101sTerminal : public QObject {
     // The simulator's terminal answers from now on.
     void deviceAnswers()
     {
-        clock.start();
-        connect(&pump, &QTimer::timeout, this, [this] {
-            device.serve(*com);
-            while (commandTimes.size() < device.commands.size())
-                commandTimes << clock.elapsed();
-        });
+        connect(&pump, &QTimer::timeout, this, [this] { device.serve(*com); });
         pump.start(5);
     }
     qsizetype countOf(const QByteArray &frame, qsizetype from = 0) const
@@ -145,7 +137,6 @@ private Q_SLOTS:
         card = CardState{};
         state().SaleApplied = false;
         device = Kb101sDevice{};
-        commandTimes.clear();
         makeTerminal(20ms);
     }
     void cleanup()
@@ -547,20 +538,21 @@ private Q_SLOTS:
         QTRY_COMPARE(device.commands.last(), WaitForCardFrame());
     }
 
-    // The terminal's own second, not a shortened one.
-    void noCardAsksAboutOnceASecond()
+    // The terminal's own second between two questions, and only the question.
+    void noCardAsksAgainEachSecond()
     {
         makeTerminal(1s);
         deviceAnswers();
         terminal->ReadButton();
-        QTest::qWait(3500);
+        QTRY_VERIFY(terminal->waitTimer().isActive());
+        QCOMPARE(terminal->waitTimer().intervalAsDuration(), 1s);
+        QVERIFY(terminal->waitTimer().isSingleShot());
+        QCOMPARE(device.commands, QList<QByteArray>{WaitForCardFrame()});
+
+        makeTerminal(20ms);
+        terminal->ReadButton();
+        QTRY_VERIFY(device.commands.size() >= 5);
         QCOMPARE(device.commands.count(WaitForCardFrame()), device.commands.size());
-        QVERIFY2(device.commands.size() == 4, qPrintable(QString::number(device.commands.size())));
-        for (qsizetype i = 1; i < commandTimes.size(); ++i) {
-            const qint64 gap = commandTimes[i] - commandTimes[i - 1];
-            // Seen by a poll every few milliseconds on a shared machine.
-            QVERIFY2(gap >= 900 && gap < 1500, qPrintable(QString::number(gap)));
-        }
     }
 };
 

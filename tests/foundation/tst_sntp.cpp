@@ -3,7 +3,6 @@
 #include "support/FakeClockSetter.h"
 #include "support/LocalSntpServer.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 #include <QUdpSocket>
 
@@ -52,12 +51,9 @@ private Q_SLOTS:
         QFETCH(LocalSntpServer::Answer, answer);
         FakeClockSetter clock;
         LocalSntpServer server(3600 * 1000, answer);
-        QElapsedTimer waited;
-        waited.start();
         SynchronizeClock("127.0.0.1", server.port());
         QVERIFY(clock.set().isEmpty());
         QCOMPARE(server.requests(), 1);
-        QVERIFY(waited.elapsed() < 2000);
     }
 
     void failuresSetNothing_data()

@@ -1,4 +1,4 @@
-#include "controls/ParadoxChange.h"
+#include "foundation/ParadoxChange.h"
 #include "foundation/CreateDB.h"
 #include "foundation/IniFile.h"
 #include "foundation/Records.h"

@@ -3,12 +3,13 @@
 #include "foundation/Clock.h"
 #include "foundation/CreateDB.h"
 #include "foundation/Records.h"
-#include "foundation/Printers.h"
+#include "foundation/WidgetPrinters.h"
 #include "foundation/Settings.h"
 #include "foundation/StoreError.h"
 #include "sales/Receipt.h"
+#include "sales/WidgetReceiptPrinter.h"
 #include "sales/SaleEntry.h"
-#include "PdfText.h"
+#include "support/PdfText.h"
 
 #include "support/TestStore.h"
 #include <QFile>

@@ -265,7 +265,7 @@ private Q_SLOTS:
         try {
             ApplySale(Store(), sale(date, "커피", {{PaymentSplit::Sale, 1000}}));
             QFAIL("the sale was applied");
-        } catch (const StoreError &e) {
+        } catch (const InputRefused &e) {
             QCOMPARE(e.message(), BadSaleDateMessage);
         }
         QCOMPARE(scalar("SELECT COUNT(*) FROM InOut").toInt(), 0);

@@ -13,12 +13,13 @@
 #include "foundation/WidgetModal.h"
 #include "sales/Products.h"
 #include "sales/Receipt.h"
+#include "sales/WidgetReceiptPrinter.h"
 #include "sales/SaleEntry.h"
 #include "sales/uSales.h"
 #include "support/StoreQuery.h"
 #include "support/TestStore.h"
 #include "support/WidgetInput.h"
-#include "PdfText.h"
+#include "support/PdfText.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -145,6 +145,8 @@ private Q_SLOTS:
         QCOMPARE(scalar("SELECT COUNT(*) FROM Sangpum").toInt(), 2);
         click("btnDelete");
         QCOMPARE(store->prompter.shown, QStringList(2, "선택된 상품을 삭제합니다.\r\r삭제 할까요?"));
+        for (const ScriptedPrompter::Shown &question : store->prompter.boxes)
+            QCOMPARE(question.defaultAnswer, Prompter::Answer::No);
         QCOMPARE(scalar("SELECT SangPum FROM Sangpum").toString(), QString("가"));
         QCOMPARE(grid()->model()->rowCount(), 1);
     }

@@ -1,6 +1,7 @@
-#include "controls/ParadoxChange.h"
+#include "foundation/ParadoxChange.h"
 
 #include "foundation/Records.h"
+#include "foundation/SqlDialect.h"
 #include "foundation/StoreError.h"
 #include "foundation/Transaction.h"
 
@@ -15,9 +16,7 @@ void TParadoxChange::ChangeFieldSize(const QString &fieldName, qint16 newSize) c
     QSqlDatabase db = QSqlDatabase::database(DatabaseName, false);
     const QString temp = TableName + QLatin1String("_resize");
 
-    QSqlQuery schema = Exec(db, QStringLiteral("SELECT type, sql FROM sqlite_master "
-                                               "WHERE tbl_name = ? COLLATE NOCASE AND sql IS NOT NULL"),
-                            {TableName});
+    QSqlQuery schema = Exec(db, sql::TableDefinitions(), {TableName});
     QString tableSql;
     QStringList indexSql;
     while (schema.next())
@@ -45,7 +44,7 @@ void TParadoxChange::ChangeFieldSize(const QString &fieldName, qint16 newSize) c
     Exec(db, QStringLiteral("INSERT INTO \"%1\" SELECT * FROM \"%2\"").arg(temp, TableName));
     // Keep the row numbering where it was, deleted rows at the end included.
     QSqlQuery seq(db);
-    seq.prepare(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"));
+    seq.prepare(sql::LastRowNumber());
     seq.addBindValue(TableName);
     const bool numbered = seq.exec() && seq.next();
     const QVariant lastNum = numbered ? seq.value(0) : QVariant();
@@ -53,7 +52,7 @@ void TParadoxChange::ChangeFieldSize(const QString &fieldName, qint16 newSize) c
     Exec(db, QStringLiteral("DROP TABLE \"%1\"").arg(TableName));
     Exec(db, QStringLiteral("ALTER TABLE \"%1\" RENAME TO \"%2\"").arg(temp, TableName));
     if (lastNum.isValid())
-        Exec(db, QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = ?"), {lastNum, TableName});
+        Exec(db, sql::SetLastRowNumber(), {lastNum, TableName});
     for (const QString &sql : indexSql)
         Exec(db, sql);
     tx.commit();

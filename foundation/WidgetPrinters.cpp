@@ -1,4 +1,4 @@
-#include "foundation/Printers.h"
+#include "foundation/WidgetPrinters.h"
 
 #include <QPrinterInfo>
 

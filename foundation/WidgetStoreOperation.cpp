@@ -1,0 +1,18 @@
+#include "foundation/WidgetStoreOperation.h"
+
+#include "foundation/Logging.h"
+#include "foundation/Prompter.h"
+
+namespace kivotra {
+
+void ShowOperationError(const OperationError &error)
+{
+    if (dynamic_cast<const InputRefused *>(&error)) {
+        prompt().message(error.message(), Prompter::Kind::Warning);
+        return;
+    }
+    qCWarning(lcStore).noquote() << "operation failed:" << error.message();
+    prompt().message(error.message(), Prompter::Kind::Error);
+}
+
+} // namespace kivotra

@@ -1,0 +1,182 @@
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+
+// The rules of the layout, so that they hold by themselves: logic files are
+// built into kivotra_core, which needs no widget module; a logic file includes
+// no window code and asks no question; a folder never includes a folder above
+// it.
+
+namespace {
+
+// Lowest first. A folder may include its own files and those of the folders
+// before it.
+const QStringList FolderOrder = {
+    "foundation", "controls", "report", "customers", "sales", "devices",
+    "sms", "cashbook", "attendance", "maintenance", "analysis",
+};
+
+// The main window is the hub: it opens the windows of every subsystem and
+// owns the devices, so it may include any folder.
+bool isHub(const QString &file)
+{
+    return file.startsWith("customers/uMain.");
+}
+
+// Logic files that still ask through the message service until their
+// results and signals reach a window. Emptied as they are converted; an
+// entry that no longer calls it fails the test, so the list only shrinks.
+const QStringList StillAsking = {
+    "devices/Kb101sTerminal.cpp",
+    "devices/MainWindowDevices.cpp",
+    "devices/Tp3700Terminal.cpp",
+    "devices/Tw2000Terminal.cpp",
+    "foundation/CreateDB.cpp",
+    "foundation/OnlineUpgrade.cpp",
+    "foundation/Settings.cpp",
+};
+
+const QString Source = QStringLiteral(KIVOTRA_SOURCE_DIR);
+
+QStringList lines(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split('\n');
+}
+
+// The files of a library, relative to the source folder.
+QSet<QString> librarySources(const QString &list)
+{
+    QSet<QString> out;
+    const QDir source(Source);
+    for (const QString &line : lines(QStringLiteral(KIVOTRA_LAYOUT_DIR "/") + list)) {
+        const QString path = line.trimmed();
+        if (!path.isEmpty() && path.startsWith(Source + '/'))
+            out.insert(source.relativeFilePath(path));
+    }
+    return out;
+}
+
+QSet<QString> headerNames(const QString &folder)
+{
+    const QStringList names = QDir(folder).entryList(QDir::Files);
+    return {names.begin(), names.end()};
+}
+
+QStringList includesOf(const QString &file)
+{
+    static const QRegularExpression include(R"(^\s*#\s*include\s*[<"]([^>"]+)[>"])");
+    QStringList out;
+    for (const QString &line : lines(Source + '/' + file))
+        if (const QRegularExpressionMatch m = include.match(line); m.hasMatch())
+            out << m.captured(1);
+    return out;
+}
+
+// The C++ files of the subsystem folders, relative to the source folder.
+QStringList subsystemFiles()
+{
+    QStringList out;
+    for (const QString &folder : FolderOrder) {
+        QDirIterator it(Source + '/' + folder, {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            out << QDir(Source).relativeFilePath(it.next());
+    }
+    out.sort();
+    return out;
+}
+
+QString folderOf(const QString &path)
+{
+    return path.section('/', 0, 0);
+}
+
+} // namespace
+
+class TstLayering : public QObject {
+    Q_OBJECT
+
+    QSet<QString> core, ui;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        core = librarySources("core-sources.txt");
+        ui = librarySources("ui-sources.txt");
+        QVERIFY(core.contains("foundation/Transaction.cpp"));
+        QVERIFY(ui.contains("customers/uMain.cpp"));
+    }
+
+    void theCoreLinksNoWidgetModule()
+    {
+        const QStringList links = lines(KIVOTRA_LAYOUT_DIR "/core-links.txt");
+        QVERIFY(links.contains("Qt6::Core"));
+        for (const QString &module : {"Qt6::Widgets", "Qt6::PrintSupport"})
+            QVERIFY2(!links.contains(module), qPrintable("kivotra_core links " + QString(module)));
+    }
+
+    void everyFileIsBuiltIntoOneLibrary()
+    {
+        QStringList stray;
+        for (const QString &file : subsystemFiles())
+            if (core.contains(file) == ui.contains(file))
+                stray << file;
+        QVERIFY2(stray.isEmpty(), qPrintable("in neither or both libraries: " + stray.join(", ")));
+    }
+
+    void logicFilesIncludeNoWindowCode()
+    {
+        const QSet<QString> widgets = headerNames(QT_WIDGETS_HEADERS) + headerNames(QT_PRINTSUPPORT_HEADERS);
+        QStringList broken;
+        for (const QString &file : core) {
+            for (const QString &included : includesOf(file)) {
+                const QString name = included.section('/', -1);
+                const bool qtWidget = (!included.contains('/') || included.startsWith("QtWidgets/")
+                                       || included.startsWith("QtPrintSupport/"))
+                    && widgets.contains(name);
+                if (qtWidget || ui.contains(included) || name.startsWith("ui_"))
+                    broken << file + " includes " + included;
+            }
+        }
+        broken.sort();
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join("\n")));
+    }
+
+    void logicFilesDoNotAsk()
+    {
+        static const QRegularExpression call(R"(\bprompt\s*\(\s*\))");
+        QStringList asking;
+        for (const QString &file : core) {
+            const QString text = lines(Source + '/' + file).join('\n');
+            const bool asks = text.contains(call);
+            if (asks != StillAsking.contains(file))
+                asking << (asks ? file + " calls prompt()" : file + " no longer calls prompt(): strike it off");
+        }
+        asking.sort();
+        QVERIFY2(asking.isEmpty(), qPrintable(asking.join("\n")));
+    }
+
+    void noFolderIncludesAHigherOne()
+    {
+        QStringList broken;
+        for (const QString &file : subsystemFiles()) {
+            if (isHub(file))
+                continue;
+            const qsizetype rank = FolderOrder.indexOf(folderOf(file));
+            for (const QString &included : includesOf(file)) {
+                const qsizetype other = FolderOrder.indexOf(folderOf(included));
+                if (included.contains('/') && (other > rank || folderOf(included) == "app"))
+                    broken << file + " includes " + included;
+            }
+        }
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join("\n")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstLayering)
+#include "tst_layering.moc"
