@@ -70,7 +70,7 @@ QSet<QString> headerNames(const QString &folder)
 
 QStringList includesOf(const QString &file)
 {
-    static const QRegularExpression include(R"(^\s*#\s*include\s*[<"]([^>"]+)[>"])");
+    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*[<\"]([^>\"]+)[>\"]"));
     QStringList out;
     for (const QString &line : lines(Source + '/' + file))
         if (const QRegularExpressionMatch m = include.match(line); m.hasMatch())
@@ -116,8 +116,8 @@ private Q_SLOTS:
     {
         const QStringList links = lines(KIVOTRA_LAYOUT_DIR "/core-links.txt");
         QVERIFY(links.contains("Qt6::Core"));
-        for (const QString &module : {"Qt6::Widgets", "Qt6::PrintSupport"})
-            QVERIFY2(!links.contains(module), qPrintable("kivotra_core links " + QString(module)));
+        for (const QString module : {"Qt6::Widgets", "Qt6::PrintSupport"})
+            QVERIFY2(!links.contains(module), qPrintable("kivotra_core links " + module));
     }
 
     void everyFileIsBuiltIntoOneLibrary()
@@ -149,9 +149,11 @@ private Q_SLOTS:
 
     void logicFilesDoNotAsk()
     {
-        static const QRegularExpression call(R"(\bprompt\s*\(\s*\))");
+        static const QRegularExpression call(QStringLiteral("\\bprompt\\s*\\(\\s*\\)"));
         QStringList asking;
         for (const QString &file : core) {
+            if (file.startsWith("foundation/Prompter.")) // the service itself
+                continue;
             const QString text = lines(Source + '/' + file).join('\n');
             const bool asks = text.contains(call);
             if (asks != StillAsking.contains(file))
