@@ -4,6 +4,7 @@
 #include "foundation/Prompter.h"
 #include "foundation/StoreError.h"
 #include "foundation/WidgetEntryKeys.h"
+#include "foundation/WidgetFieldSize.h"
 #include "ui_uUser.h"
 
 #include <QLineEdit>
@@ -20,6 +21,8 @@ TFrmUser::TFrmUser(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::T
     }
     QList<QWidget *> order;
     for (const auto &[box, field] : boxes()) {
+        // Each box is named for its field.
+        LimitToField(*box, QStringLiteral("User"), box->objectName());
         box->setText(m_info.*field);
         order << box;
     }
