@@ -338,6 +338,10 @@ void TFrmMain::changeEvent(QEvent *event)
     // program (Alt-Tab) keeps the grids as the operator left them.
     if (m_activatedOnce && !m_leftForOwnWindow)
         return;
+    // An activation delivered while a long operation runs (the box that
+    // started it closing) waits for the next one, after the run.
+    if (LongOperationRunning())
+        return;
     m_activatedOnce = true;
     m_leftForOwnWindow = false;
     FormActivate();
@@ -345,10 +349,6 @@ void TFrmMain::changeEvent(QEvent *event)
 
 void TFrmMain::FormActivate()
 {
-    // A run's own repaints may activate the window; its steps wait for the
-    // next activation after the run.
-    if (LongOperationRunning())
-        return;
     if (!state().LoggedIn) {
         QTimer::singleShot(0, this, &QWidget::close);
         return;
