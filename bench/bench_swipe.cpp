@@ -47,14 +47,14 @@ public:
             m_main->BringToFront();
     }
     CardBuffer &CardNumberBuffer() override { return m_main ? m_main->CardNumbers : m_buffer; }
-    std::optional<qint64> CurrentCustomer() const override { return sold ? std::optional(sold) : std::nullopt; }
     void SellToCardCustomer(qint64 num) override
     {
         if (m_main && !m_main->MoveToCustomer(num))
             std::abort();
         sold = num;
     }
-    void RegisterUnknownCard(const QString &) override { std::abort(); }
+    void UnknownCard(const QString &) override { std::abort(); }
+    void ShowMessage(const QString &, Prompter::Kind) override { std::abort(); }
     void SetCaption(const QString &title) override { caption = title; }
     void SetLastCallerNumber(const QString &) override { }
     void MenuFindCidTelClick() override { }

@@ -599,10 +599,10 @@ void TFrmMain::btnSalesClick()
         return;
     const qint64 customer = currentCustomerNum();
     ShowAnniversaryGreeting(Store(), customer, this);
-    TFrmSales::Sell(this, customer, Clock::today());
+    const std::optional<SaleResult> sale = TFrmSales::Sell(this, customer, Clock::today());
     // The level question may have renumbered the customer.
     RefreshCustomers(customer);
-    m_devices->SaleFollowUp();
+    m_devices->SaleFollowUp(sale);
 }
 
 bool TFrmMain::IsActiveForm() const
@@ -611,20 +611,20 @@ bool TFrmMain::IsActiveForm() const
     // window over it.
     if (LongOperationRunning())
         return false;
-    // While the operator works in another program no window of this one is
-    // active; the main window still counts as the current one unless a window
-    // of the program (the sale window, a dialog) is open over it, so that a
-    // swipe brings the program to the front.
-    if (QApplication::activeWindow())
-        return !ActiveFormIsNot(objectName());
-    return !QApplication::activeModalWidget();
+    // While the operator works in another program the main window still
+    // counts as the current one, so that a swipe brings the program to the front.
+    return NoWindowOver(objectName());
 }
 
-std::optional<qint64> TFrmMain::CurrentCustomer() const
+void TFrmMain::UnknownCard(const QString &number)
 {
-    if (const qint64 num = currentCustomerNum())
-        return num;
-    return std::nullopt;
+    if (prompt().confirm(QStringLiteral("미등록 고객입니다.\r\r신규로 등록 할까요?..")))
+        RegisterUnknownCard(number);
+}
+
+void TFrmMain::ShowMessage(const QString &text, Prompter::Kind kind)
+{
+    prompt().message(text, kind);
 }
 
 void TFrmMain::SellToCardCustomer(qint64 customerNum)

@@ -57,9 +57,9 @@ public:
     // What the serial devices ask of the main window.
     bool IsActiveForm() const override;
     CardBuffer &CardNumberBuffer() override { return CardNumbers; }
-    std::optional<qint64> CurrentCustomer() const override;
     void SellToCardCustomer(qint64 customerNum) override;
-    void RegisterUnknownCard(const QString &number) override;
+    void UnknownCard(const QString &number) override;
+    void ShowMessage(const QString &text, Prompter::Kind kind) override;
     void SetCaption(const QString &title) override { setWindowTitle(title); }
     void SetLastCallerNumber(const QString &gono) override { LastCallerNumber = gono; }
     void MenuFindCidTelClick() override;
@@ -104,7 +104,7 @@ private:
     void BannerClick(int which);
     void RefreshCustomers(qint64 keepNum);
     void SelectCustomerRow(int row);
-    // Shows a store failure to the operator; the store is unchanged.
+    void RegisterUnknownCard(const QString &number);
 
     Ui::TFrmMain *ui;
     TMaxInstance *MaxInstance1;

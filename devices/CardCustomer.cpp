@@ -41,11 +41,9 @@ int IncrementIssueCount(QSqlDatabase db, qint64 num)
     return count;
 }
 
-std::optional<CardSale> LatestSale(QSqlDatabase db, const QString &gono)
+std::optional<CardSale> LoadCardSale(QSqlDatabase db, qint64 saleNum)
 {
-    QSqlQuery q = Exec(db,
-        QStringLiteral("SELECT GDate, OutPay, bPoint FROM InOut WHERE Gono = ? ORDER BY GDate DESC, Num DESC LIMIT 1"),
-        {gono});
+    QSqlQuery q = Exec(db, QStringLiteral("SELECT GDate, OutPay, bPoint FROM InOut WHERE Num = ?"), {saleNum});
     if (!q.next())
         return std::nullopt;
     return CardSale{q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble()};

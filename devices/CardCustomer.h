@@ -26,13 +26,13 @@ std::optional<CardCustomer> LoadCardCustomer(QSqlDatabase db, qint64 num);
 // StoreError when it cannot be stored.
 int IncrementIssueCount(QSqlDatabase db, qint64 num);
 
-// The sale printed on the card: the customer's newest sale, the row the sales
-// history shows first.
+// The sale printed on the card: the one just applied, by its InOut Num (a
+// back-dated sale is not the customer's newest row); none once it is deleted.
 struct CardSale {
     QString GDate;
     double OutPay = 0;
     double bPoint = 0;
 };
-std::optional<CardSale> LatestSale(QSqlDatabase db, const QString &gono);
+std::optional<CardSale> LoadCardSale(QSqlDatabase db, qint64 saleNum);
 
 } // namespace kivotra

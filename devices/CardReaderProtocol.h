@@ -13,8 +13,9 @@ namespace kivotra {
 //
 // Adds the bytes to the buffer and gives the customer number of every line
 // they complete, in order, cut by ReadStart and ReadEnd; the buffer then
-// holds what follows the last CR. A line that filled the buffer is line
-// noise, not a card: it is dropped when its CR comes and nothing is looked up.
+// holds what follows the last CR. A line longer than the buffer (noise before
+// a swipe) keeps its last characters and is looked up like any other: every
+// complete line gives one lookup.
 QStringList TakeReaderLines(CardBuffer &buffer, QByteArrayView bytes, int readStart, int readEnd);
 
 } // namespace kivotra

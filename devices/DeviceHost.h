@@ -1,7 +1,8 @@
 #pragma once
 
+#include "foundation/Prompter.h"
+
 #include <QString>
-#include <optional>
 
 namespace kivotra {
 
@@ -25,12 +26,13 @@ public:
     // list refreshed when it is not in it yet), then run the sale button "판매"
     // when it is enabled.
     virtual void SellToCardCustomer(qint64 customerNum) = 0;
-    // The customer current in the main window, whom a sale was just made
-    // for; none when the list is empty.
-    virtual std::optional<qint64> CurrentCustomer() const = 0;
-    // The operator agreed to register an unknown card: a new customer with
-    // this number in the customer form.
-    virtual void RegisterUnknownCard(const QString &number) = 0;
+    // A swiped card whose number no customer has: the main window offers to
+    // register it ("미등록 고객입니다.\r\r신규로 등록 할까요?..") and, on Yes,
+    // opens the customer form for a new customer with this number.
+    virtual void UnknownCard(const QString &number) = 0;
+    // A message of the devices for the operator (a refused card, a terminal
+    // error, a port that would not open), shown by the main window in a box.
+    virtual void ShowMessage(const QString &text, Prompter::Kind kind) = 0;
 
     // Caller ID: the window title, the last caller's customer number (empty
     // for nobody), and the move to that customer ("마지막 걸려온 전화번호

@@ -8,8 +8,6 @@
 #include "devices/TerminalFrames.h"
 #include "foundation/Cp949.h"
 #include "foundation/Logging.h"
-#include "foundation/ProcessState.h"
-#include "foundation/Prompter.h"
 #include "foundation/ShopSetup.h"
 #include "foundation/StoreError.h"
 
@@ -78,9 +76,9 @@ void Kb101sTerminal::EjectButton()
     submit({Input::Eject, {}});
 }
 
-void Kb101sTerminal::SaleFollowUp()
+void Kb101sTerminal::SaleFollowUp(const std::optional<SaleResult> &sale)
 {
-    submit({Input::FollowUp, {}});
+    submit({Input::FollowUp, {}, sale});
 }
 
 void Kb101sTerminal::bytesReceived()
@@ -142,8 +140,8 @@ void Kb101sTerminal::handle(const Held &held)
         handleReply(held.reply);
         break;
     case Input::Start:
-        m_card.TerminalOperation = 0;
-        send(StartFrame());
+        if (!busy())
+            start();
         break;
     case Input::Read:
         m_cardData.clear();
@@ -152,10 +150,10 @@ void Kb101sTerminal::handle(const Held &held)
         break;
     case Input::Eject:
         m_cardData.clear();
-        giveBack(3, true);
+        giveBack(Operation::GivingBack, true);
         break;
     case Input::FollowUp:
-        followUp();
+        followUp(held.sale);
         break;
     }
 }
@@ -170,32 +168,30 @@ void Kb101sTerminal::handleReply(const QByteArray &reply)
     }
     if (!body.startsWith('P'))
         return;
-    switch (m_card.TerminalOperation) {
-    case 0:
+    switch (TerminalOperation) {
+    case Operation::WaitingForCard:
         waitingForCard(reply, body);
         break;
-    case 1:
-        issuing();
+    case Operation::Issuing:
+    case Operation::AddingSale:
+        printNext();
         break;
-    case 2:
+    case Operation::CardReported:
         cardReported();
         break;
-    case 3:
+    case Operation::GivingBack:
         cardTakenBack();
-        break;
-    case 4:
-        addingSale();
-        break;
-    default:
         break;
     }
 }
 
 void Kb101sTerminal::negativeReply(const QByteArray &body)
 {
-    prompt().message(ErrorMessage(body.mid(3, 2)), Prompter::Kind::Error);
-    const int operation = m_card.TerminalOperation;
-    giveBack(operation == 0 || operation == 3 ? 3 : 0, false);
+    m_host.ShowMessage(ErrorMessage(body.mid(3, 2)), Prompter::Kind::Error);
+    const Operation operation = TerminalOperation;
+    giveBack(operation == Operation::WaitingForCard || operation == Operation::GivingBack ? Operation::GivingBack
+                                                                                           : Operation::WaitingForCard,
+        false);
 }
 
 void Kb101sTerminal::waitingForCard(const QByteArray &reply, const QByteArray &body)
@@ -219,7 +215,7 @@ void Kb101sTerminal::waitingForCard(const QByteArray &reply, const QByteArray &b
         m_cardData = body.mid(5, 10);
         m_card.NewCard = false;
     }
-    m_card.TerminalOperation = 2;
+    TerminalOperation = Operation::CardReported;
     send(AnswerCardFrame());
 }
 
@@ -255,12 +251,11 @@ void Kb101sTerminal::cardReported()
         refuse(QStringLiteral("재 발급되어 사용이 중지된 카드입니다."));
     } else {
         m_card.CardInTerminal = true;
-        state().SaleApplied = false;
         m_host.SellToCardCustomer(customer->Num);
     }
 }
 
-void Kb101sTerminal::issuing()
+void Kb101sTerminal::printNext()
 {
     try {
         const std::optional<CardCustomer> customer = saleCustomer();
@@ -270,57 +265,29 @@ void Kb101sTerminal::issuing()
         }
         m_card.CardNumber = customer->Gono;
         QByteArray frame;
-        switch (m_card.PrintStep) {
-        case 1:
-        case 2:
-        case 3:
-        case 4:
-        case 5:
-            frame = PrintHeaderFrame(m_card.PrintStep - 1,
+        switch (PrintStep) {
+        case Step::MemberNumber:
+        case Step::MemberName:
+        case Step::Title:
+        case Step::Separator:
+        case Step::ColumnHeader:
+            frame = PrintHeaderFrame(int(PrintStep) - int(Step::MemberNumber),
                 {m_card.CardNumber, m_card.CardIssueCount, customer->gName, LoadShopSetup(m_db).Title});
             break;
-        case 6:
-            if (const auto row = saleRow(*customer)) {
-                frame = *row;
+        case Step::SaleLine:
+            if (const std::optional<CardSale> sale = LoadCardSale(m_db, m_sale->saleNum)) {
+                frame = PrintSaleFrame(m_card.CardRow, *sale, customer->BonusJanPay);
                 break;
             }
             giveBackUnprinted();
             return;
-        case 7:
-            frame = endOfPrinting();
-            break;
-        default:
+        case Step::GiveBack:
+            m_cardData.clear();
+            TerminalOperation = Operation::GivingBack;
+            send(GiveBackFrame());
             return;
         }
-        ++m_card.PrintStep;
-        send(frame);
-    } catch (const StoreError &e) {
-        storeFailed(e);
-    }
-}
-
-void Kb101sTerminal::addingSale()
-{
-    try {
-        QByteArray frame;
-        if (m_card.PrintStep == 1) {
-            const std::optional<CardCustomer> customer = saleCustomer();
-            if (!customer) {
-                refuse(UnregisteredCard);
-                return;
-            }
-            const auto row = saleRow(*customer);
-            if (!row) {
-                giveBackUnprinted();
-                return;
-            }
-            frame = *row;
-        } else if (m_card.PrintStep == 2) {
-            frame = endOfPrinting();
-        } else {
-            return;
-        }
-        ++m_card.PrintStep;
+        PrintStep = Step(int(PrintStep) + 1);
         send(frame);
     } catch (const StoreError &e) {
         storeFailed(e);
@@ -329,29 +296,14 @@ void Kb101sTerminal::addingSale()
 
 std::optional<CardCustomer> Kb101sTerminal::saleCustomer() const
 {
-    return m_customer ? LoadCardCustomer(m_db, *m_customer) : std::nullopt;
-}
-
-std::optional<QByteArray> Kb101sTerminal::saleRow(const CardCustomer &customer) const
-{
-    const std::optional<CardSale> sale = LatestSale(m_db, customer.Gono);
-    if (!sale)
-        return std::nullopt;
-    return PrintSaleFrame(m_card.CardRow, *sale, customer.BonusJanPay);
+    return m_sale ? LoadCardCustomer(m_db, m_sale->customerNum) : std::nullopt;
 }
 
 void Kb101sTerminal::giveBackUnprinted()
 {
     // The sale was deleted while the card was written: nothing true to print.
     m_card.CardInTerminal = false;
-    giveBack(3, false);
-}
-
-QByteArray Kb101sTerminal::endOfPrinting()
-{
-    m_cardData.clear();
-    m_card.TerminalOperation = 3;
-    return GiveBackFrame();
+    giveBack(Operation::GivingBack, false);
 }
 
 void Kb101sTerminal::cardTakenBack()
@@ -360,36 +312,54 @@ void Kb101sTerminal::cardTakenBack()
     waitThenAskForCard();
 }
 
-void Kb101sTerminal::followUp()
+bool Kb101sTerminal::busy() const
 {
-    bool &saleApplied = state().SaleApplied;
+    // A start while a card is written or given back would cut into it, the
+    // terminal's reply landing in the idle state.
+    return TerminalOperation == Operation::Issuing || TerminalOperation == Operation::AddingSale
+        || TerminalOperation == Operation::GivingBack;
+}
+
+void Kb101sTerminal::start()
+{
+    TerminalOperation = Operation::WaitingForCard;
+    send(StartFrame());
+    m_started = true;
+}
+
+void Kb101sTerminal::followUp(const std::optional<SaleResult> &sale)
+{
     if (!m_card.CardInTerminal)
         return;
-    const bool sold = saleApplied;
-    const bool newCard = m_card.NewCard;
-    m_card.NewCard = false;
-    saleApplied = false;
-    if (!sold) {
-        giveBack(3, true);
+    if (!m_started && !busy())
+        start();
+    const bool newCard = std::exchange(m_card.NewCard, false);
+    if (!sale) {
+        giveBack(Operation::GivingBack, true);
         return;
     }
     m_card.CardInTerminal = false;
-    m_card.PrintStep = 1;
-    m_customer = m_host.CurrentCustomer();
+    m_sale = sale;
+    PrintStep = newCard ? Step::MemberNumber : Step::SaleLine;
     try {
         const std::optional<CardCustomer> customer = saleCustomer();
         if (newCard && customer) {
-            m_card.TerminalOperation = 1;
+            // Refused before the count grows: the customer's older cards stay valid.
+            if (!FitsCardStripe(customer->Gono)) {
+                refuse(CardNumberSizeMessage);
+                return;
+            }
+            TerminalOperation = Operation::Issuing;
             m_card.CardRow = FirstSaleRow;
             m_card.CardIssueCount = IncrementIssueCount(m_db, customer->Num);
             m_card.CardNumber = customer->Gono;
             send(WriteStripeFrame(toCp949(m_card.CardNumber), m_card.CardIssueCount, FirstSaleRow));
         } else if (!newCard && customer && m_card.CardNumber == customer->Gono) {
-            m_card.TerminalOperation = 4;
+            TerminalOperation = Operation::AddingSale;
             send(WriteStripeFrame(toCp949(m_card.CardNumber), m_card.CardIssueCount, m_card.CardRow));
         } else {
-            prompt().message(QStringLiteral("카드번호가 다릅니다."), Prompter::Kind::Warning);
-            giveBack(3, false);
+            m_host.ShowMessage(QStringLiteral("카드번호가 다릅니다."), Prompter::Kind::Warning);
+            giveBack(Operation::GivingBack, false);
         }
     } catch (const StoreError &e) {
         storeFailed(e);
@@ -403,33 +373,34 @@ void Kb101sTerminal::waitThenAskForCard()
 
 void Kb101sTerminal::askForCard()
 {
-    m_card.TerminalOperation = 0;
+    TerminalOperation = Operation::WaitingForCard;
     send(WaitForCardFrame());
 }
 
-void Kb101sTerminal::giveBack(int operation, bool logged)
+void Kb101sTerminal::giveBack(Operation operation, bool logged)
 {
-    m_card.TerminalOperation = operation;
+    TerminalOperation = operation;
     send(GiveBackFrame(), logged);
 }
 
 void Kb101sTerminal::refuse(const QString &message)
 {
     m_card.CardInTerminal = false;
-    giveBack(3, false);
-    prompt().message(message, Prompter::Kind::Warning);
+    giveBack(Operation::GivingBack, false);
+    m_host.ShowMessage(message, Prompter::Kind::Warning);
 }
 
 void Kb101sTerminal::storeFailed(const StoreError &error)
 {
-    prompt().message(error.message(), Prompter::Kind::Error);
+    m_host.ShowMessage(error.message(), Prompter::Kind::Error);
     m_card.CardInTerminal = false;
-    giveBack(3, false);
+    giveBack(Operation::GivingBack, false);
 }
 
 void Kb101sTerminal::send(const QByteArray &frame, bool logged)
 {
     m_line.write(frame);
+    m_started = false;
     if (logged)
         m_host.Log(FrameLogText(frame));
 }

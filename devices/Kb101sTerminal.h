@@ -23,10 +23,6 @@ class StoreError;
 // reports it, gets the stripe written and the sale printed after a sale, and
 // gives the card back ("C20").
 //
-// TerminalOperation: 0 waiting for a card, 1 issuing a new card (stripe
-// written, header and sale being printed), 2 a card was reported and "C10"
-// sent, 3 giving the card back, 4 adding a sale line to a known card.
-//
 // The terminal is asked again only a second after it said "no card yet" or
 // took a card back. That second passes on a timer, the window staying live;
 // whatever arrives for the terminal meanwhile (replies, the buttons, the sale
@@ -41,7 +37,20 @@ public:
     void Start(int portNumber) override;
     void ReadButton() override;
     void EjectButton() override;
-    void SaleFollowUp() override;
+    void SaleFollowUp(const std::optional<SaleResult> &sale) override;
+
+    enum class Operation {
+        WaitingForCard = 0,
+        Issuing = 1, // a new card: stripe written, header and sale being printed
+        CardReported = 2, // "C10" sent
+        GivingBack = 3,
+        AddingSale = 4, // a known card: stripe written, the sale line being printed
+    };
+    // What the next positive reply of a card being written prints: a new
+    // card's five header rows, the sale line, then the card goes back.
+    enum class Step { MemberNumber = 1, MemberName, Title, Separator, ColumnHeader, SaleLine, GiveBack };
+    Operation TerminalOperation = Operation::WaitingForCard;
+    Step PrintStep = Step::MemberNumber;
 
     // The second between two questions, running while the terminal waits.
     const QTimer &waitTimer() const { return m_wait; }
@@ -56,6 +65,7 @@ private:
     struct Held {
         Input input;
         QByteArray reply;
+        std::optional<SaleResult> sale; // of a follow-up
     };
 
     void bytesReceived();
@@ -66,22 +76,20 @@ private:
     void handleReply(const QByteArray &reply);
     void negativeReply(const QByteArray &body);
     void waitingForCard(const QByteArray &reply, const QByteArray &body);
+    bool busy() const;
+    void start();
     void cardReported();
-    void issuing();
-    void addingSale();
+    void printNext();
     void cardTakenBack();
-    void followUp();
+    void followUp(const std::optional<SaleResult> &sale);
 
     void waitThenAskForCard();
     void askForCard();
-    void giveBack(int operation, bool logged);
+    void giveBack(Operation operation, bool logged);
     void refuse(const QString &message);
     void storeFailed(const StoreError &error);
     std::optional<CardCustomer> saleCustomer() const;
-    // The print frame of the customer's newest sale; none when there is none.
-    std::optional<QByteArray> saleRow(const CardCustomer &customer) const;
     void giveBackUnprinted();
-    QByteArray endOfPrinting();
     void send(const QByteArray &frame, bool logged = true);
 
     SerialLine &m_line;
@@ -93,9 +101,10 @@ private:
     QByteArray m_received; // the reply being collected, from its STX
     bool m_inReply = false;
     QByteArray m_cardData; // the stripe of the card reported last
-    // The customer of the sale being written; the card is printed for them
+    // The sale being written on the card; it is printed for its customer
     // even when the operator moves on in the list meanwhile.
-    std::optional<qint64> m_customer;
+    std::optional<SaleResult> m_sale;
+    bool m_started = false; // the start frame was the last frame sent
 
     std::deque<Held> m_held;
     bool m_running = false; // a handler is on the stack (perhaps inside the sale window)

@@ -8,7 +8,6 @@
 #include "devices/QtSerialLine.h"
 #include "devices/Tp3700Terminal.h"
 #include "devices/Tw2000Terminal.h"
-#include "foundation/Prompter.h"
 #include "foundation/StoreError.h"
 
 namespace kivotra {
@@ -61,7 +60,7 @@ void MainWindowDevices::ConfigureDevices()
     try {
         setup = LoadDeviceSetup(m_db);
     } catch (const StoreError &e) {
-        prompt().message(e.message(), Prompter::Kind::Error);
+        m_host.ShowMessage(e.message(), Prompter::Kind::Error);
         return;
     }
     ConfigureDevices(setup);
@@ -84,9 +83,7 @@ void MainWindowDevices::ConfigureDevices(const DeviceSetup &setup)
     case CardDevice::Kb101s:
         if (port) {
             m_host.EnableTerminalButtons(true);
-            if (OpenPort(device == CardDevice::Tw2000 ? *ApdComPort1 : *ApdComPort3, port,
-                    CardDeviceLine(setup.Reader)))
-                TerminalOf(device)->Start(port);
+            StartTerminal(device, port);
         }
         break;
     case CardDevice::Tp3700:
@@ -96,7 +93,7 @@ void MainWindowDevices::ConfigureDevices(const DeviceSetup &setup)
             return; // and no caller-ID box either
         }
         m_host.EnableTerminalButtons(true);
-        m_tp3700->Start(port);
+        StartTerminal(device, port);
         break;
     case CardDevice::Keyboard:
     case CardDevice::None:
@@ -113,6 +110,16 @@ void MainWindowDevices::ConfigureDevices(const DeviceSetup &setup)
     }
 }
 
+void MainWindowDevices::StartTerminal(CardDevice device, int port)
+{
+    if (device == CardDevice::Tp3700) {
+        m_tp3700->Start(port);
+        return;
+    }
+    if (OpenPort(device == CardDevice::Tw2000 ? *ApdComPort1 : *ApdComPort3, port, CardDeviceLine(m_setup.Reader)))
+        TerminalOf(device)->Start(port);
+}
+
 bool MainWindowDevices::OpenPort(SerialLine &line, int portNumber, const LineSettings &settings)
 {
     if (OpenPortOnce(line, portNumber, settings))
@@ -127,7 +134,7 @@ void MainWindowDevices::ShowOnce(const QString &text, bool error)
     if (m_shown.contains(text))
         return;
     m_shown.insert(text);
-    prompt().message(text, error ? Prompter::Kind::Error : Prompter::Kind::Information);
+    m_host.ShowMessage(text, error ? Prompter::Kind::Error : Prompter::Kind::Information);
 }
 
 CardTerminal *MainWindowDevices::TerminalOf(CardDevice device) const
@@ -161,10 +168,10 @@ void MainWindowDevices::btninitClick()
         terminal->EjectButton();
 }
 
-void MainWindowDevices::SaleFollowUp()
+void MainWindowDevices::SaleFollowUp(const std::optional<SaleResult> &sale)
 {
     if (CardTerminal *terminal = ConfiguredTerminal())
-        terminal->SaleFollowUp();
+        terminal->SaleFollowUp(sale);
 }
 
 void MainWindowDevices::CloseDevices()
@@ -199,11 +206,10 @@ void MainWindowDevices::CardNumberRead(const QString &number)
             return;
         }
     } catch (const StoreError &e) {
-        prompt().message(e.message(), Prompter::Kind::Error);
+        m_host.ShowMessage(e.message(), Prompter::Kind::Error);
         return;
     }
-    if (prompt().confirm(QStringLiteral("미등록 고객입니다.\r\r신규로 등록 할까요?..")))
-        m_host.RegisterUnknownCard(number);
+    m_host.UnknownCard(number);
 }
 
 void MainWindowDevices::ApdComPort4TriggerAvail()
@@ -224,7 +230,7 @@ void MainWindowDevices::CallerIdMessage(const CallerIdProtocol::Message &message
     try {
         caller = FindCaller(m_db, number);
     } catch (const StoreError &e) {
-        prompt().message(e.message(), Prompter::Kind::Error);
+        m_host.ShowMessage(e.message(), Prompter::Kind::Error);
         return;
     }
     m_host.SetCaption(CallerTitle(number, caller));

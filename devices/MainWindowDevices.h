@@ -4,6 +4,7 @@
 #include "devices/CardReaderProtocol.h"
 #include "devices/CardState.h"
 #include "devices/DeviceConfig.h"
+#include "sales/SaleEntry.h"
 
 #include <QObject>
 #include <QSet>
@@ -50,7 +51,8 @@ public:
     // Dispatched to the configured terminal; nothing for other readers.
     void btnReadClick();
     void btninitClick();
-    void SaleFollowUp();
+    // After the sale window closed, with the sale it stored (none when cancelled).
+    void SaleFollowUp(const std::optional<SaleResult> &sale);
 
     // The window is closing: the reader and terminal ports close, the KB101S
     // after its closing frame, then the caller-ID port.
@@ -62,6 +64,7 @@ private:
     void CardNumberRead(const QString &number);
     void CallerIdMessage(const CallerIdProtocol::Message &message);
     bool OpenPort(SerialLine &line, int portNumber, const LineSettings &settings);
+    void StartTerminal(CardDevice device, int port);
     void ShowOnce(const QString &text, bool error);
     CardTerminal *TerminalOf(CardDevice device) const; // none for other devices
     CardTerminal *ConfiguredTerminal() const;

@@ -41,4 +41,9 @@ QByteArray TwoDigits(int value)
     return QByteArray::number(value).rightJustified(2, '0');
 }
 
+bool FitsCardStripe(const QString &gono)
+{
+    return toCp949(gono).size() == 5;
+}
+
 } // namespace kivotra

@@ -26,4 +26,10 @@ QString FrameLogText(const QByteArray &frame);
 // A two-digit field ("05"); larger values take more digits.
 QByteArray TwoDigits(int value);
 
+// The stripe of the TW2000 and KB101S cards holds five bytes for the customer
+// number: a longer or shorter one would shift the counts behind it, and the
+// card would read back as somebody else's. Checked before a card is issued.
+bool FitsCardStripe(const QString &gono);
+inline const QString CardNumberSizeMessage = QStringLiteral("카드에는 5자리 회원번호만 기록할 수 있습니다.");
+
 } // namespace kivotra

@@ -6,8 +6,6 @@
 #include "foundation/Clock.h"
 #include "foundation/Cp949.h"
 #include "foundation/Johab.h"
-#include "foundation/ProcessState.h"
-#include "foundation/Prompter.h"
 #include "foundation/Settings.h"
 #include "foundation/ShopSetup.h"
 #include "foundation/StoreError.h"
@@ -85,6 +83,10 @@ void Tp3700Terminal::Logged(const QString &call, int result)
 
 void Tp3700Terminal::Start(int portNumber)
 {
+    // The activation may come while a card is issued or printed: the open
+    // sequence would cut into it.
+    if (TerminalOperation != Operation::Idle)
+        return;
     if (!m_driver) {
         m_driver = new TDumyClass(this);
         connect(m_driver, &TDumyClass::message, this, &Tp3700Terminal::ResultMessage);
@@ -115,6 +117,7 @@ void Tp3700Terminal::EjectButton()
 void Tp3700Terminal::EjectStep()
 {
     m_print = {};
+    TerminalOperation = Operation::Idle;
     Logged(QStringLiteral("Eject"), m_driver->Eject());
 }
 
@@ -122,12 +125,11 @@ bool Tp3700Terminal::CheckTerminalId()
 {
     if (TerminalId == 1)
         return true;
-    prompt().message(
+    m_host.ShowMessage(
         QStringLiteral("단말기 ID[%1] 와 설정된 ID[1]가 다릅니다.").arg(TerminalId), Prompter::Kind::Warning);
     EjectStep();
     m_card.CardInTerminal = false;
     m_card.NewCard = false;
-    state().SaleApplied = false;
     return false;
 }
 
@@ -144,7 +146,8 @@ void Tp3700Terminal::Handle(char kind, const Tp3700Data &data)
 {
     switch (kind) {
     case 'e':
-        prompt().message(ErrorMessage(std::get<char>(data)), Prompter::Kind::Error);
+        TerminalOperation = Operation::Idle;
+        m_host.ShowMessage(ErrorMessage(std::get<char>(data)), Prompter::Kind::Error);
         Logged(QStringLiteral("Buzzer"), m_driver->Buzzer(2));
         break;
     case 'g': {
@@ -158,7 +161,7 @@ void Tp3700Terminal::Handle(char kind, const Tp3700Data &data)
         // The card in the terminal now is this one, and it goes back.
         m_card.CardInTerminal = false;
         m_card.NewCard = false;
-        prompt().message(QStringLiteral("인쇄할 라인이 없습니다. 새 카드로 교체하세요"), Prompter::Kind::Warning);
+        m_host.ShowMessage(QStringLiteral("인쇄할 라인이 없습니다. 새 카드로 교체하세요"), Prompter::Kind::Warning);
         EjectStep();
         break;
     }
@@ -196,8 +199,8 @@ void Tp3700Terminal::Handle(char kind, const Tp3700Data &data)
         m_host.Log(QStringLiteral("CARD ISSUED COMPLETE"));
         const auto &issue = std::get<Tp3700IssueRecord>(data);
         LastCardRecord = Tp3700CardRecord{1, issue.IssueDigit, issue.CustomerNumber, 6, issue.Sum};
-        if (m_issuedTo)
-            PrintSaleLine(*m_issuedTo);
+        if (const std::optional<SaleResult> sale = std::exchange(m_issuedAt, std::nullopt))
+            PrintSaleLine(*sale);
         else
             EjectStep();
         break;
@@ -234,7 +237,6 @@ void Tp3700Terminal::CardRead(const Tp3700CardRecord &card)
     m_host.BringToFront();
     m_card.CardInTerminal = true;
     m_card.NewCard = false;
-    state().SaleApplied = false;
     m_card.CardNumber = QString::number(card.CustomerNumber).rightJustified(5, QLatin1Char('0'));
     QString refusal;
     try {
@@ -250,42 +252,40 @@ void Tp3700Terminal::CardRead(const Tp3700CardRecord &card)
     }
     // The refused card leaves the terminal: no later sale may print on it.
     m_card.CardInTerminal = false;
-    prompt().message(refusal, Prompter::Kind::Warning);
+    m_host.ShowMessage(refusal, Prompter::Kind::Warning);
     EjectStep();
 }
 
-void Tp3700Terminal::SaleFollowUp()
+void Tp3700Terminal::SaleFollowUp(const std::optional<SaleResult> &sale)
 {
     if (!m_card.CardInTerminal)
         return;
-    const bool sold = std::exchange(state().SaleApplied, false);
     const bool newCard = m_card.NewCard;
     m_card.CardInTerminal = false;
     m_card.NewCard = false;
     if (!m_driver)
         return;
-    if (!sold) {
+    if (!sale) {
         EjectStep();
         return;
     }
     try {
-        const std::optional<qint64> current = m_host.CurrentCustomer();
-        const std::optional<CardCustomer> customer = current ? LoadCardCustomer(m_db, *current) : std::nullopt;
+        const std::optional<CardCustomer> customer = LoadCardCustomer(m_db, sale->customerNum);
         if (customer && newCard) {
-            IssueNewCard(*customer);
+            IssueNewCard(*customer, *sale);
         } else if (customer && m_card.CardNumber == customer->Gono) {
-            PrintSaleLine(customer->Num);
+            PrintSaleLine(*sale);
         } else {
-            prompt().message(QStringLiteral("카드번호가 다릅니다."), Prompter::Kind::Warning);
+            m_host.ShowMessage(QStringLiteral("카드번호가 다릅니다."), Prompter::Kind::Warning);
             EjectStep();
         }
     } catch (const StoreError &e) {
-        prompt().message(e.message(), Prompter::Kind::Error);
+        m_host.ShowMessage(e.message(), Prompter::Kind::Error);
         EjectStep();
     }
 }
 
-void Tp3700Terminal::IssueNewCard(const CardCustomer &customer)
+void Tp3700Terminal::IssueNewCard(const CardCustomer &customer, const SaleResult &sale)
 {
     // Everything the card needs is checked before the issue count grows, so
     // a card that cannot be issued never makes the customer's card void.
@@ -305,20 +305,23 @@ void Tp3700Terminal::IssueNewCard(const CardCustomer &customer)
     const int issueCount = IncrementIssueCount(m_db, customer.Num);
     record.IssueDigit = issueCount % 10;
     record.Lines = tp3700::IssueLines(record.CustomerNumber, issueCount, customer.gName, title);
-    m_issuedTo = customer.Num;
-    Logged(QStringLiteral("IssueCard"), m_driver->IssueCard(record));
+    m_issuedAt = sale;
+    const int issued = m_driver->IssueCard(record);
+    Logged(QStringLiteral("IssueCard"), issued);
+    if (issued == TDumyClass::Ok)
+        TerminalOperation = Operation::Issuing;
 }
 
-void Tp3700Terminal::PrintSaleLine(qint64 customerNum)
+void Tp3700Terminal::PrintSaleLine(const SaleResult &applied)
 {
     std::optional<CardCustomer> customer;
     std::optional<CardSale> sale;
     try {
-        customer = LoadCardCustomer(m_db, customerNum);
+        customer = LoadCardCustomer(m_db, applied.customerNum);
         if (customer)
-            sale = LatestSale(m_db, customer->Gono);
+            sale = LoadCardSale(m_db, applied.saleNum);
     } catch (const StoreError &e) {
-        prompt().message(e.message(), Prompter::Kind::Error);
+        m_host.ShowMessage(e.message(), Prompter::Kind::Error);
     }
     if (!sale) {
         EjectStep();
@@ -327,7 +330,9 @@ void Tp3700Terminal::PrintSaleLine(qint64 customerNum)
     m_print.Line = LastCardRecord.Line;
     m_print.Sum = CardSum(customer->BonusJanPay);
     m_print.Text = tp3700::SaleLineText(sale->GDate, sale->OutPay, sale->bPoint, customer->BonusJanPay);
-    Logged(QStringLiteral("PrintCard"), m_driver->PrintCard(m_print));
+    const int printing = m_driver->PrintCard(m_print);
+    Logged(QStringLiteral("PrintCard"), printing);
+    TerminalOperation = printing == TDumyClass::Ok ? Operation::Printing : Operation::Idle;
 }
 
 void Tp3700Terminal::Identified(int number)

@@ -29,7 +29,12 @@ public:
     void Start(int portNumber) override;
     void ReadButton() override; // CheckTerminal
     void EjectButton() override; // the eject step
-    void SaleFollowUp() override;
+    void SaleFollowUp(const std::optional<SaleResult> &sale) override;
+
+    // Issuing and Printing last from the driver call until the terminal
+    // reports the card done (or an error, or the eject step).
+    enum class Operation { Idle, Issuing, Printing };
+    Operation TerminalOperation = Operation::Idle;
 
     // The driver's results, in the order the terminal sent them.
     void ResultMessage(char kind, const Tp3700Data &data);
@@ -55,8 +60,8 @@ private:
     void AfterIdentification();
     void Drain();
     void CardRead(const Tp3700CardRecord &card);
-    void IssueNewCard(const CardCustomer &customer);
-    void PrintSaleLine(qint64 customerNum);
+    void IssueNewCard(const CardCustomer &customer, const SaleResult &sale);
+    void PrintSaleLine(const SaleResult &sale);
     void EjectStep();
     void Logged(const QString &call, int result);
 
@@ -65,8 +70,8 @@ private:
     QSqlDatabase m_db;
     TDumyClass *m_driver = nullptr;
     Tp3700PrintRecord m_print;
-    // The customer a card was issued to, whose sale the issue's completion prints.
-    std::optional<qint64> m_issuedTo;
+    // The sale a card was issued at, which the issue's completion prints.
+    std::optional<SaleResult> m_issuedAt;
     // Results held while the identification's pause runs, and while the held
     // ones are handled, so they keep their order.
     QQueue<std::pair<char, Tp3700Data>> m_held;

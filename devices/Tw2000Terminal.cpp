@@ -7,8 +7,6 @@
 #include "devices/TerminalFrames.h"
 #include "devices/Tw2000Frames.h"
 #include "foundation/Cp949.h"
-#include "foundation/ProcessState.h"
-#include "foundation/Prompter.h"
 #include "foundation/ShopSetup.h"
 #include "foundation/StoreError.h"
 
@@ -18,17 +16,8 @@ namespace kivotra {
 
 namespace {
 
-// TerminalOperation of this family.
-constexpr int Idle = 0;
-constexpr int Reading = 4;
-constexpr int WritingAndPrinting = 5;
-
-// PrintStep: the five header rows of a new card, then the sale line.
-constexpr int FirstHeaderStep = 1;
-constexpr int SaleStep = 6;
-
-// The stripe holds five characters for the card number.
-constexpr int CardNumberBytes = 5;
+using Operation = Tw2000Terminal::Operation;
+using Step = Tw2000Terminal::Step;
 
 QTimer *pollTimer(QObject *parent, const char *name)
 {
@@ -54,15 +43,21 @@ Tw2000Terminal::Tw2000Terminal(SerialLine &line, CardState &card, DeviceHost &ho
 
 void Tw2000Terminal::Start(int)
 {
+    // An activation that comes while the card is written would have the
+    // write's reply taken as the start's, and the card read again for a
+    // second sale.
+    if (TerminalOperation == Operation::WritingAndPrinting)
+        return;
     Timer1->start();
-    m_card.TerminalOperation = Idle;
+    TerminalOperation = Operation::Idle;
     Command(tw2000::StartCommand);
+    m_started = true;
 }
 
 void Tw2000Terminal::ReadButton()
 {
     m_readAccumulator.clear();
-    m_card.TerminalOperation = Idle;
+    TerminalOperation = Operation::Idle;
     Timer1->start();
     Command(tw2000::StartCommand);
 }
@@ -70,20 +65,19 @@ void Tw2000Terminal::ReadButton()
 void Tw2000Terminal::EjectButton()
 {
     m_readAccumulator.clear();
-    m_card.TerminalOperation = Idle;
+    TerminalOperation = Operation::Idle;
     Command(tw2000::Reset);
 }
 
 void Tw2000Terminal::Timer1Timer()
 {
-    // Configuration restarts this timer at every activation of the main
-    // window, also just before a sale's card is written: a read now would cut
-    // into the writing and printing.
-    if (!m_line.isOpen() || !m_line.dsr() || m_card.TerminalOperation == WritingAndPrinting)
+    // A read now would cut into the writing and printing.
+    if (!m_line.isOpen() || !m_line.dsr() || TerminalOperation == Operation::WritingAndPrinting
+        || !m_host.IsActiveForm())
         return;
     Timer1->stop();
     Timer2->start();
-    m_card.TerminalOperation = Reading;
+    TerminalOperation = Operation::Reading;
     Command(tw2000::ReadStripe);
 }
 
@@ -98,6 +92,7 @@ void Tw2000Terminal::Timer2Timer()
 void Tw2000Terminal::Command(const char *command, const QByteArray &params)
 {
     m_linkState = 1;
+    m_started = false;
     m_line.write(tw2000::Frame(command, params));
 }
 
@@ -163,17 +158,15 @@ void Tw2000Terminal::Handle(const QByteArray &input)
     if (letter == 'N') {
         ErrorReply(input);
     } else if (letter == 'P') {
-        switch (m_card.TerminalOperation) {
-        case Idle:
+        switch (TerminalOperation) {
+        case Operation::Idle:
             m_linkState = 1;
             break;
-        case Reading:
+        case Operation::Reading:
             EvaluateRead(input);
             break;
-        case WritingAndPrinting:
+        case Operation::WritingAndPrinting:
             NextPrintLine();
-            break;
-        default:
             break;
         }
     }
@@ -181,11 +174,11 @@ void Tw2000Terminal::Handle(const QByteArray &input)
 
 void Tw2000Terminal::ErrorReply(const QByteArray &input)
 {
-    m_card.TerminalOperation = Idle;
+    TerminalOperation = Operation::Idle;
     // Reset before the message: its box keeps the event loop running, and
     // the link must be in a known state meanwhile.
     Command(tw2000::Reset);
-    prompt().message(tw2000::ErrorMessage(tw2000::ErrorCode(input)), Prompter::Kind::Error);
+    m_host.ShowMessage(tw2000::ErrorMessage(tw2000::ErrorCode(input)), Prompter::Kind::Error);
 }
 
 void Tw2000Terminal::GiveCardBack(const QString &message)
@@ -194,11 +187,10 @@ void Tw2000Terminal::GiveCardBack(const QString &message)
     // to go on.
     m_card.CardInTerminal = false;
     m_card.NewCard = false;
-    state().SaleApplied = false;
-    m_card.TerminalOperation = Idle;
+    TerminalOperation = Operation::Idle;
     Command(tw2000::GiveBack);
     if (!message.isEmpty())
-        prompt().message(message, Prompter::Kind::Information);
+        m_host.ShowMessage(message, Prompter::Kind::Information);
 }
 
 void Tw2000Terminal::EvaluateRead(const QByteArray &input)
@@ -210,11 +202,10 @@ void Tw2000Terminal::EvaluateRead(const QByteArray &input)
     switch (stripe.kind) {
     case tw2000::StripeRead::Kind::Blank:
         // Issued to the customer of the next sale.
-        m_card.TerminalOperation = Idle;
-        m_card.PrintStep = FirstHeaderStep;
+        TerminalOperation = Operation::Idle;
+        PrintStep = Step::MemberNumber;
         m_card.NewCard = true;
         m_card.CardInTerminal = true;
-        state().SaleApplied = false;
         return;
     case tw2000::StripeRead::Kind::Damaged:
         GiveCardBack(tw2000::ErrorMessage("11"));
@@ -235,48 +226,45 @@ void Tw2000Terminal::EvaluateRead(const QByteArray &input)
     }
     if (!customer) {
         // An unknown number: issued anew to the customer of the next sale.
-        m_card.TerminalOperation = Idle;
-        m_card.PrintStep = FirstHeaderStep;
+        TerminalOperation = Operation::Idle;
+        PrintStep = Step::MemberNumber;
         m_card.NewCard = true;
-        state().SaleApplied = false;
         m_card.CardInTerminal = true;
     } else if (m_card.CardRow > tw2000::LastRow) {
         GiveCardBack(QStringLiteral("새로운 카드를 삽입 하세요."));
     } else if (customer->IssueCnt > m_card.CardIssueCount) {
         GiveCardBack(QStringLiteral("재 발급되어 사용이 중지된 카드입니다."));
     } else {
-        m_card.TerminalOperation = Idle;
+        TerminalOperation = Operation::Idle;
         m_card.CardInTerminal = true;
-        m_card.PrintStep = SaleStep;
+        PrintStep = Step::SaleLine;
         m_card.NewCard = false;
-        state().SaleApplied = false;
         // Last: the sale window runs inside, and the follow-up after it.
         m_host.SellToCardCustomer(customer->Num);
     }
 }
 
-void Tw2000Terminal::SaleFollowUp()
+void Tw2000Terminal::SaleFollowUp(const std::optional<SaleResult> &sale)
 {
     if (!m_card.CardInTerminal)
         return;
-    if (!state().SaleApplied) {
+    if (!m_started)
+        Start(0);
+    if (!sale) {
         GiveCardBack({});
         return;
     }
     std::optional<CardCustomer> customer;
     try {
-        if (const auto num = m_host.CurrentCustomer())
-            customer = LoadCardCustomer(m_db, *num);
+        customer = LoadCardCustomer(m_db, sale->customerNum);
     } catch (const StoreError &e) {
         GiveCardBack(e.message());
         return;
     }
 
     if (m_card.NewCard && customer) {
-        // A longer or shorter number would shift the counts on the stripe,
-        // and the card would read back as somebody else's.
-        if (toCp949(customer->Gono).size() != CardNumberBytes) {
-            GiveCardBack(QStringLiteral("카드에는 5자리 회원번호만 기록할 수 있습니다."));
+        if (!FitsCardStripe(customer->Gono)) {
+            GiveCardBack(CardNumberSizeMessage);
             return;
         }
         int issueCount = 0;
@@ -286,14 +274,14 @@ void Tw2000Terminal::SaleFollowUp()
             GiveCardBack(e.message());
             return;
         }
-        m_customer = customer->Num;
-        m_card.TerminalOperation = WritingAndPrinting;
+        m_sale = sale;
+        TerminalOperation = Operation::WritingAndPrinting;
         m_card.CardRow = tw2000::FirstSaleRow;
         m_card.CardNumber = customer->Gono;
         Command(tw2000::WriteStripe, tw2000::StripeParams(m_card.CardNumber, issueCount, m_card.CardRow));
     } else if (!m_card.NewCard && customer && m_card.CardNumber == customer->Gono) {
-        m_customer = customer->Num;
-        m_card.TerminalOperation = WritingAndPrinting;
+        m_sale = sale;
+        TerminalOperation = Operation::WritingAndPrinting;
         Command(tw2000::WriteStripe, tw2000::StripeParams(m_card.CardNumber, customer->IssueCnt, m_card.CardRow));
     } else {
         GiveCardBack(QStringLiteral("카드번호가 다릅니다."));
@@ -304,21 +292,21 @@ void Tw2000Terminal::NextPrintLine()
 {
     m_linkState = 1;
     if (!m_card.NewCard)
-        m_card.PrintStep = SaleStep;
+        PrintStep = Step::SaleLine;
     std::optional<CardCustomer> customer;
     std::optional<CardSale> sale;
     QString title;
     try {
-        customer = LoadCardCustomer(m_db, m_customer);
-        if (customer && m_card.PrintStep >= SaleStep)
-            sale = LatestSale(m_db, customer->Gono);
+        customer = LoadCardCustomer(m_db, m_sale->customerNum);
+        if (customer && PrintStep == Step::SaleLine)
+            sale = LoadCardSale(m_db, m_sale->saleNum);
         title = LoadShopSetup(m_db).Title;
     } catch (const StoreError &e) {
         GiveCardBack(e.message());
         return;
     }
     // The customer or the sale was deleted meanwhile: nothing true to print.
-    if (!customer || (m_card.PrintStep >= SaleStep && !sale)) {
+    if (!customer || (PrintStep == Step::SaleLine && !sale)) {
         GiveCardBack({});
         return;
     }
@@ -327,34 +315,34 @@ void Tw2000Terminal::NextPrintLine()
 
     const char *command = tw2000::PrintHeader;
     QByteArray line;
-    switch (m_card.PrintStep) {
-    case 1:
+    switch (PrintStep) {
+    case Step::MemberNumber:
         line = tw2000::MemberNumberLine(m_card.CardNumber, m_card.CardIssueCount);
         break;
-    case 2:
+    case Step::MemberName:
         line = tw2000::MemberNameLine(customer->gName);
         break;
-    case 3:
+    case Step::Title:
         line = tw2000::TitleLine(title);
         break;
-    case 4:
+    case Step::Separator:
         line = tw2000::SeparatorLine();
         break;
-    case 5:
+    case Step::ColumnHeader:
         line = tw2000::ColumnHeaderLine();
         break;
-    default:
+    case Step::SaleLine:
         // The sale line ends the card's transaction; the terminal's reply to
         // it only brings the link back to rest.
         m_card.NewCard = false;
-        state().SaleApplied = false;
         m_card.CardInTerminal = false;
-        m_card.TerminalOperation = Idle;
+        TerminalOperation = Operation::Idle;
         command = tw2000::PrintSale;
         line = tw2000::SaleLine(m_card.CardRow, *sale, customer->BonusJanPay);
-        break;
+        Command(command, line);
+        return;
     }
-    ++m_card.PrintStep;
+    PrintStep = Step(int(PrintStep) + 1);
     Command(command, line);
 }
 

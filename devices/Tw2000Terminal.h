@@ -34,10 +34,19 @@ public:
     void Start(int portNumber) override;
     void ReadButton() override;
     void EjectButton() override;
-    void SaleFollowUp() override;
+    void SaleFollowUp(const std::optional<SaleResult> &sale) override;
+
+    enum class Operation { Idle = 0, Reading = 4, WritingAndPrinting = 5 };
+    // What the next positive reply of a card being written prints: a new
+    // card's five header rows, then the sale line.
+    enum class Step { MemberNumber = 1, MemberName, Title, Separator, ColumnHeader, SaleLine };
+    Operation TerminalOperation = Operation::Idle;
+    Step PrintStep = Step::MemberNumber;
 
     // The card-presence poll, each once a second: Timer1 waits for a card to
-    // come in, Timer2 for it to be taken out.
+    // come in, Timer2 for it to be taken out. Timer1 does nothing while a
+    // window of the program is open over the main window: a card read then
+    // would open a second sale window or cut into the one open.
     QTimer *const Timer1;
     QTimer *const Timer2;
     void Timer1Timer();
@@ -78,7 +87,9 @@ private:
     QByteArray m_buffer; // the input being received
     bool m_inputComplete = false;
     bool m_etxSeen = false; // the next byte is the block check
-    qint64 m_customer = 0; // whose card is being written and printed
+    // The sale being written and printed, for its customer.
+    std::optional<SaleResult> m_sale;
+    bool m_started = false; // the start command was the last command sent
 };
 
 } // namespace kivotra

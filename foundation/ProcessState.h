@@ -21,9 +21,6 @@ struct ProcessState {
     QString CurrentUserName;   // as typed at login
     QString CurrentUserLevel;  // "마스터" or "사용제한"
     SellerInfo Seller;         // refreshed each time the main window is activated
-    // Raised by an applied sale; the card terminals' follow-up after the sale
-    // window reads it to tell whether a sale was made, and clears it.
-    bool SaleApplied = false;
 };
 
 ProcessState &state();

@@ -9,4 +9,9 @@ namespace kivotra {
 // it to act only while the main window is in front.
 bool ActiveFormIsNot(const QString &windowName);
 
+// No window of the program is in front of the main window of this name: it
+// is the active window, or the operator works in another program and no
+// modal window of this one is open.
+bool NoWindowOver(const QString &mainWindowName);
+
 } // namespace kivotra

@@ -3,7 +3,6 @@
 #include "foundation/Clock.h"
 #include "foundation/DateText.h"
 #include "foundation/NumberFormat.h"
-#include "foundation/ProcessState.h"
 #include "foundation/Records.h"
 #include "foundation/Schema.h"
 #include "foundation/StoreError.h"
@@ -74,6 +73,7 @@ SaleResult ApplySale(QSqlDatabase db, const SaleInput &sale)
     if (!customer.next())
         throw StoreError(QStringLiteral("고객 자료가 없습니다."));
     SaleResult result;
+    result.customerNum = sale.customerNum;
     result.gono = customer.value(0).toString();
     result.customerName = customer.value(1).toString();
     const QString level = customer.value(2).toString();
@@ -117,7 +117,6 @@ SaleResult ApplySale(QSqlDatabase db, const SaleInput &sale)
     result.newLevel = RecalcLevel(db, sale.customerNum, setup);
 
     tx.commit();
-    state().SaleApplied = true;
     return result;
 }
 

@@ -52,6 +52,7 @@ struct SaleInput {
 // What applying a sale stored.
 struct SaleResult {
     qint64 saleNum = 0;    // the new InOut row
+    qint64 customerNum = 0;
     QString gono;
     QString customerName;
     double points = 0;     // bPoint of the row
@@ -65,9 +66,8 @@ inline const QString BadSaleDateMessage = QStringLiteral("판매일이 올바르
 
 // Applies a sale as one durable transaction: the sale row, the product when
 // no product of that name (in any letter case) exists, the customer's totals
-// and visit, and its level. Raises SaleApplied once committed. Throws
-// InputRefused (BadSaleDateMessage) for a bad date, before anything is
-// written, and StoreError when the store fails;
+// and visit, and its level. Throws InputRefused (BadSaleDateMessage) for a
+// bad date, before anything is written, and StoreError when the store fails;
 // on failure nothing of the sale is stored.
 SaleResult ApplySale(QSqlDatabase db, const SaleInput &sale);
 

@@ -22,11 +22,12 @@
 
 namespace kivotra {
 
-void TFrmSales::Sell(QWidget *parent, qint64 customerNum, const QDate &saleDate)
+std::optional<SaleResult> TFrmSales::Sell(QWidget *parent, qint64 customerNum, const QDate &saleDate)
 {
     TFrmSales sales(customerNum, parent);
     sales.setSaleDate(FormatIsoDate(saleDate));
     showModal(sales);
+    return sales.m_result;
 }
 
 TFrmSales::TFrmSales(qint64 customerNum, QWidget *parent)
@@ -247,6 +248,7 @@ void TFrmSales::btnOkClick()
     if (!applied)
         return;
     const SaleResult &result = *applied;
+    m_result = result;
     if (result.newLevel && prompt().confirm(LevelChangedQuestion(result.customerName, *result.newLevel)))
         TFrmGonoEdit::Renumber(this, result.gono);
     if (ui->ChkPrn->isChecked())

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "sales/PaymentSplit.h"
+#include "sales/SaleEntry.h"
 
 #include <QDate>
 #include <QDialog>
+#include <optional>
 
 namespace Ui {
 class TFrmSales;
@@ -16,14 +18,14 @@ class TNumFloatEdit;
 
 // The sale window: records one sale for one customer. "적용" stores it (with
 // the level question and the receipt after it) and closes; "취소" closes
-// leaving every table as it was. The caller learns of a sale only through
-// SaleApplied and the changed tables.
+// leaving every table as it was.
 class TFrmSales : public QDialog {
     Q_OBJECT
 public:
     // The main window's sale command: the window for the customer with this
-    // Num, dated saleDate, shown modally and destroyed.
-    static void Sell(QWidget *parent, qint64 customerNum, const QDate &saleDate);
+    // Num, dated saleDate, shown modally and destroyed. Gives what the sale
+    // stored; none when the window closed without one.
+    static std::optional<SaleResult> Sell(QWidget *parent, qint64 customerNum, const QDate &saleDate);
 
     explicit TFrmSales(qint64 customerNum, QWidget *parent = nullptr);
     ~TFrmSales() override;
@@ -56,6 +58,7 @@ private:
     StoreModel *m_products;
     bool m_showingAmounts = false;
     bool m_shown = false;
+    std::optional<SaleResult> m_result; // once the sale is stored
 };
 
 } // namespace kivotra

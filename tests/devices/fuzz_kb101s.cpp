@@ -11,7 +11,6 @@
 #include "devices/CardState.h"
 #include "devices/Kb101sTerminal.h"
 #include "foundation/CreateDB.h"
-#include "foundation/ProcessState.h"
 #include "foundation/Records.h"
 #include "support/MemoryDevices.h"
 #include "support/FuzzCheck.h"
@@ -68,6 +67,7 @@ struct Fixture {
     QCoreApplication app{argc, argv};
     QTemporaryDir folder;
     qint64 customers[2] = {};
+    qint64 sales[2] = {}; // one of each customer
 
     Fixture()
     {
@@ -78,7 +78,7 @@ struct Fixture {
         for (int i = 0; i < 2; ++i) {
             customers[i]
                 = InsertRecord(Store(), "Gomast", NewCustomerValues(numbers[i], "김하나", QDate(2026, 1, 1)));
-            InsertRecord(Store(), "InOut", {{"Gono", numbers[i]}, {"GDate", "2026-03-15"}, {"OutPay", 1000}});
+            sales[i] = InsertRecord(Store(), "InOut", {{"Gono", numbers[i]}, {"GDate", "2026-03-15"}, {"OutPay", 1000}});
         }
     }
 
@@ -109,15 +109,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     line.onWrite = [&](const QByteArray &frame) { checkFrame(frame, stripeWrites); };
     RecordingDeviceHost host;
     CardState card;
-    state().SaleApplied = false;
     Kb101sTerminal terminal(line, card, host, Store(), std::chrono::milliseconds(0));
-    bool sellInSaleWindow = false;
-    host.saleWindow = [&] {
-        if (!sellInSaleWindow)
-            return;
-        state().SaleApplied = true;
-        terminal.SaleFollowUp();
+    const auto saleOf = [&](qint64 customer) {
+        SaleResult sale;
+        sale.customerNum = customer;
+        sale.saleNum = fixture.sales[customer == fixture.customers[1]];
+        return sale;
     };
+    bool sellInSaleWindow = false;
+    host.saleWindow = [&] { terminal.SaleFollowUp(sellInSaleWindow ? std::optional(saleOf(*host.current)) : std::nullopt); };
 
     for (size_t i = 0; i < size; ++i) {
         const uint8_t step = data[i];
@@ -139,9 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             terminal.EjectButton();
             break;
         case 6:
-            host.current = fixture.customers[(step >> 4) & 1];
-            state().SaleApplied = step & 8;
-            terminal.SaleFollowUp();
+            terminal.SaleFollowUp(step & 8 ? std::optional(saleOf(fixture.customers[(step >> 4) & 1])) : std::nullopt);
             break;
         case 7:
             terminal.Start(3);
@@ -161,6 +159,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         grown += after - Fixture::IssueCounts[i];
     }
     check(grown <= stripeWrites);
-    check(card.PrintStep >= 0 && card.PrintStep <= 8);
+    check(terminal.PrintStep >= Kb101sTerminal::Step::MemberNumber && terminal.PrintStep <= Kb101sTerminal::Step::GiveBack);
     return 0;
 }

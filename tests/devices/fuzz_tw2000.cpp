@@ -11,7 +11,6 @@
 #include "devices/TerminalFrames.h"
 #include "devices/Tw2000Terminal.h"
 #include "foundation/CreateDB.h"
-#include "foundation/ProcessState.h"
 #include "foundation/Records.h"
 #include "support/MemoryDevices.h"
 #include "support/FuzzCheck.h"
@@ -93,10 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int issued = 0;
     line.onWrite = [&](const QByteArray &frame) { checkFrame(frame, issued); };
     RecordingDeviceHost host;
-    bool sells = false; // whether the next sale window makes a sale
-    host.saleWindow = [&] { state().SaleApplied = sells; };
     CardState card;
-    state().SaleApplied = false;
     // Every input starts from the same counts, so it replays alike.
     Exec(Store(), "UPDATE Gomast SET IssueCnt = CASE Gono WHEN '00002' THEN 2 ELSE 0 END");
     Tw2000Terminal terminal(line, card, host, Store());
@@ -125,14 +121,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         case 5:
             terminal.Start(1);
             break;
-        case 6: // the sale window closed, with or without a sale
-            host.current = (op >> 4 & 3) < 3 ? std::optional(customers[op >> 4 & 3]) : std::nullopt;
-            state().SaleApplied = op & 0x40;
-            terminal.SaleFollowUp();
+        case 6: { // the sale window closed, with or without a sale (of any row)
+            std::optional<SaleResult> sale;
+            if (op & 0x40 && (op >> 4 & 3) < 3) {
+                sale = SaleResult{};
+                sale->customerNum = customers[op >> 4 & 3];
+                sale->saleNum = (op >> 7) + 1;
+            }
+            terminal.SaleFollowUp(sale);
             break;
-        case 7: // whether the next sale window makes a sale
-            sells = op & 0x10;
-            break;
+        }
         case 8: { // raw bytes
             const size_t n = std::min<size_t>(next() % 64, size - at);
             line.inbox.append(reinterpret_cast<const char *>(data + at), qsizetype(n));

@@ -17,9 +17,9 @@ class TstCardCustomer : public QObject {
     std::unique_ptr<TestStore> store;
     qint64 kim = 0;
 
-    void sale(const QString &date, double pay, double points)
+    qint64 sale(const QString &date, double pay, double points)
     {
-        InsertRecord(Store(), "InOut", {{"Gono", "00001"}, {"GDate", date}, {"OutPay", pay}, {"bPoint", points}});
+        return InsertRecord(Store(), "InOut", {{"Gono", "00001"}, {"GDate", date}, {"OutPay", pay}, {"bPoint", points}});
     }
 
 private Q_SLOTS:
@@ -55,20 +55,19 @@ private Q_SLOTS:
         QCOMPARE(LoadCardCustomer(Store(), kim)->IssueCnt, 2);
     }
 
-    // The sale the history shows first: the latest date, and of one day the
-    // one entered last.
-    void latestSaleIsTheHistorysFirstRow()
+    // The card prints the sale just applied, also when it is dated before
+    // the customer's newest one.
+    void saleIsTheOneAppliedByItsNum()
     {
-        QVERIFY(!LatestSale(Store(), "00001"));
-        sale("2026-12-01", 10000, 100);
         sale("2026-12-14", 20000, 200);
-        sale("2026-12-14", 30000, 300);
-        sale("2026-11-30", 40000, 400);
-        const auto latest = LatestSale(Store(), "00001");
-        QVERIFY(latest);
-        QCOMPARE(latest->GDate, QString("2026-12-14"));
-        QCOMPARE(latest->OutPay, 30000.0);
-        QCOMPARE(latest->bPoint, 300.0);
+        const qint64 backDated = sale("2026-11-30", 40000, 400);
+        const auto loaded = LoadCardSale(Store(), backDated);
+        QVERIFY(loaded);
+        QCOMPARE(loaded->GDate, QString("2026-11-30"));
+        QCOMPARE(loaded->OutPay, 40000.0);
+        QCOMPARE(loaded->bPoint, 400.0);
+        Exec(Store(), "DELETE FROM InOut WHERE Num = ?", {backDated});
+        QVERIFY(!LoadCardSale(Store(), backDated));
     }
 };
 

@@ -61,23 +61,26 @@ private Q_SLOTS:
         QCOMPARE(TakeReaderLines(buffer, "0071234\r", 1, 5), QStringList{"00007"});
     }
 
-    // A reader stuck without CR fills the buffer: memory stays bounded, the
-    // overlong line is dropped, and the next card is read by its own number.
-    void overlongLineIsDroppedWithoutLookup()
+    // A reader stuck without CR: memory stays bounded, and the overlong line
+    // keeps its last characters, so the swipe that ends it still gives its
+    // one lookup, as does every line after it.
+    void overlongLineKeepsItsEnd()
     {
         CardBuffer buffer;
         const QByteArray noise(100'000, '7');
         for (int i = 0; i < 10; ++i)
             QVERIFY(TakeReaderLines(buffer, noise, 1, 5).isEmpty());
         QCOMPARE(buffer.text().size(), CardBuffer::Capacity);
-        QVERIFY(TakeReaderLines(buffer, "\r", 1, 5).isEmpty());
+        QCOMPARE(TakeReaderLines(buffer, "\r", 1, 5), QStringList{"77777"});
         QVERIFY(buffer.text().isEmpty());
         QCOMPARE(TakeReaderLines(buffer, "54321\r", 1, 5), QStringList{"54321"});
 
-        QVERIFY(TakeReaderLines(buffer, noise + "\r" + "12345\r", 1, 5) == QStringList{"12345"});
-        // Just under the limit is still a line.
-        QCOMPARE(TakeReaderLines(buffer, QByteArray(CardBuffer::Capacity - 1, '1') + '\r', 1, 5),
-            QStringList{"11111"});
+        QCOMPARE(TakeReaderLines(buffer, noise + "\r" + "12345\r", 1, 5), (QStringList{"77777", "12345"}));
+        // 4,200 noise bytes, then a swipe: the line's last 256 characters
+        // end with the swipe's ten.
+        QVERIFY(TakeReaderLines(buffer, QByteArray(4'200, 'x'), 247, 5).isEmpty());
+        QCOMPARE(TakeReaderLines(buffer, "0000100000\r", 247, 5), QStringList{"00001"});
+        QCOMPARE(TakeReaderLines(buffer, "0000200000\r", 1, 5), QStringList{"00002"});
     }
 };
 

@@ -12,7 +12,6 @@
 #include "devices/TerminalFrames.h"
 #include "foundation/CreateDB.h"
 #include "foundation/IniFile.h"
-#include "foundation/ProcessState.h"
 #include "foundation/Records.h"
 #include "foundation/Settings.h"
 #include "support/StoreQuery.h"
@@ -95,15 +94,24 @@ class TstKb101sTerminal : public QObject {
         return device.commands.mid(from).count(recorded(frame));
     }
 
-    // What applying a sale writes: the InOut row and the new point balance.
-    CardSale sell(qint64 num, const QString &date, double pay, double points)
+    // What applying a sale writes, the InOut row and the new point balance,
+    // and what the sale window gives: the sale as printed and as stored.
+    std::pair<CardSale, SaleResult> sell(qint64 num, const QString &date, double pay, double points)
     {
         const QString gono = scalar("SELECT Gono FROM Gomast WHERE Num = ?", {num}).toString();
-        InsertRecord(
+        SaleResult result;
+        result.customerNum = num;
+        result.saleNum = InsertRecord(
             Store(), "InOut", {{"Gono", gono}, {"GDate", date}, {"OutPay", pay}, {"bPoint", points}});
         Exec(Store(), "UPDATE Gomast SET BonusJanPay = BonusJanPay + ? WHERE Num = ?", {points, num});
-        state().SaleApplied = true;
-        return {date, pay, points};
+        return {{date, pay, points}, result};
+    }
+    static SaleResult saleOf(qint64 customerNum, qint64 saleNum)
+    {
+        SaleResult result;
+        result.customerNum = customerNum;
+        result.saleNum = saleNum;
+        return result;
     }
     double balance(qint64 num)
     {
@@ -135,7 +143,6 @@ private Q_SLOTS:
         host->current = kim;
         host->show();
         card = CardState{};
-        state().SaleApplied = false;
         device = Kb101sDevice{};
         makeTerminal(20ms);
     }
@@ -150,13 +157,32 @@ private Q_SLOTS:
         store.reset();
     }
 
-    void startGoesBackToWaitingWithTheResetFrame()
+    // A start puts a waiting terminal back to waiting with the reset frame;
+    // one writing, printing or giving a card back is left alone.
+    void startLeavesABusyTerminalAlone_data()
     {
-        card.TerminalOperation = 4;
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<bool>("started");
+        QTest::newRow("waiting") << 0 << true;
+        QTest::newRow("card reported") << 2 << true;
+        QTest::newRow("issuing") << 1 << false;
+        QTest::newRow("giving back") << 3 << false;
+        QTest::newRow("adding a sale") << 4 << false;
+    }
+    void startLeavesABusyTerminalAlone()
+    {
+        QFETCH(int, operation);
+        QFETCH(bool, started);
+        terminal->TerminalOperation = Kb101sTerminal::Operation(operation);
         terminal->Start(3);
-        EXPECT_SENT(QByteArray::fromHex("024330300340"));
-        QCOMPARE(card.TerminalOperation, 0);
-        QCOMPARE(host->log, QStringList{"<STX>C00<ETX>@"});
+        if (started) {
+            EXPECT_SENT(QByteArray::fromHex("024330300340"));
+            QCOMPARE(terminal->TerminalOperation, Kb101sTerminal::Operation::WaitingForCard);
+            QCOMPARE(host->log, QStringList{"<STX>C00<ETX>@"});
+        } else {
+            QCOMPARE(int(terminal->TerminalOperation), operation);
+        }
+        nothingSent();
     }
 
     // While the terminal's second runs, replies, buttons and the follow-up
@@ -171,7 +197,7 @@ private Q_SLOTS:
         reply("P6002"); // a blank card
         QTest::qWait(50);
         terminal->EjectButton();
-        terminal->SaleFollowUp();
+        terminal->SaleFollowUp(std::nullopt);
         QCOMPARE(com->received(), QByteArray());
         QVERIFY(!card.CardInTerminal);
 
@@ -179,7 +205,7 @@ private Q_SLOTS:
         QCOMPARE(host->log,
             (QStringList{"<STX>C14<ETX>", "<STX>P1402<ETX>", "<STX>C14<ETX>", "<STX>P6002<ETX>",
                 "<STX>C10<ETX>", "<STX>C20<ETX>", "<STX>C20<ETX>"}));
-        QCOMPARE(card.TerminalOperation, 3);
+        QCOMPARE(terminal->TerminalOperation, Kb101sTerminal::Operation::GivingBack);
         QVERIFY(!card.NewCard);
         QVERIFY(card.CardInTerminal); // until the terminal says it gave the card back
         reply("P2000");
@@ -219,19 +245,17 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(int, row);
         Exec(Store(), "UPDATE Gomast SET IssueCnt = ? WHERE Num = ?", {kimIssueCount, kim});
-        state().SaleApplied = true; // from an earlier sale
 
         terminal->ReadButton();
         EXPECT_SENT(WaitForCardFrame());
         reply(answer);
         EXPECT_SENT(AnswerCardFrame());
-        QCOMPARE(card.TerminalOperation, 2);
+        QCOMPARE(terminal->TerminalOperation, Kb101sTerminal::Operation::CardReported);
         QVERIFY(!card.NewCard);
         reply("P1000");
         if (message.isEmpty()) {
             QTRY_COMPARE(host->sold, QList<qint64>{kim});
             QVERIFY(card.CardInTerminal);
-            QVERIFY(!state().SaleApplied);
             QCOMPARE(card.CardNumber, QString("00001"));
             nothingSent();
         } else {
@@ -239,7 +263,7 @@ private Q_SLOTS:
             QCOMPARE(store->prompter.shown, QStringList{message});
             QVERIFY(host->sold.isEmpty());
             QVERIFY(!card.CardInTerminal);
-            QCOMPARE(card.TerminalOperation, 3);
+            QCOMPARE(terminal->TerminalOperation, Kb101sTerminal::Operation::GivingBack);
             QCOMPARE(host->log.last(), QString("<STX>P1000<ETX>")); // a refusal's frame is not logged
         }
         if (row)
@@ -269,14 +293,14 @@ private Q_SLOTS:
         QFETCH(QByteArray, answer);
         QFETCH(QString, message);
         QFETCH(int, after);
-        card.TerminalOperation = operation;
+        terminal->TerminalOperation = Kb101sTerminal::Operation(operation);
         card.CardInTerminal = true;
         card.NewCard = true;
 
         reply(answer);
         EXPECT_SENT(GiveBackFrame());
         QCOMPARE(store->prompter.shown, QStringList{message});
-        QCOMPARE(card.TerminalOperation, after);
+        QCOMPARE(int(terminal->TerminalOperation), after);
         QVERIFY(card.CardInTerminal && card.NewCard); // left as they are
         QCOMPARE(host->log, QStringList{FrameLogText(Kb101sDevice::Reply(answer))});
 
@@ -312,7 +336,7 @@ private Q_SLOTS:
             QTest::qWait(30);
         }
         EXPECT_SENT(AnswerCardFrame());
-        card.TerminalOperation = 0;
+        terminal->TerminalOperation = Kb101sTerminal::Operation::WaitingForCard;
         com->send(Kb101sDevice::Reply("P6100") + Kb101sDevice::Reply("P6100"));
         EXPECT_SENT(AnswerReadyFrame() + AnswerReadyFrame());
         QVERIFY(store->prompter.shown.isEmpty());
@@ -323,20 +347,30 @@ private Q_SLOTS:
         card.CardInTerminal = true;
         card.CardNumber = "00002";
         card.CardRow = 6;
-        state().SaleApplied = true;
-        terminal->SaleFollowUp();
-        EXPECT_SENT(GiveBackFrame());
+        const SaleResult sale = sell(kim, "2026-03-15", 1000, 50).second;
+        terminal->SaleFollowUp(sale);
+        EXPECT_SENT(StartFrame() + GiveBackFrame()); // started first, as the activation would
         QCOMPARE(store->prompter.shown, QStringList{"카드번호가 다릅니다."});
-        QCOMPARE(card.TerminalOperation, 3);
-        QVERIFY(!state().SaleApplied);
+        QCOMPARE(terminal->TerminalOperation, Kb101sTerminal::Operation::GivingBack);
         QVERIFY(!card.CardInTerminal);
-        QVERIFY(host->log.isEmpty());
+        QCOMPARE(host->log, QStringList{FrameLogText(StartFrame())}); // the give-back after a refusal is not logged
 
         // Without a card the follow-up does nothing.
-        state().SaleApplied = true;
-        terminal->SaleFollowUp();
+        terminal->SaleFollowUp(sale);
         nothingSent();
-        QVERIFY(state().SaleApplied);
+    }
+
+    // A blank card is issued only with a number the stripe holds: another
+    // length is refused before the customer's issue count grows.
+    void numberNotFiveCharactersIsNotIssued()
+    {
+        UpdateRecord(Store(), "Gomast", kim, {{"Gono", "000001"}});
+        card.CardInTerminal = card.NewCard = true;
+        terminal->SaleFollowUp(sell(kim, "2026-03-15", 1000, 50).second);
+        EXPECT_SENT(StartFrame() + GiveBackFrame());
+        QCOMPARE(store->prompter.shown, QStringList{CardNumberSizeMessage});
+        QCOMPARE(issueCount(kim), 0);
+        QVERIFY(!card.CardInTerminal && !card.NewCard);
     }
 
     void storeFailureGivesTheCardBack()
@@ -350,7 +384,7 @@ private Q_SLOTS:
         QCOMPARE(store->prompter.shown.size(), 1);
         QVERIFY(!store->prompter.shown[0].isEmpty());
         QVERIFY(!card.CardInTerminal);
-        QCOMPARE(card.TerminalOperation, 3);
+        QCOMPARE(terminal->TerminalOperation, Kb101sTerminal::Operation::GivingBack);
         QVERIFY(host->sold.isEmpty());
         Exec(Store(), "ALTER TABLE GomastAway RENAME TO Gomast");
     }
@@ -369,10 +403,10 @@ private Q_SLOTS:
             device.commands, (QByteArrayList{recorded(StartFrame()), WaitForCardFrame(), AnswerCardFrame()}));
         QVERIFY(host->sold.isEmpty()); // the operator picks the customer
 
-        const CardSale first = sell(kim, "2026-03-15", 12000, 600);
+        const auto [first, firstSale] = sell(kim, "2026-03-15", 12000, 600);
         host->log.clear();
         terminal->Start(3); // the main window's activation as the sale window closes
-        terminal->SaleFollowUp();
+        terminal->SaleFollowUp(firstSale);
         QTRY_VERIFY(device.givenBack);
         QTRY_VERIFY(countOf(WaitForCardFrame(), 3) > 0);
 
@@ -389,7 +423,7 @@ private Q_SLOTS:
         QCOMPARE(device.givenBack->printed.keys(), (QList<int>{0, 1, 2, 3, 4, 5}));
         QCOMPARE(device.givenBack->printed[5], printed(PrintSaleFrame(5, first, 1600)));
         QCOMPARE(issueCount(kim), 1);
-        QVERIFY(!card.CardInTerminal && !card.NewCard && !state().SaleApplied);
+        QVERIFY(!card.CardInTerminal && !card.NewCard);
         QStringList log;
         const QByteArrayList answers{"P4000", "P5000", "P5000", "P5000", "P5000", "P5000", "P5000", "P2000"};
         log << FrameLogText(frames[0]);
@@ -398,11 +432,15 @@ private Q_SLOTS:
         log << FrameLogText(WaitForCardFrame());
         QCOMPARE(host->log.mid(0, log.size()), log);
 
-        // The same card again: its customer's sale window, and the next row.
+        // The same card again: its customer's sale window, and the next row;
+        // the sale is back-dated, behind one entered at another counter, and
+        // is printed all the same.
+        sell(kim, "2026-03-20", 7000, 0);
         CardSale second;
         host->saleWindow = [&] {
-            second = sell(kim, "2026-03-16", 5000, 250);
-            terminal->SaleFollowUp();
+            SaleResult stored;
+            std::tie(second, stored) = sell(kim, "2026-03-16", 5000, 250);
+            terminal->SaleFollowUp(stored);
         };
         const qsizetype before = device.commands.size();
         device.slot = std::exchange(device.givenBack, std::nullopt);
@@ -411,9 +449,9 @@ private Q_SLOTS:
         const QByteArrayList again = device.commands.mid(before);
         const qsizetype read = again.indexOf(AnswerCardFrame());
         QVERIFY(read > 0);
-        QCOMPARE(again.mid(read + 1, 3),
-            (QByteArrayList{
-                WriteStripeFrame("00001", 1, 6), PrintSaleFrame(6, second, 1850), GiveBackFrame()}));
+        QCOMPARE(again.mid(read + 1, 4),
+            (QByteArrayList{recorded(StartFrame()), WriteStripeFrame("00001", 1, 6), PrintSaleFrame(6, second, 1850),
+                GiveBackFrame()}));
         QCOMPARE(device.givenBack->stripe, "1000010106" + QByteArray(20, '0'));
         QCOMPARE(device.givenBack->printed.keys(), (QList<int>{0, 1, 2, 3, 4, 5, 6}));
         QCOMPARE(issueCount(kim), 1);
@@ -426,10 +464,7 @@ private Q_SLOTS:
     {
         deviceAnswers();
         device.insertCard("00001", 0, 7);
-        host->saleWindow = [&] {
-            state().SaleApplied = true; // and no sale stored
-            terminal->SaleFollowUp();
-        };
+        host->saleWindow = [&] { terminal->SaleFollowUp(saleOf(kim, 999)); }; // and no sale stored
         terminal->ReadButton();
         QTRY_VERIFY(device.givenBack);
         QCOMPARE(host->sold, QList<qint64>{kim});
@@ -445,8 +480,9 @@ private Q_SLOTS:
         device.insertCard("00001", 0, 24);
         CardSale sale;
         host->saleWindow = [&] {
-            sale = sell(kim, "2026-04-01", 30000, 1500);
-            terminal->SaleFollowUp();
+            SaleResult stored;
+            std::tie(sale, stored) = sell(kim, "2026-04-01", 30000, 1500);
+            terminal->SaleFollowUp(stored);
         };
         terminal->ReadButton();
         QTRY_VERIFY(device.givenBack);
@@ -494,7 +530,7 @@ private Q_SLOTS:
     {
         deviceAnswers();
         device.insertCard("00001", 0, 5);
-        host->saleWindow = [&] { terminal->SaleFollowUp(); }; // cancelled
+        host->saleWindow = [&] { terminal->SaleFollowUp(std::nullopt); }; // cancelled
         terminal->ReadButton();
         QTRY_VERIFY(device.givenBack);
         QCOMPARE(host->sold, QList<qint64>{kim});
@@ -524,15 +560,15 @@ private Q_SLOTS:
         device.insertBlank();
         QTRY_VERIFY(card.NewCard);
         settle();
-        sell(kim, "2026-05-05", 1000, 50);
+        const SaleResult sale = sell(kim, "2026-05-05", 1000, 50).second;
         device.failNext = "15";
-        terminal->SaleFollowUp();
+        terminal->SaleFollowUp(sale);
         QTRY_COMPARE(store->prompter.shown.size(), 2);
         QCOMPARE(store->prompter.shown[1], QString("쓰기 데이터 길이 이상(30 byte 가 아닐 경우)"));
         QTRY_COMPARE(device.commands.last(), GiveBackFrame());
         settle();
         QCOMPARE(device.commands.last(), GiveBackFrame());
-        QCOMPARE(card.TerminalOperation, 0);
+        QCOMPARE(terminal->TerminalOperation, Kb101sTerminal::Operation::WaitingForCard);
         QCOMPARE(issueCount(kim), 1); // counted when the stripe was asked for
         terminal->ReadButton();
         QTRY_COMPARE(device.commands.last(), WaitForCardFrame());

@@ -10,7 +10,6 @@
 #include "foundation/Cp949.h"
 #include "foundation/IniFile.h"
 #include "foundation/Johab.h"
-#include "foundation/ProcessState.h"
 #include "foundation/Records.h"
 #include "foundation/Settings.h"
 #include "support/StoreQuery.h"
@@ -80,14 +79,17 @@ class TstTp3700Terminal : public QObject {
         host->log.clear();
         device = Tp3700Device{};
     }
-    // What the sale window does when a sale is applied: the sale row, the
-    // customer's new balance and the flag.
-    void sell(qint64 num, double pay, double points)
+    // What the sale window does when a sale is applied: the sale row and the
+    // customer's new balance; it gives the sale.
+    SaleResult sell(qint64 num, double pay, double points)
     {
         const QString gono = scalar("SELECT Gono FROM Gomast WHERE Num = ?", {num}).toString();
-        InsertRecord(Store(), "InOut", {{"Gono", gono}, {"GDate", "2026-03-05"}, {"OutPay", pay}, {"bPoint", points}});
+        SaleResult result;
+        result.customerNum = num;
+        result.saleNum = InsertRecord(
+            Store(), "InOut", {{"Gono", gono}, {"GDate", "2026-03-05"}, {"OutPay", pay}, {"bPoint", points}});
         Exec(Store(), "UPDATE Gomast SET BonusJanPay = BonusJanPay + ? WHERE Num = ?", {points, num});
-        state().SaleApplied = true;
+        return result;
     }
     int issueCount(qint64 num) { return scalar("SELECT IssueCnt FROM Gomast WHERE Num = ?", {num}).toInt(); }
     QList<QByteArray> framesOf(char letter) const
@@ -119,7 +121,6 @@ private Q_SLOTS:
         host->show();
         card = CardState{};
         device = Tp3700Device{};
-        state().SaleApplied = false;
         terminal = std::make_unique<Tp3700Terminal>(card, *host, Store());
     }
     void cleanup()
@@ -184,12 +185,17 @@ private Q_SLOTS:
         QCOMPARE(host->raised, 1);
         QVERIFY(host->sold.isEmpty());
 
-        host->current = seven; // the operator picks the customer and sells
-        sell(seven, 12000, 100);
-        terminal->SaleFollowUp();
-        QVERIFY(!card.CardInTerminal && !card.NewCard && !state().SaleApplied);
+        // The operator picks the customer and sells; the main window's
+        // activation comes while the card is issued, and leaves the terminal
+        // to it.
+        const qsizetype before = device.Frames().size();
+        terminal->SaleFollowUp(sell(seven, 12000, 100));
+        QVERIFY(!card.CardInTerminal && !card.NewCard);
         QCOMPARE(issueCount(seven), 1);
+        terminal->Start(1);
         settle();
+        for (const QByteArray &frame : device.Frames().mid(before))
+            QVERIFY2(QByteArray("IPX").contains(frame[1]), frame.constData());
 
         const QList<QByteArray> issued = framesOf('I');
         QCOMPARE(issued.size(), 1);
@@ -216,11 +222,12 @@ private Q_SLOTS:
         QCOMPARE(issuedCard.lineField, 12);
 
         // The same card again: the sale window opens, the sale takes line 10.
-        host->saleWindow = [&] { sell(seven, 3000, 30); };
+        std::optional<SaleResult> stored;
+        host->saleWindow = [&] { stored = sell(seven, 3000, 30); };
         send(device.InsertCard(issuedCard));
         QCOMPARE(host->sold, QList<qint64>{seven});
         QCOMPARE(card.CardNumber, QString("00007"));
-        terminal->SaleFollowUp();
+        terminal->SaleFollowUp(stored);
         settle();
         QCOMPARE(framesOf('P').size(), 2);
         QCOMPARE(framesOf('P').last().mid(2, 10), QByteArray("10" "00004630"));
@@ -253,12 +260,9 @@ private Q_SLOTS:
         QVERIFY(!card.CardInTerminal);
 
         // A later sale for that customer prints nothing on the card that left.
-        host->current = two;
-        sell(two, 1000, 10);
-        terminal->SaleFollowUp();
+        terminal->SaleFollowUp(sell(two, 1000, 10));
         settle();
         QCOMPARE(device.Frames(), QList<QByteArray>{Eject});
-        QVERIFY(state().SaleApplied); // no card took the sale
     }
 
     // Until the terminal has identified itself as terminal 1 every card is refused.
@@ -297,9 +301,7 @@ private Q_SLOTS:
         Exec(Store(), "UPDATE Gomast SET BonusJanPay = -500 WHERE Num = ?", {seven});
         startIdentified();
         send(device.InsertBlank());
-        host->current = seven;
-        sell(seven, 2000, 0);
-        terminal->SaleFollowUp();
+        terminal->SaleFollowUp(sell(seven, 2000, 0));
         settle();
         QCOMPARE(framesOf('I').value(0).mid(16, 8), QByteArray("00000000"));
         QCOMPARE(framesOf('P').value(0).mid(4, 8), QByteArray("00000000"));
@@ -337,11 +339,11 @@ private Q_SLOTS:
         send(device.InsertCard(known));
         QCOMPARE(host->sold, QList<qint64>{seven});
         QVERIFY(card.CardInTerminal);
-        terminal->SaleFollowUp();
+        terminal->SaleFollowUp(std::nullopt);
         settle();
         QCOMPARE(device.Frames(), QList<QByteArray>{Eject});
         QVERIFY(!card.CardInTerminal);
-        terminal->SaleFollowUp(); // nothing more
+        terminal->SaleFollowUp(std::nullopt); // nothing more
         settle();
         QCOMPARE(device.Frames().size(), 1);
     }
@@ -349,14 +351,13 @@ private Q_SLOTS:
     void saleForAnotherCustomerGivesTheCardBack()
     {
         startIdentified();
-        host->saleWindow = [&] {
-            host->current = two; // the operator moved to another customer
-            sell(two, 1000, 10);
-        };
+        std::optional<SaleResult> stored;
+        // The operator moved to another customer.
+        host->saleWindow = [&] { stored = sell(two, 1000, 10); };
         Tp3700Device::Card known;
         known.customer = 7;
         send(device.InsertCard(known));
-        terminal->SaleFollowUp();
+        terminal->SaleFollowUp(stored);
         settle();
         QCOMPARE(store->prompter.shown, QStringList{"카드번호가 다릅니다."});
         QCOMPARE(device.Frames(), QList<QByteArray>{Eject});
@@ -369,9 +370,7 @@ private Q_SLOTS:
         Exec(Store(), "UPDATE Gomast SET BonusJanPay = 100000000 WHERE Num = ?", {seven});
         startIdentified();
         send(device.InsertBlank());
-        host->current = seven;
-        sell(seven, 1000, 10);
-        terminal->SaleFollowUp();
+        terminal->SaleFollowUp(sell(seven, 1000, 10));
         settle();
         QCOMPARE(issueCount(seven), 0);
         QCOMPARE(device.Frames(), QList<QByteArray>{Eject});

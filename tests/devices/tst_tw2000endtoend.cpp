@@ -11,7 +11,6 @@
 #include "devices/Tw2000Terminal.h"
 #include "foundation/CreateDB.h"
 #include "foundation/IniFile.h"
-#include "foundation/ProcessState.h"
 #include "foundation/Records.h"
 #include "foundation/Settings.h"
 #include "support/StoreQuery.h"
@@ -108,7 +107,6 @@ private Q_SLOTS:
         values = NewCustomerValues("00002", "이두리", QDate(2026, 1, 1));
         values["IssueCnt"] = 2;
         lee = InsertRecord(Store(), "Gomast", values);
-        state().SaleApplied = false;
         card = {};
         sells = true;
 
@@ -127,15 +125,17 @@ private Q_SLOTS:
         // The sale window, then the main window's steps after it closes: its
         // activation restarts the terminal, then the sale follow-up.
         host->saleWindow = [this] {
+            std::optional<SaleResult> sale;
             if (sells) {
                 const QString gono = LoadCardCustomer(Store(), *host->current)->Gono;
-                InsertRecord(Store(), "InOut",
+                sale = SaleResult{};
+                sale->customerNum = *host->current;
+                sale->saleNum = InsertRecord(Store(), "InOut",
                     {{"Gono", gono}, {"GDate", "2026-04-15"}, {"OutPay", 32000}, {"bPoint", 320}});
                 Exec(Store(), "UPDATE Gomast SET BonusJanPay = BonusJanPay + 320 WHERE Gono = ?", {gono});
-                state().SaleApplied = true;
             }
             terminal->Start(1);
-            terminal->SaleFollowUp();
+            terminal->SaleFollowUp(sale);
         };
         line = std::make_unique<PtyTerminalLine>(device);
         terminal = std::make_unique<Tw2000Terminal>(*line, card, *host, Store());
@@ -245,7 +245,7 @@ private Q_SLOTS:
         QCOMPARE(shown(), QStringList{"카드 위치 이상"});
         QCOMPARE(device.Commands().mid(1), (QList<QByteArray>{"C61", "C00"}));
         QVERIFY(host->sold.isEmpty());
-        QCOMPARE(card.TerminalOperation, 0);
+        QCOMPARE(terminal->TerminalOperation, Tw2000Terminal::Operation::Idle);
 
         // The read button tries again.
         device.Reinsert();

@@ -7,13 +7,14 @@
 #include "devices/Tw2000Frames.h"
 #include "devices/Tw2000Terminal.h"
 #include "foundation/CreateDB.h"
-#include "foundation/ProcessState.h"
 #include "foundation/Records.h"
+#include "support/DriveModal.h"
 #include "support/MemoryDevices.h"
 #include "support/StoreQuery.h"
 #include "support/TestDeviceHost.h"
 #include "support/TestStore.h"
 
+#include <QDialog>
 #include <QTest>
 #include <QTimer>
 
@@ -24,6 +25,8 @@ namespace {
 
 const QByteArray Ack(1, ctl::ACK);
 const QByteArray Enq(1, ctl::ENQ);
+// The start command the sale follow-up sends first, as the activation would.
+const QByteArray Start = tw2000::Frame(tw2000::StartCommand);
 
 QByteArray reply(char letter, const QByteArray &command, const QByteArray &code, const QByteArray &data = {})
 {
@@ -72,11 +75,16 @@ class TstTw2000Terminal : public QObject {
         answer(positive("61", stripe));
     }
 
-    void sale(const QString &gono, double pay, double points)
+    // A sale for the customer as the sale window stores and gives it.
+    SaleResult sale(qint64 num, double pay, double points)
     {
-        InsertRecord(Store(), "InOut", {{"Gono", gono}, {"GDate", "2026-03-07"}, {"OutPay", pay}, {"bPoint", points}});
-        Exec(Store(), "UPDATE Gomast SET BonusJanPay = BonusJanPay + ? WHERE Gono = ?", {points, gono});
-        state().SaleApplied = true;
+        const QString gono = scalar("SELECT Gono FROM Gomast WHERE Num = ?", {num}).toString();
+        SaleResult result;
+        result.customerNum = num;
+        result.saleNum = InsertRecord(
+            Store(), "InOut", {{"Gono", gono}, {"GDate", "2026-03-07"}, {"OutPay", pay}, {"bPoint", points}});
+        Exec(Store(), "UPDATE Gomast SET BonusJanPay = BonusJanPay + ? WHERE Num = ?", {points, num});
+        return result;
     }
 
     int issueCount(qint64 num) { return scalar("SELECT IssueCnt FROM Gomast WHERE Num = ?", {num}).toInt(); }
@@ -94,7 +102,6 @@ private Q_SLOTS:
         lee = InsertRecord(Store(), "Gomast", values);
         park = InsertRecord(Store(), "Gomast", NewCustomerValues("000030", "박세찌", QDate(2026, 1, 1)));
         card = {};
-        state().SaleApplied = false;
         host = std::make_unique<TestDeviceHost>();
         line = std::make_unique<MemoryLine>();
         terminal = std::make_unique<Tw2000Terminal>(*line, card, *host, Store());
@@ -109,12 +116,12 @@ private Q_SLOTS:
 
     void startExchangesStartCommandAndRests()
     {
-        card.TerminalOperation = 5;
+        terminal->TerminalOperation = Tw2000Terminal::Operation::Reading;
         terminal->Start(1);
         QVERIFY(terminal->Timer1->isActive());
         QCOMPARE(terminal->Timer1->interval(), 1000);
         QCOMPARE(terminal->Timer1->objectName(), QString("Timer1"));
-        QCOMPARE(card.TerminalOperation, 0);
+        QCOMPARE(terminal->TerminalOperation, Tw2000Terminal::Operation::Idle);
         QCOMPARE(terminal->LinkState(), 1);
         QCOMPARE(sent(), QList<QByteArray>{tw2000::Frame(tw2000::StartCommand)});
         answer(positive("20"));
@@ -146,7 +153,7 @@ private Q_SLOTS:
         QVERIFY(!terminal->Timer1->isActive());
         QVERIFY(terminal->Timer2->isActive());
         QCOMPARE(terminal->Timer2->objectName(), QString("Timer2"));
-        QCOMPARE(card.TerminalOperation, 4);
+        QCOMPARE(terminal->TerminalOperation, Tw2000Terminal::Operation::Reading);
         QCOMPARE(sent(), QList<QByteArray>{tw2000::Frame(tw2000::ReadStripe)});
         terminal->Timer2Timer();
         QVERIFY(terminal->Timer2->isActive());
@@ -182,20 +189,18 @@ private Q_SLOTS:
         QFETCH(bool, newCard);
         QFETCH(int, row);
         QFETCH(QString, message);
-        state().SaleApplied = true; // left over: a read starts afresh
         insertCard(stripe);
 
         QCOMPARE(host->sold.size(), sells ? 1 : 0);
         QCOMPARE(card.CardInTerminal, cardIn);
         QCOMPARE(card.NewCard, newCard);
         QCOMPARE(card.CardRow, row);
-        QCOMPARE(card.TerminalOperation, 0);
-        QVERIFY(!state().SaleApplied);
+        QCOMPARE(terminal->TerminalOperation, Tw2000Terminal::Operation::Idle);
         QVERIFY(terminal->ReadAccumulator().isEmpty());
         if (message.isEmpty()) {
             QVERIFY(shown().isEmpty());
             QVERIFY(sent().isEmpty());
-            QCOMPARE(card.PrintStep, newCard ? 1 : 6);
+            QCOMPARE(terminal->PrintStep, newCard ? Tw2000Terminal::Step::MemberNumber : Tw2000Terminal::Step::SaleLine);
         } else {
             QCOMPARE(shown(), QStringList{message});
             QCOMPARE(sent(), QList<QByteArray>{tw2000::Frame(tw2000::GiveBack)});
@@ -209,14 +214,13 @@ private Q_SLOTS:
         QCOMPARE(host->sold, QList<qint64>{lee});
         QCOMPARE(card.CardNumber, QString("00002"));
         QCOMPARE(card.CardIssueCount, 2);
-        sale("00002", 25000, 250);
-        terminal->SaleFollowUp();
-        QCOMPARE(card.TerminalOperation, 5);
-        QCOMPARE(sent(), QList<QByteArray>{tw2000::Frame(tw2000::WriteStripe, "1000020207")});
+        terminal->SaleFollowUp(sale(lee, 25000, 250));
+        QCOMPARE(terminal->TerminalOperation, Tw2000Terminal::Operation::WritingAndPrinting);
+        QCOMPARE(sent(), (QList<QByteArray>{Start, tw2000::Frame(tw2000::WriteStripe, "1000020207")}));
         answer(positive("70"));
         QCOMPARE(sent(), QList<QByteArray>{tw2000::Frame(tw2000::PrintSale, "07\x1f" "20307    25,000      250      250")});
         QVERIFY(!card.CardInTerminal);
-        QCOMPARE(card.TerminalOperation, 0);
+        QCOMPARE(terminal->TerminalOperation, Tw2000Terminal::Operation::Idle);
         answer(positive("91"));
         QVERIFY(sent().isEmpty());
         QCOMPARE(terminal->LinkState(), 1);
@@ -227,11 +231,9 @@ private Q_SLOTS:
     void blankCardIsIssuedWithItsHeader()
     {
         insertCard({});
-        host->current = kim;
-        sale("00001", 1234567, 12345);
-        terminal->SaleFollowUp();
+        terminal->SaleFollowUp(sale(kim, 1234567, 12345));
         QCOMPARE(issueCount(kim), 1);
-        QCOMPARE(sent(), QList<QByteArray>{tw2000::Frame(tw2000::WriteStripe, "1000010105")});
+        QCOMPARE(sent(), (QList<QByteArray>{Start, tw2000::Frame(tw2000::WriteStripe, "1000010105")}));
         const QList<QByteArray> rows = {tw2000::Frame(tw2000::PrintHeader, tw2000::MemberNumberLine("00001", 1)),
             tw2000::Frame(tw2000::PrintHeader, tw2000::MemberNameLine("김하나")),
             tw2000::Frame(tw2000::PrintHeader, tw2000::TitleLine("행복마트")),
@@ -247,8 +249,6 @@ private Q_SLOTS:
         }
         QVERIFY(!card.CardInTerminal);
         QVERIFY(!card.NewCard);
-        QVERIFY(!state().SaleApplied);
-        QCOMPARE(card.PrintStep, 7);
         QVERIFY(shown().isEmpty());
     }
 
@@ -271,24 +271,19 @@ private Q_SLOTS:
         QFETCH(bool, sold);
         QFETCH(qint64, customer);
         QFETCH(QString, message);
-        host->saleWindow = [&] {
-            if (sold)
-                sale("00001", 1000, 10);
-        };
         insertCard(stripe);
-        host->current = QList<qint64>{kim, lee, park}[customer];
+        std::optional<SaleResult> stored;
         if (sold)
-            state().SaleApplied = true;
-        terminal->SaleFollowUp();
-        QCOMPARE(sent(), QList<QByteArray>{tw2000::Frame(tw2000::GiveBack)});
+            stored = sale(QList<qint64>{kim, lee, park}[customer], 1000, 10);
+        terminal->SaleFollowUp(stored);
+        QCOMPARE(sent(), (QList<QByteArray>{Start, tw2000::Frame(tw2000::GiveBack)}));
         QCOMPARE(shown(), message.isEmpty() ? QStringList() : QStringList{message});
         QVERIFY(!card.CardInTerminal);
         QVERIFY(!card.NewCard);
-        QVERIFY(!state().SaleApplied);
         QCOMPARE(issueCount(kim), 0);
         QCOMPARE(issueCount(park), 0);
         // Nothing more to follow up.
-        terminal->SaleFollowUp();
+        terminal->SaleFollowUp(stored);
         QVERIFY(sent().isEmpty());
     }
 
@@ -313,7 +308,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         card.CardInTerminal = card.NewCard = true;
         terminal->Start(1);
-        card.TerminalOperation = operation;
+        terminal->TerminalOperation = Tw2000Terminal::Operation(operation);
         sent();
         if (afterEnq) {
             line->deliver(Ack);
@@ -322,7 +317,7 @@ private Q_SLOTS:
         line->deliver(input);
         QCOMPARE(sent(), QList<QByteArray>{tw2000::Frame(tw2000::Reset)});
         QCOMPARE(shown(), QStringList{message});
-        QCOMPARE(card.TerminalOperation, 0);
+        QCOMPARE(terminal->TerminalOperation, Tw2000Terminal::Operation::Idle);
         QCOMPARE(terminal->LinkState(), 1);
         QVERIFY(card.CardInTerminal && card.NewCard); // left as they were
     }
@@ -361,22 +356,40 @@ private Q_SLOTS:
         QVERIFY(sent().isEmpty());
     }
 
-    // Configuration restarts Timer1 just before a sale's card is written;
-    // the card still in the slot must not be read again halfway.
-    void pollDoesNotCutIntoPrinting()
+    // The main window's activation may come while the card is written: it
+    // neither restarts the terminal nor has the card read again halfway.
+    void activationDoesNotCutIntoPrinting()
     {
         insertCard({});
         terminal->Start(1);
         sent();
-        host->current = kim;
-        sale("00001", 1000, 10);
-        terminal->SaleFollowUp();
+        terminal->SaleFollowUp(sale(kim, 1000, 10));
         sent();
+        terminal->Start(1);
         terminal->Timer1Timer();
         QVERIFY(sent().isEmpty());
-        QCOMPARE(card.TerminalOperation, 5);
+        QCOMPARE(terminal->TerminalOperation, Tw2000Terminal::Operation::WritingAndPrinting);
         answer(positive("70"));
         QCOMPARE(sent().value(0).left(4), QByteArray("\x02" "C90"));
+    }
+
+    // While a window of the program is open over the main window, a card in
+    // the slot is not read: it would open a second sale window.
+    void pollWaitsWhileAWindowIsOpen()
+    {
+        host->show();
+        host->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(host.get()));
+        line->dsrOn = true;
+        QDialog window(host.get());
+        DriveModal(window, [&](QDialog &) {
+            terminal->Timer1Timer();
+            QVERIFY(sent().isEmpty());
+        });
+        host->activateWindow(); // as the window system does once the window closed
+        QTRY_VERIFY(host->IsActiveForm());
+        terminal->Timer1Timer();
+        QCOMPARE(sent(), QList<QByteArray>{tw2000::Frame(tw2000::ReadStripe)});
     }
 
     void noiseStaysBounded()
@@ -393,7 +406,7 @@ private Q_SLOTS:
         QCOMPARE(sent(), QList<QByteArray>{Enq});
 
         // While reading, inputs without an end pile up only so far.
-        card.TerminalOperation = 4;
+        terminal->TerminalOperation = Tw2000Terminal::Operation::Reading;
         for (int i = 0; i < 20; ++i)
             line->deliver(Ack + "P" + QByteArray(300, 'y'));
         QVERIFY(terminal->ReadAccumulator().size() <= Tw2000Terminal::AccumulatorCapacity);
@@ -405,10 +418,9 @@ private Q_SLOTS:
     void storeFailureGivesTheCardBack()
     {
         insertCard({});
-        host->current = kim;
-        sale("00001", 1000, 10);
+        const SaleResult stored = sale(kim, 1000, 10);
         Exec(Store(), "DROP TABLE InOut");
-        terminal->SaleFollowUp();
+        terminal->SaleFollowUp(stored);
         sent();
         answer(positive("70"));
         for (int i = 0; i < 5; ++i) {
@@ -418,7 +430,7 @@ private Q_SLOTS:
         QCOMPARE(sent(), QList<QByteArray>{tw2000::Frame(tw2000::GiveBack)});
         QCOMPARE(shown().size(), 1);
         QVERIFY(!card.CardInTerminal);
-        QCOMPARE(card.TerminalOperation, 0);
+        QCOMPARE(terminal->TerminalOperation, Tw2000Terminal::Operation::Idle);
 
         Exec(Store(), "DROP TABLE Gomast");
         insertCard("1000010005");

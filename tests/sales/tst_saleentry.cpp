@@ -1,7 +1,6 @@
 #include "customers/CustomerRecords.h"
 #include "foundation/Clock.h"
 #include "foundation/CreateDB.h"
-#include "foundation/ProcessState.h"
 #include "foundation/Records.h"
 #include "foundation/ShopSetup.h"
 #include "foundation/StoreError.h"
@@ -73,7 +72,6 @@ private Q_SLOTS:
     {
         store = std::make_unique<TestStore>();
         customer = InsertRecord(Store(), "Gomast", NewCustomerValues("00001", "홍길동", QDate(2026, 1, 1)));
-        state().SaleApplied = false;
         Clock::setFixed(QDateTime(QDate(2026, 3, 4), QTime(14, 5, 59)));
     }
     void cleanup()
@@ -193,7 +191,7 @@ private Q_SLOTS:
         s.remark = QString(30, QChar(u'가')); // 60 bytes for a 50-byte field
         setCustomer({{"Outpay", 100.0}, {"MiPay", 50.0}, {"Incount", 3.0}, {"LastDate", "2026-02-01"}});
         const SaleResult r = ApplySale(Store(), s);
-        QVERIFY(state().SaleApplied);
+        QCOMPARE(r.customerNum, customer);
         const QSqlRecord in = row("SELECT * FROM InOut WHERE Num = ?", {r.saleNum});
         QCOMPARE(in.value("Gono").toString(), QString("00001"));
         QCOMPARE(in.value("GDate").toString(), QString("2026-03-01"));
@@ -270,7 +268,6 @@ private Q_SLOTS:
         }
         QCOMPARE(scalar("SELECT COUNT(*) FROM InOut").toInt(), 0);
         QCOMPARE(scalar("SELECT COUNT(*) FROM Sangpum").toInt(), 0);
-        QVERIFY(!state().SaleApplied);
     }
 
     void aFailureLeavesNothingOfTheSale_data()
@@ -293,7 +290,6 @@ private Q_SLOTS:
         const QSqlRecord c = row("SELECT * FROM Gomast WHERE Num = ?", {customer});
         QCOMPARE(c.value("Outpay").toDouble(), 990000.0);
         QCOMPARE(c.value("gLevel").toString(), QString("일반"));
-        QVERIFY(!state().SaleApplied);
     }
 
     void levelQuestionText()

@@ -6,7 +6,6 @@
 #include "foundation/Clock.h"
 #include "foundation/CreateDB.h"
 #include "foundation/IniFile.h"
-#include "foundation/ProcessState.h"
 #include "foundation/Records.h"
 #include "foundation/Settings.h"
 #include "foundation/ShopSetup.h"
@@ -61,6 +60,8 @@ class TstSales : public QObject {
     QString pdf;
     // Shown in the window just before 적용: control name and its text.
     QHash<QString, QString> seen;
+    std::optional<SaleResult> sold; // what the window gave
+
 
     // Opens the sale window for the customer dated date and runs the steps in it.
     void sell(const Typing &typing, const QString &date = "2026-03-04",
@@ -96,7 +97,7 @@ class TstSales : public QObject {
                     typeInto(child<QWidget>(dialog, qPrintable(control)), text);
             }
         });
-        TFrmSales::Sell(nullptr, customer, QDate::fromString(date, Qt::ISODate));
+        sold = TFrmSales::Sell(nullptr, customer, QDate::fromString(date, Qt::ISODate));
         installModalHook({});
     }
 
@@ -105,7 +106,7 @@ private Q_SLOTS:
     {
         store = std::make_unique<TestStore>();
         customer = InsertRecord(Store(), "Gomast", NewCustomerValues("00001", "홍길동", QDate(2026, 1, 1)));
-        state().SaleApplied = false;
+        sold.reset();
         Clock::setFixed(QDateTime(QDate(2026, 3, 4), QTime(9, 30, 0)));
         seen.clear();
     }
@@ -162,7 +163,7 @@ private Q_SLOTS:
                  shown);
         QCOMPARE(scalar("SELECT bPoint FROM InOut WHERE Gono = '00001'").toDouble(), points);
         QCOMPARE(customerRow(customer).value("BonusJanPay").toDouble(), balance + points);
-        QVERIFY(state().SaleApplied);
+        QVERIFY(sold && sold->saleNum == scalar("SELECT Num FROM InOut").toLongLong());
         QCOMPARE(store->prompter.shown, questions);
     }
 
@@ -310,7 +311,7 @@ private Q_SLOTS:
         sell({{"chkView", "0"}, {"ChkPrn", "1"}, {"edtSalePay", "5000"}, {"cancel", ""}});
         QCOMPARE(scalar("SELECT COUNT(*) FROM InOut").toInt(), 0);
         QCOMPARE(customerRow(customer).value("Outpay").toDouble(), 0.0);
-        QVERIFY(!state().SaleApplied);
+        QVERIFY(!sold);
         const IniFile ini(SettingsFilePath());
         QVERIFY(!ini.readBool("FindSangpum", "0", true));
         QVERIFY(ini.readBool("ChkPrn", "0", false));
@@ -322,7 +323,7 @@ private Q_SLOTS:
         sell({{"edtGDate", "2026-02-30"}, {"edtSalePay", "5000"}, {"press", ""}, {"cancel", ""}});
         QCOMPARE(store->prompter.shown, QStringList{BadSaleDateMessage});
         QCOMPARE(scalar("SELECT COUNT(*) FROM InOut").toInt(), 0);
-        QVERIFY(!state().SaleApplied);
+        QVERIFY(!sold);
     }
 
     void aStoreFailureIsReportedAndNothingStays()
@@ -336,12 +337,11 @@ private Q_SLOTS:
             QVERIFY(dialog.isVisible());
             dialog.reject();
         });
-        TFrmSales::Sell(nullptr, customer, QDate(2026, 3, 4));
+        QVERIFY(!TFrmSales::Sell(nullptr, customer, QDate(2026, 3, 4)));
         QCOMPARE(store->prompter.shown.size(), 1);
         QVERIFY(store->prompter.shown[0].contains("디스크 오류"));
         QCOMPARE(scalar("SELECT COUNT(*) FROM InOut").toInt(), 0);
         QCOMPARE(scalar("SELECT COUNT(*) FROM Sangpum").toInt(), 0);
-        QVERIFY(!state().SaleApplied);
     }
 
     void printsTheReceiptOfTheSale()

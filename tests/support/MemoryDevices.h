@@ -55,10 +55,11 @@ private:
 class RecordingDeviceHost : public DeviceHost {
 public:
     CardBuffer buffer;
-    std::optional<qint64> current; // the customer current in the list
+    std::optional<qint64> current; // the customer the last card was sold to
     QList<qint64> sold; // customers the sale button ran for
     std::function<void()> saleWindow; // runs as the sale window when set
-    QStringList registered;
+    QStringList registered; // unknown cards the operator is offered to register
+    QStringList messages; // shown to the operator
     QString caption;
     QString lastCaller = "untouched";
     QStringList movedTo;
@@ -70,7 +71,6 @@ public:
     bool IsActiveForm() const override { return true; }
     void BringToFront() override { ++raised; }
     CardBuffer &CardNumberBuffer() override { return buffer; }
-    std::optional<qint64> CurrentCustomer() const override { return current; }
     void SellToCardCustomer(qint64 num) override
     {
         current = num;
@@ -78,7 +78,8 @@ public:
         if (saleWindow)
             saleWindow();
     }
-    void RegisterUnknownCard(const QString &number) override { registered << number; }
+    void UnknownCard(const QString &number) override { registered << number; }
+    void ShowMessage(const QString &text, Prompter::Kind) override { messages << text; }
     void SetCaption(const QString &title) override { caption = title; }
     void SetLastCallerNumber(const QString &gono) override { lastCaller = gono; }
     void MenuFindCidTelClick() override { movedTo << lastCaller; }

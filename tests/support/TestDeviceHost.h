@@ -8,8 +8,8 @@
 namespace kivotra::test {
 
 // A window standing in for the main window of the device connections: it
-// records what the devices asked of it, and is the active window only while
-// no other window of the program is in front. Header only: for tests
+// records what the devices asked of it, and is the current window as the
+// main window is: while no other window of the program is in front. Header only: for tests
 // linking the windows.
 class TestDeviceHost : public QMainWindow, public RecordingDeviceHost {
 public:
@@ -20,13 +20,15 @@ public:
         resize(400, 300);
     }
 
-    bool IsActiveForm() const override { return !ActiveFormIsNot(objectName()); }
+    bool IsActiveForm() const override { return NoWindowOver(objectName()); }
     void BringToFront() override
     {
         RecordingDeviceHost::BringToFront();
         raise();
         activateWindow();
     }
+    // Through the message service, as the main window shows them.
+    void ShowMessage(const QString &text, Prompter::Kind kind) override { prompt().message(text, kind); }
     void SetCaption(const QString &title) override
     {
         RecordingDeviceHost::SetCaption(title);
