@@ -17,6 +17,11 @@ QString ColumnType(const TableDef &table, const FieldDef &field);
 // Names of the tables and indexes present in the store.
 QString ListTables();
 QString ListIndexes();
+// Name and declared type of each column of the table bound as the one parameter.
+QString ListColumns();
+
+// The one-row table holding the layout version the store has reached.
+QString CreateLayoutTable();
 
 // A table's own definition and those of its indexes: rows of (kind, SQL), the
 // kind "table" for the table; one parameter, the table's name in any case.

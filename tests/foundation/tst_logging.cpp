@@ -1,4 +1,4 @@
-#include "foundation/HttpDownload.h"
+#include "foundation/HttpTransfer.h"
 #include "foundation/Logging.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestFolders.h"
@@ -103,7 +103,8 @@ private Q_SLOTS:
         LocalHttpServer server;
         QUrl url = server.url("/update/missing.inf");
         url.setQuery("key=0f0f0f&shop=1");
-        QVERIFY(!HttpDownload(url).has_value());
+        HttpTransfer transfer;
+        QVERIFY(!transfer.run(url));
         const QString log = readLog(logPath());
         QVERIFY2(log.contains("WARN kivotra.network: download of " + server.url("/update/missing.inf").toString()),
                  qPrintable(log));
