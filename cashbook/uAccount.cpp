@@ -61,6 +61,10 @@ TFrmAccount::TFrmAccount(QWidget *parent)
       edtTo(new TDateBox(this)),
       DBGrid1(new QTableView(this))
 {
+    // Without the data module (a window on its own) the list formats amounts
+    // as the shared query does.
+    if (!TDm::instance())
+        m_list->setNumberFormat(QStringLiteral(",0;-,0"));
     setObjectName(QStringLiteral("FrmAccount"));
     setWindowTitle(QStringLiteral("금전출납부"));
     resize(900, 600);
