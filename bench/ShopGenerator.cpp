@@ -88,6 +88,9 @@ void GenerateShop(const ShopSize &size, unsigned seed)
              "FROM (SELECT Gono, SUM(OutPay) AS s, SUM(bPoint) AS p, COUNT(*) AS n, MAX(GDate) AS d "
              "FROM InOut GROUP BY Gono) AS t WHERE Gomast.Gono = t.Gono");
 
+    // The two accounts the entries below use, so the ledger finds them.
+    Exec(db, "INSERT INTO Gaejung (GaejungCode, GaejungName, InorOut) VALUES ('0001', '매출', '수입'), "
+             "('0002', '경비', '지출')");
     QSqlQuery entry = prepared(db, "Account",
                                {"GDate", "GaejungCode", "GaejungName", "InOutText", "Inpay", "Outpay", "Janpay"});
     double balance = 0;
@@ -117,7 +120,10 @@ void GenerateShop(const ShopSize &size, unsigned seed)
 QString CachedShopFolder(const ShopSize &size)
 {
     const QString folder = QDir(QStringLiteral(KIVOTRA_BENCH_DATA))
-                               .filePath(QStringLiteral("shop-%1-%2").arg(size.customers).arg(size.sales));
+                               .filePath(QStringLiteral("shop-%1-%2").arg(size.customers).arg(size.sales) +
+                                         (size.cashBook == size.customers
+                                              ? QString()
+                                              : QStringLiteral("-cash%1").arg(size.cashBook)));
     qputenv("KIVOTRA_HOME", folder.toUtf8());
     qputenv("KIVOTRA_CONFIG_DIR", folder.toUtf8());
     const QString ready = QDir(folder).filePath(QStringLiteral("ready"));

@@ -18,6 +18,8 @@ inline constexpr ShopSize Shop10k{10'000, 10'000, 10'000, 20};
 inline constexpr ShopSize Shop100k{100'000, 100'000, 100'000, 50};
 inline constexpr ShopSize Shop100kWith1MSales{100'000, 1'000'000, 100'000, 50};
 inline constexpr ShopSize Shop1M{1'000'000, 1'000'000, 1'000'000, 100};
+// A small shop with a long cash book, for the cash-book benchmarks.
+inline constexpr ShopSize CashBook1M{10'000, 10'000, 1'000'000, 20};
 
 // Fills the open store connection with a shop of that size.
 void GenerateShop(const ShopSize &size, unsigned seed = 1);

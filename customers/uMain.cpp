@@ -1,6 +1,7 @@
 #include "customers/uMain.h"
 #include "ui_uMain.h"
 
+#include "cashbook/uAccount.h"
 #include "customers/CustomerRecords.h"
 #include "customers/uGoFind.h"
 #include "customers/uGoInput.h"
@@ -213,6 +214,7 @@ void TFrmMain::ConnectCommands()
     connect(ui->btnDelete, &QToolButton::clicked, this, &TFrmMain::btnDeleteClick);
     connect(ui->btnFind, &QToolButton::clicked, this, &TFrmMain::btnFindClick);
     connect(ui->btnSales, &QToolButton::clicked, this, &TFrmMain::btnSalesClick);
+    connect(ui->btnAcc, &QToolButton::clicked, this, &TFrmMain::btnAccClick);
     connect(ui->btnQuit, &QToolButton::clicked, this, &QWidget::close);
     connect(ui->MenuTelFormatRefresh, &QAction::triggered, this, &TFrmMain::MenuTelFormatRefreshClick);
     connect(ui->MenuHelp, &QAction::triggered, this, &TFrmMain::MenuHelpClick);
@@ -368,6 +370,7 @@ void TFrmMain::ApplyUserRights()
     m_panels[3]->setText(state().CurrentUserLevel);
     const QString &level = state().CurrentUserLevel;
     ui->btnInsert->setEnabled(true);
+    ui->btnAcc->setEnabled(true);
     ui->btnDelete->setEnabled(MayUse(level, UserFunction::DeleteCustomer));
     ui->MenuInit->setEnabled(MayUse(level, UserFunction::BasicSettings));
 }
@@ -597,6 +600,12 @@ void TFrmMain::MenuFindCidTelClick()
 void TFrmMain::ABOUT1Click()
 {
     showWindowOver<TFrmAbout>(this);
+}
+
+void TFrmMain::btnAccClick()
+{
+    TFrmAccount window(this);
+    showModal(window);
 }
 
 void TFrmMain::btnSalesClick()

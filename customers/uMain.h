@@ -45,6 +45,7 @@ public:
 
     // Operations other windows and devices use.
     void btnSalesClick();
+    void btnAccClick();
     void AddNewCustomer(const QString &name);
     void ApplyUserRights();
     void RestoreGridLayouts();

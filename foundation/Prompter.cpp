@@ -1,5 +1,7 @@
 #include "foundation/Prompter.h"
 
+#include <QStringList>
+
 namespace kivotra {
 
 namespace {
@@ -19,6 +21,21 @@ public:
 SilentPrompter silent;
 Prompter *installed = &silent;
 } // namespace
+
+QString Prompter::saveFileNameAndFilter(const QString &title, const QString &folder, const QString &filter,
+                                        int &filterIndex)
+{
+    const QString name = saveFileName(title, folder, filter);
+    const QStringList entries = filter.split(QStringLiteral(";;"));
+    for (int i = 0; i < entries.size(); ++i) {
+        const QString &entry = entries.at(i);
+        const qsizetype star = entry.lastIndexOf(QLatin1String("*."));
+        const QString ext = entry.mid(star + 1).section(QLatin1Char(')'), 0, 0);
+        if (star >= 0 && name.endsWith(ext, Qt::CaseInsensitive))
+            filterIndex = i;
+    }
+    return name;
+}
 
 Prompter &prompt()
 {

@@ -34,6 +34,11 @@ public:
     virtual QString saveFileName(const QString &title, const QString &folder,
                                  const QString &filter) = 0;
     virtual QString folderName(const QString &title, const QString &folder) = 0;
+    // A save dialog that also tells which entry of the ";;"-separated filter
+    // was chosen (0-based, preset by the caller). A prompter without its own
+    // takes the entry whose pattern the chosen name ends with.
+    virtual QString saveFileNameAndFilter(const QString &title, const QString &folder, const QString &filter,
+                                          int &filterIndex);
 };
 
 // The installed prompter. Before any is installed, a silent one answers

@@ -59,6 +59,17 @@ QString WidgetPrompter::saveFileName(const QString &title, const QString &folder
     return QFileDialog::getSaveFileName(owner(), title, folder, filter);
 }
 
+QString WidgetPrompter::saveFileNameAndFilter(const QString &title, const QString &folder, const QString &filter,
+                                              int &filterIndex)
+{
+    const QStringList entries = filter.split(QStringLiteral(";;"));
+    QString selected = entries.value(filterIndex);
+    const QString name = QFileDialog::getSaveFileName(owner(), title, folder, filter, &selected);
+    if (!name.isEmpty() && entries.contains(selected))
+        filterIndex = int(entries.indexOf(selected));
+    return name;
+}
+
 QString WidgetPrompter::folderName(const QString &title, const QString &folder)
 {
     return QFileDialog::getExistingDirectory(owner(), title, folder);

@@ -15,6 +15,8 @@ public:
                                  const QString &initial) override;
     QString openFileName(const QString &title, const QString &folder, const QString &filter) override;
     QString saveFileName(const QString &title, const QString &folder, const QString &filter) override;
+    QString saveFileNameAndFilter(const QString &title, const QString &folder, const QString &filter,
+                                  int &filterIndex) override;
     QString folderName(const QString &title, const QString &folder) override;
 };
 

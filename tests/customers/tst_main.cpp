@@ -266,6 +266,8 @@ private Q_SLOTS:
         open();
         QVERIFY(!main->findChild<QToolButton *>("btnDelete")->isEnabled());
         QVERIFY(!main->findChild<QAction *>("MenuInit")->isEnabled());
+        // The cash book stays open to every user.
+        QVERIFY(main->findChild<QToolButton *>("btnAcc")->isEnabled());
         QTest::keyClick(customers(), Qt::Key_Delete);
         QVERIFY(store->prompter.shown.isEmpty());
         QCOMPARE(customers()->model()->rowCount(), 3);

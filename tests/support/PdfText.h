@@ -2,7 +2,9 @@
 
 #include <QImage>
 #include <QList>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
 
 namespace kivotra::test {
 
@@ -21,5 +23,33 @@ QString PdfTitle(const QString &pdf);
 // The first page rendered by pdftoppm at 254 dots per inch, without
 // smoothing: one pixel per tenth of a millimetre.
 QImage PdfPage(const QString &pdf, const QString &pngPrefix);
+
+// The text of every page of a PDF as poppler's pdftotext lays it out
+// (-layout keeps a line's words on one line), one entry per page.
+inline QStringList PdfPagesText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    // Qt's PDF writer maps the blank glyph to U+0001: read it back as a blank.
+    QString text = QString::fromUtf8(p.readAllStandardOutput().replace('\x01', ' '));
+    QStringList pages = text.split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// A page's lines with runs of blanks squeezed to one, for comparing.
+inline QStringList SqueezedLines(const QString &page)
+{
+    QStringList lines;
+    for (const QString &line : page.split(QLatin1Char('\n'))) {
+        const QString s = line.simplified();
+        if (!s.isEmpty())
+            lines.append(s);
+    }
+    return lines;
+}
 
 } // namespace kivotra::test
