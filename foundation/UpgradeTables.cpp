@@ -83,8 +83,12 @@ void widenToLayout(QSqlDatabase db, const QString &table, const QString &field)
 
 void UpgradeTables(QSqlDatabase db, const CreatedNow &created)
 {
-    const int version = ReadDataLayoutVersion();
+    UpgradeTablesFrom(db, created, ReadDataLayoutVersion());
+    WriteDataLayoutVersion(CurrentLayoutVersion);
+}
 
+void UpgradeTablesFrom(QSqlDatabase db, const CreatedNow &created, int version)
+{
     auto upgradable = [&](const QString &table, bool createdNow) {
         return !createdNow && tableExists(db, table);
     };
@@ -120,8 +124,6 @@ void UpgradeTables(QSqlDatabase db, const CreatedNow &created)
 
     // Passwords are kept as hashes, far longer than the scrambled text of old.
     widenToLayout(db, QStringLiteral("Damdang"), QStringLiteral("Passwd"));
-
-    WriteDataLayoutVersion(CurrentLayoutVersion);
 }
 
 } // namespace kivotra

@@ -12,4 +12,10 @@ inline constexpr int CurrentLayoutVersion = 210;
 // left alone. A step that fails is skipped and not tried again.
 void UpgradeTables(QSqlDatabase db, const CreatedNow &created);
 
+// The upgrade steps past the given layout version, without recording the
+// version: for a store brought in from elsewhere (a restored backup), which
+// is taken as version 1 when its own is unknown. A step whose columns are
+// there already changes nothing.
+void UpgradeTablesFrom(QSqlDatabase db, const CreatedNow &created, int version);
+
 } // namespace kivotra

@@ -1,5 +1,6 @@
-// Applies random sales to the store of a data folder until it is killed,
-// printing the number of sales committed after each commit.
+// Applies random sales to the store of a data folder until it is killed, or
+// the given number of them, printing the number of sales committed after
+// each commit.
 #include "foundation/CreateDB.h"
 #include "foundation/Records.h"
 #include "foundation/StoreError.h"
@@ -9,6 +10,7 @@
 #include <QDate>
 #include <QSqlQuery>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <unistd.h>
 
@@ -28,7 +30,8 @@ int main(int argc, char **argv)
         q.finish();
         std::mt19937 rng{unsigned(getpid())};
         auto pick = [&](int n) { return int(rng() % unsigned(n)); };
-        for (long done = 1;; ++done) {
+        const long limit = argc > 2 ? std::atol(argv[2]) : 0;
+        for (long done = 1; limit <= 0 || done <= limit; ++done) {
             SaleInput sale;
             sale.customerNum = customers[pick(int(customers.size()))];
             sale.date = QDate(2026, 1 + pick(12), 1 + pick(28)).toString(Qt::ISODate);

@@ -1,0 +1,142 @@
+#include "maintenance/WidgetArchiveProgress.h"
+
+#include "foundation/CreateDB.h"
+#include "foundation/ProcessState.h"
+#include "maintenance/BackupArchive.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+namespace kivotra {
+
+WidgetArchiveProgress::WidgetArchiveProgress(bool showPath, QWidget *parent)
+    : QWidget(parent), lblPath(new QLabel(this)), lblNote(new QLabel(this)), GaugeTotal(new QProgressBar(this)),
+      GaugeFile(new QProgressBar(this)), lstFiles(new QListWidget(this)), lblStatus(new QLabel(this))
+{
+    lblPath->setObjectName(QStringLiteral("lblPath"));
+    lblNote->setObjectName(QStringLiteral("lblNote"));
+    lblNote->setWordWrap(true);
+    lblNote->hide();
+    GaugeTotal->setObjectName(QStringLiteral("GaugeTotal"));
+    GaugeFile->setObjectName(QStringLiteral("GaugeFile"));
+    lstFiles->setObjectName(QStringLiteral("lstFiles"));
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setFrameShape(QFrame::StyledPanel);
+    lblStatus->setMinimumWidth(380);
+    for (QProgressBar *gauge : {GaugeTotal, GaugeFile})
+        gauge->setRange(0, 100), gauge->setValue(0);
+
+    auto *form = new QFormLayout;
+    if (showPath)
+        form->addRow(QStringLiteral("저장경로"), lblPath);
+    else
+        lblPath->hide();
+    form->addRow(QStringLiteral("전체"), GaugeTotal);
+    form->addRow(QStringLiteral("파일"), GaugeFile);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(form);
+    layout->addWidget(lblNote);
+    layout->addWidget(new QLabel(QStringLiteral("압축파일"), this));
+    layout->addWidget(lstFiles, 1);
+    layout->addWidget(lblStatus);
+}
+
+void WidgetArchiveProgress::clear()
+{
+    lstFiles->clear();
+    GaugeTotal->setValue(0);
+    GaugeFile->setValue(0);
+    lblStatus->clear();
+}
+
+void WidgetArchiveProgress::setStatus(const QString &text)
+{
+    lblStatus->setText(text);
+    paintNow();
+}
+
+void WidgetArchiveProgress::showPath(const QString &path, const QString &note)
+{
+    lblPath->setText(path);
+    lblNote->setText(note);
+    lblNote->setVisible(!note.isEmpty());
+}
+
+void WidgetArchiveProgress::paintNow()
+{
+    // The work runs on the window's own thread; the window repaints between
+    // its reports, without taking the operator's input meanwhile.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+MaintenanceProgress WidgetArchiveProgress::reporting(const QString &statusSuffix, bool listFiles)
+{
+    auto timer = std::make_shared<QElapsedTimer>();
+    timer->start();
+    MaintenanceProgress p;
+    p.fileBegins = [this, statusSuffix, listFiles](const QString &name) {
+        if (listFiles) {
+            lstFiles->addItem(name);
+            lstFiles->scrollToBottom();
+        }
+        GaugeFile->setValue(0);
+        setStatus(QStringLiteral(" ") + name + statusSuffix);
+    };
+    p.advanced = [this, timer](int file, int whole) {
+        GaugeFile->setValue(file);
+        GaugeTotal->setValue(whole);
+        if (timer->elapsed() >= 40) {
+            timer->restart();
+            paintNow();
+        }
+    };
+    p.saving = [this] { setStatus(QStringLiteral("압축 파일 저장 중입니다.  잠시만 기다려 주세요.")); };
+    return p;
+}
+
+MaintenanceProgress WidgetArchiveProgress::compressing(bool listFiles)
+{
+    return reporting(QStringLiteral(" 파일 압축중..."), listFiles);
+}
+
+MaintenanceProgress WidgetArchiveProgress::extracting()
+{
+    return reporting(QStringLiteral(" 파일 압축해제 중..."), true);
+}
+
+int WidgetArchiveProgress::MakeBackupArchive(const QString &prefix, bool listFiles)
+{
+    if (listFiles)
+        lstFiles->clear();
+    const BackupPlan plan = PlanBackup(Store(), prefix);
+    if (!lblPath->isHidden())
+        showPath(plan.archivePath, plan.note);
+    const int files = MakeArchive(Store(), state().DataPath, plan.archivePath, compressing(listFiles));
+    GaugeTotal->setValue(100);
+    lblStatus->clear();
+    return files;
+}
+
+WaitCursor::WaitCursor()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor()
+{
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void RemoveCloseBox(QWidget &window)
+{
+    window.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+}
+
+} // namespace kivotra

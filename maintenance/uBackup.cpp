@@ -1,0 +1,71 @@
+#include "maintenance/uBackup.h"
+
+#include "foundation/Prompter.h"
+#include "maintenance/WidgetArchiveProgress.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kivotra {
+
+QWidget *NewPhotoNotice(QWidget *parent)
+{
+    auto *label = new QLabel(QStringLiteral("고객 사진 자료는 백업하지 않습니다."), parent);
+    label->setObjectName(QStringLiteral("lblPhoto"));
+    label->setStyleSheet(QStringLiteral("color: red"));
+    return label;
+}
+
+TFrmBackup::TFrmBackup(QWidget *parent)
+    : QDialog(parent), Progress(new WidgetArchiveProgress(true, this)),
+      btnBackup(new QPushButton(QStringLiteral("백업"), this)), btnClose(new QPushButton(QStringLiteral("닫기"), this))
+{
+    setObjectName(QStringLiteral("FrmBackup"));
+    setWindowTitle(QStringLiteral("자료 백업"));
+    btnBackup->setObjectName(QStringLiteral("btnBackup"));
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnBackup->setAutoDefault(false);
+    btnClose->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnBackup);
+    buttons->addWidget(btnClose);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Progress, 1);
+    layout->addWidget(NewPhotoNotice(this));
+    layout->addLayout(buttons);
+    resize(480, 400);
+    connect(btnBackup, &QPushButton::clicked, this, &TFrmBackup::btnBackupClick);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TFrmBackup::btnBackupClick()
+{
+    m_busy = true;
+    btnClose->setEnabled(false);
+    btnBackup->setEnabled(false);
+    {
+        WaitCursor wait;
+        Progress->clear();
+        try {
+            const int files = Progress->MakeBackupArchive();
+            prompt().message(QStringLiteral("%1 개의 파일을 압축하였습니다.").arg(files));
+        } catch (const std::exception &e) {
+            Progress->setStatus({});
+            prompt().message(QStringLiteral("백업하지 못했습니다.\r\r") + QString::fromUtf8(e.what()), Prompter::Kind::Error);
+        }
+    }
+    btnBackup->setEnabled(true);
+    btnClose->setEnabled(true);
+    m_busy = false;
+}
+
+void TFrmBackup::reject()
+{
+    if (!m_busy)
+        QDialog::reject();
+}
+
+} // namespace kivotra

@@ -1,0 +1,88 @@
+#include "maintenance/uDataRebuild.h"
+
+#include "foundation/CreateDB.h"
+#include "foundation/ProcessState.h"
+#include "foundation/Prompter.h"
+#include "foundation/uDm.h"
+#include "maintenance/TableRepair.h"
+#include "maintenance/WidgetArchiveProgress.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kivotra {
+
+TFrmDataRebuild::TFrmDataRebuild(QWidget *parent)
+    : QDialog(parent), Gauge1(new QProgressBar(this)),
+      lblInfo(new QLabel(QStringLiteral("데이터를 검사하고  최적화 합니다"), this)),
+      btnRebuild(new QPushButton(QStringLiteral("정리"), this)), btnClose(new QPushButton(QStringLiteral("닫기"), this))
+{
+    setObjectName(QStringLiteral("FrmDataRebuild"));
+    setWindowTitle(QStringLiteral("데이터 정리"));
+    RemoveCloseBox(*this);
+    Gauge1->setObjectName(QStringLiteral("Gauge1"));
+    Gauge1->setValue(0);
+    lblInfo->setObjectName(QStringLiteral("lblInfo"));
+    btnRebuild->setObjectName(QStringLiteral("btnRebuild"));
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnRebuild->setAutoDefault(false);
+    btnClose->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnRebuild);
+    buttons->addWidget(btnClose);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblInfo);
+    layout->addWidget(Gauge1);
+    layout->addLayout(buttons);
+    resize(400, 140);
+    connect(btnRebuild, &QPushButton::clicked, this, &TFrmDataRebuild::btnRebuildClick);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TFrmDataRebuild::btnRebuildClick()
+{
+    // One run per opening of the window.
+    btnRebuild->setEnabled(false);
+    btnClose->setEnabled(false);
+    m_busy = true;
+    bool done = false;
+    QString failure;
+    {
+        WaitCursor wait;
+        TDm *dm = TDm::instance();
+        if (dm)
+            dm->CloseAllTables();
+        try {
+            RepairTables(Store(), state().DataPath, [this](int index, int count) {
+                Gauge1->setMaximum(qMax(0, count - 1));
+                Gauge1->setValue(index);
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                return true;
+            });
+            done = true;
+        } catch (const std::exception &e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        if (dm)
+            dm->OpenAllTables();
+    }
+    m_busy = false;
+    btnClose->setEnabled(true);
+    if (done)
+        lblInfo->setText(QStringLiteral("자료 정리가 완료 되었습니다."));
+    else
+        prompt().message(failure, Prompter::Kind::Error);
+}
+
+void TFrmDataRebuild::reject()
+{
+    if (!m_busy)
+        QDialog::reject();
+}
+
+} // namespace kivotra
