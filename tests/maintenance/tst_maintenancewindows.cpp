@@ -180,7 +180,8 @@ private Q_SLOTS:
             QVERIFY(child<QPushButton>(d, "btnClose")->isEnabled());
         });
         QCOMPARE(m_store->prompter.shown,
-                 (QStringList{"기존의 사용중인 모든 자료가 삭제됩니다.\r\r복구 하시겠습니까?.", "압축 풀기 완료 : 1"}));
+                 (QStringList{"기존의 사용중인 모든 자료가 삭제됩니다.\r\r복구 하시겠습니까?.", "자료 불러오기",
+                              "압축 풀기 완료 : 1"}));
         QCOMPARE(SalesCount(Store()), qint64(20));
         QCOMPARE(backups(), QStringList{"Auto_260610_093015.zip"});
         QCOMPARE(m_dm->DbGomast->rowCount(), 12);
@@ -203,8 +204,8 @@ private Q_SLOTS:
         m_store->prompter.answers << true << archive;
         TFrmRestore window;
         DriveModal(window, [&](QDialog &d) { child<QPushButton>(d, "btnRestore")->click(); });
-        QCOMPARE(m_store->prompter.shown.size(), 3);
-        QVERIFY(m_store->prompter.shown[2].startsWith("자료를 불러오지 못했습니다.\r\r백업 파일을 열 수 없습니다."));
+        QCOMPARE(m_store->prompter.shown.size(), 4);
+        QVERIFY(m_store->prompter.shown[3].startsWith("자료를 불러오지 못했습니다.\r\r백업 파일을 열 수 없습니다."));
         QCOMPARE(SalesCount(Store()), qint64(20));
         QCOMPARE(backups(), QStringList());
     }
