@@ -3,8 +3,11 @@
 #include "maintenance/MaintenanceProgress.h"
 
 #include <QWidget>
+#include <initializer_list>
 
+class QHBoxLayout;
 class QLabel;
+class QPushButton;
 class QListWidget;
 class QProgressBar;
 
@@ -53,6 +56,10 @@ public:
     WaitCursor(const WaitCursor &) = delete;
     WaitCursor &operator=(const WaitCursor &) = delete;
 };
+
+// A button of a maintenance window, and the row of them at its foot.
+QPushButton *NewButton(QWidget *parent, const char *name, const QString &text);
+QHBoxLayout *ButtonRow(std::initializer_list<QPushButton *> buttons);
 
 // A dialog without a close box in its title bar, as the maintenance windows
 // are: they end through their own buttons only.

@@ -19,20 +19,16 @@ namespace kivotra {
 
 TFrmAutoBackup::TFrmAutoBackup(QWidget *parent)
     : QDialog(parent), Progress(new WidgetArchiveProgress(true, this)),
-      btnExit(new QPushButton(QStringLiteral("종료"), this))
+      btnExit(NewButton(this, "btnExit", QStringLiteral("종료")))
 {
     setObjectName(QStringLiteral("FrmAutoBackup"));
     setWindowTitle(QStringLiteral("자료 백업"));
     RemoveCloseBox(*this);
-    btnExit->setObjectName(QStringLiteral("btnExit"));
     btnExit->hide();
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnExit);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Progress, 1);
     layout->addWidget(NewPhotoNotice(this));
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({btnExit}));
     resize(480, 400);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -20,22 +20,14 @@ QWidget *NewPhotoNotice(QWidget *parent)
 
 TFrmBackup::TFrmBackup(QWidget *parent)
     : QDialog(parent), Progress(new WidgetArchiveProgress(true, this)),
-      btnBackup(new QPushButton(QStringLiteral("백업"), this)), btnClose(new QPushButton(QStringLiteral("닫기"), this))
+      btnBackup(NewButton(this, "btnBackup", QStringLiteral("백업"))), btnClose(NewButton(this, "btnClose", QStringLiteral("닫기")))
 {
     setObjectName(QStringLiteral("FrmBackup"));
     setWindowTitle(QStringLiteral("자료 백업"));
-    btnBackup->setObjectName(QStringLiteral("btnBackup"));
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnBackup->setAutoDefault(false);
-    btnClose->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnBackup);
-    buttons->addWidget(btnClose);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Progress, 1);
     layout->addWidget(NewPhotoNotice(this));
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({btnBackup, btnClose}));
     resize(480, 400);
     connect(btnBackup, &QPushButton::clicked, this, &TFrmBackup::btnBackupClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);

@@ -19,7 +19,7 @@ namespace kivotra {
 TFrmDataRebuild::TFrmDataRebuild(QWidget *parent)
     : QDialog(parent), Gauge1(new QProgressBar(this)),
       lblInfo(new QLabel(QStringLiteral("데이터를 검사하고  최적화 합니다"), this)),
-      btnRebuild(new QPushButton(QStringLiteral("정리"), this)), btnClose(new QPushButton(QStringLiteral("닫기"), this))
+      btnRebuild(NewButton(this, "btnRebuild", QStringLiteral("정리"))), btnClose(NewButton(this, "btnClose", QStringLiteral("닫기")))
 {
     setObjectName(QStringLiteral("FrmDataRebuild"));
     setWindowTitle(QStringLiteral("데이터 정리"));
@@ -27,18 +27,10 @@ TFrmDataRebuild::TFrmDataRebuild(QWidget *parent)
     Gauge1->setObjectName(QStringLiteral("Gauge1"));
     Gauge1->setValue(0);
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
-    btnRebuild->setObjectName(QStringLiteral("btnRebuild"));
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnRebuild->setAutoDefault(false);
-    btnClose->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnRebuild);
-    buttons->addWidget(btnClose);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblInfo);
     layout->addWidget(Gauge1);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({btnRebuild, btnClose}));
     resize(400, 140);
     connect(btnRebuild, &QPushButton::clicked, this, &TFrmDataRebuild::btnRebuildClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);

@@ -17,22 +17,14 @@ namespace kivotra {
 
 TFrmRestore::TFrmRestore(QWidget *parent)
     : QDialog(parent), Progress(new WidgetArchiveProgress(false, this)),
-      btnRestore(new QPushButton(QStringLiteral("복구"), this)), btnClose(new QPushButton(QStringLiteral("닫기"), this))
+      btnRestore(NewButton(this, "btnRestore", QStringLiteral("복구"))), btnClose(NewButton(this, "btnClose", QStringLiteral("닫기")))
 {
     setObjectName(QStringLiteral("FrmRestore"));
     setWindowTitle(QStringLiteral("자료 불러오기"));
     RemoveCloseBox(*this);
-    btnRestore->setObjectName(QStringLiteral("btnRestore"));
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnRestore->setAutoDefault(false);
-    btnClose->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnRestore);
-    buttons->addWidget(btnClose);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Progress, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({btnRestore, btnClose}));
     resize(480, 380);
     connect(btnRestore, &QPushButton::clicked, this, &TFrmRestore::btnRestoreClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);

@@ -59,6 +59,15 @@ inline QMap<QString, QByteArray> FolderContent(const QString &folder)
     return files;
 }
 
+// A folder path that cannot be made: it runs through a plain file.
+inline QString UnmakeableFolder(const QString &inside)
+{
+    QFile blocker(QDir(inside).filePath("blocker"));
+    if (!blocker.open(QIODevice::WriteOnly))
+        qFatal("cannot write the blocker file");
+    return blocker.fileName() + "/Backup";
+}
+
 // Moves the store's log into the store, so its files hold everything.
 inline void Checkpoint()
 {

@@ -220,10 +220,7 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(setup.BackupPath).isDir());
         QCOMPARE(PlanBackup(Store(), SafetyArchivePrefix).archivePath, setup.BackupPath + "/Auto_261231_230509.zip");
 
-        QFile blocker(m_store->folders.file("blocker"));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        setup.BackupPath = blocker.fileName() + "/Backup";
+        setup.BackupPath = UnmakeableFolder(m_store->folders.program());
         SaveShopSetup(Store(), setup);
         QVERIFY_THROWS_EXCEPTION(MaintenanceError, PlanBackup(Store()));
     }

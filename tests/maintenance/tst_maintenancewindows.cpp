@@ -91,10 +91,7 @@ private Q_SLOTS:
         });
         QCOMPARE(backups(), QStringList{"260610_093015.zip"});
 
-        QFile blocker(m_store->folders.file("blocker"));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        setup.BackupPath = blocker.fileName() + "/Backup";
+        setup.BackupPath = UnmakeableFolder(m_store->folders.program());
         SaveShopSetup(Store(), setup);
         m_store->prompter.shown.clear();
         TFrmBackup failing;
@@ -143,13 +140,10 @@ private Q_SLOTS:
     // at the next exit.
     void failedAutomaticBackupKeepsItsDate()
     {
-        QFile blocker(m_store->folders.file("blocker"));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
         ShopSetup setup = LoadShopSetup(Store());
         setup.BackupChk = 1;
         setup.BackupDate = "2026-06-01";
-        setup.BackupPath = blocker.fileName() + "/Backup";
+        setup.BackupPath = UnmakeableFolder(m_store->folders.program());
         SaveShopSetup(Store(), setup);
         installModalHook([&](QDialog &d) {
             QTRY_VERIFY(child<QPushButton>(d, "btnExit")->isVisible());
