@@ -2,12 +2,10 @@
 
 #include "foundation/CreateDB.h"
 #include "foundation/ProcessState.h"
+#include "foundation/WidgetLongOperation.h"
 #include "maintenance/BackupArchive.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QFormLayout>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -61,7 +59,6 @@ void WidgetArchiveProgress::clear()
 void WidgetArchiveProgress::setStatus(const QString &text)
 {
     lblStatus->setText(text);
-    paintNow();
 }
 
 void WidgetArchiveProgress::showPath(const QString &path, const QString &note)
@@ -71,17 +68,9 @@ void WidgetArchiveProgress::showPath(const QString &path, const QString &note)
     lblNote->setVisible(!note.isEmpty());
 }
 
-void WidgetArchiveProgress::paintNow()
+MaintenanceProgress WidgetArchiveProgress::reporting(const ProgressReport &report, const QString &statusSuffix,
+                                                     bool listFiles)
 {
-    // The work runs on the window's own thread; the window repaints between
-    // its reports, without taking the operator's input meanwhile.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-MaintenanceProgress WidgetArchiveProgress::reporting(const QString &statusSuffix, bool listFiles)
-{
-    auto timer = std::make_shared<QElapsedTimer>();
-    timer->start();
     MaintenanceProgress p;
     p.fileBegins = [this, statusSuffix, listFiles](const QString &name) {
         if (listFiles) {
@@ -91,49 +80,53 @@ MaintenanceProgress WidgetArchiveProgress::reporting(const QString &statusSuffix
         GaugeFile->setValue(0);
         setStatus(QStringLiteral(" ") + name + statusSuffix);
     };
-    p.advanced = [this, timer](int file, int whole) {
+    // The runner turns the event loop on its reports, so the window repaints
+    // while the work goes on.
+    p.advanced = [this, report](int file, int whole) {
         GaugeFile->setValue(file);
-        GaugeTotal->setValue(whole);
-        if (timer->elapsed() >= 40) {
-            timer->restart();
-            paintNow();
-        }
+        report(whole, 100);
     };
     p.saving = [this] { setStatus(QStringLiteral("압축 파일 저장 중입니다.  잠시만 기다려 주세요.")); };
     return p;
 }
 
-MaintenanceProgress WidgetArchiveProgress::compressing(bool listFiles)
+MaintenanceProgress WidgetArchiveProgress::compressing(const ProgressReport &report, bool listFiles)
 {
-    return reporting(QStringLiteral(" 파일 압축중..."), listFiles);
+    return reporting(report, QStringLiteral(" 파일 압축중..."), listFiles);
 }
 
-MaintenanceProgress WidgetArchiveProgress::extracting()
+MaintenanceProgress WidgetArchiveProgress::extracting(const ProgressReport &report)
 {
-    return reporting(QStringLiteral(" 파일 압축해제 중..."), true);
+    return reporting(report, QStringLiteral(" 파일 압축해제 중..."), true);
 }
 
-int WidgetArchiveProgress::MakeBackupArchive(const QString &prefix, bool listFiles)
+int WidgetArchiveProgress::MakeBackupArchive(const ProgressReport &report, const QString &prefix, bool listFiles)
 {
     if (listFiles)
         lstFiles->clear();
     const BackupPlan plan = PlanBackup(Store(), prefix);
     if (!lblPath->isHidden())
         showPath(plan.archivePath, plan.note);
-    const int files = MakeArchive(Store(), state().DataPath, plan.archivePath, compressing(listFiles));
+    const int files = MakeArchive(Store(), state().DataPath, plan.archivePath, compressing(report, listFiles));
     GaugeTotal->setValue(100);
     lblStatus->clear();
     return files;
 }
 
-WaitCursor::WaitCursor()
+QString RunMaintenance(const QString &title, QProgressBar &gauge,
+                       const std::function<void(const ProgressReport &report)> &work)
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-WaitCursor::~WaitCursor()
-{
-    QGuiApplication::restoreOverrideCursor();
+    QString failure;
+    // Not cancellable: a backup, restore or repair is seen through once begun.
+    const LongOperation operation{title, false, [&](const ProgressReport &report) {
+                                      try {
+                                          work(report);
+                                      } catch (const std::exception &e) {
+                                          failure = QString::fromUtf8(e.what());
+                                      }
+                                  }};
+    RunLongOperation(operation, gauge);
+    return failure;
 }
 
 QPushButton *NewButton(QWidget *parent, const char *name, const QString &text)

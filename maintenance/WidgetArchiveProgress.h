@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/LongOperation.h"
 #include "maintenance/MaintenanceProgress.h"
 
 #include <QWidget>
@@ -25,20 +26,22 @@ public:
     void setStatus(const QString &text);
     void showPath(const QString &path, const QString &note);
 
-    // Reports of an archive being written or unpacked; listFiles adds each
-    // file's name to the list.
-    MaintenanceProgress compressing(bool listFiles = true);
-    MaintenanceProgress extracting();
+    // The "전체" gauge, which the long-operation runner drives.
+    QProgressBar &wholeGauge() { return *GaugeTotal; }
+
+    // Reports of an archive being written or unpacked, passed on to the
+    // runner's report; listFiles adds each file's name to the list.
+    MaintenanceProgress compressing(const ProgressReport &report, bool listFiles = true);
+    MaintenanceProgress extracting(const ProgressReport &report);
 
     // Writes a backup archive (prefix "" or SafetyArchivePrefix) of the data
     // folder into the shop's backup folder, showing its path when this
     // widget shows one, and gives the number of files. Throws
-    // MaintenanceError or StoreError.
-    int MakeBackupArchive(const QString &prefix = {}, bool listFiles = true);
+    // MaintenanceError or StoreError. Run it inside RunMaintenance.
+    int MakeBackupArchive(const ProgressReport &report, const QString &prefix = {}, bool listFiles = true);
 
 private:
-    MaintenanceProgress reporting(const QString &statusSuffix, bool listFiles);
-    void paintNow();
+    MaintenanceProgress reporting(const ProgressReport &report, const QString &statusSuffix, bool listFiles);
 
     QLabel *lblPath;
     QLabel *lblNote;
@@ -48,14 +51,10 @@ private:
     QLabel *lblStatus;
 };
 
-// A window's hourglass for the length of a scope.
-class WaitCursor {
-public:
-    WaitCursor();
-    ~WaitCursor();
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
+// Runs a maintenance run on the long-operation runner, its progress on the
+// gauge. Gives the reason it failed, empty when it succeeded.
+QString RunMaintenance(const QString &title, QProgressBar &gauge,
+                       const std::function<void(const ProgressReport &report)> &work);
 
 // A button of a maintenance window, and the row of them at its foot.
 QPushButton *NewButton(QWidget *parent, const char *name, const QString &text);

@@ -45,17 +45,17 @@ void TFrmAutoBackup::showEvent(QShowEvent *event)
 
 void TFrmAutoBackup::FormActivate()
 {
-    {
-        WaitCursor wait;
-        Progress->clear();
-        try {
-            const int files = Progress->MakeBackupArchive();
-            Progress->setStatus(QStringLiteral(" %1 개의 파일을 압축하였습니다.").arg(files));
-            m_succeeded = true;
-        } catch (const std::exception &e) {
-            Progress->setStatus(QStringLiteral(" 백업하지 못했습니다."));
-            prompt().message(QStringLiteral("백업하지 못했습니다.\r\r") + QString::fromUtf8(e.what()), Prompter::Kind::Error);
-        }
+    Progress->clear();
+    int files = 0;
+    const QString failure = RunMaintenance(windowTitle(), Progress->wholeGauge(), [&](const ProgressReport &report) {
+        files = Progress->MakeBackupArchive(report);
+    });
+    m_succeeded = failure.isEmpty();
+    if (m_succeeded) {
+        Progress->setStatus(QStringLiteral(" %1 개의 파일을 압축하였습니다.").arg(files));
+    } else {
+        Progress->setStatus(QStringLiteral(" 백업하지 못했습니다."));
+        prompt().message(QStringLiteral("백업하지 못했습니다.\r\r") + failure, Prompter::Kind::Error);
     }
     btnExit->show();
     btnExit->setFocus();

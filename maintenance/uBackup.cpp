@@ -38,16 +38,16 @@ void TFrmBackup::btnBackupClick()
     m_busy = true;
     btnClose->setEnabled(false);
     btnBackup->setEnabled(false);
-    {
-        WaitCursor wait;
-        Progress->clear();
-        try {
-            const int files = Progress->MakeBackupArchive();
-            prompt().message(QStringLiteral("%1 개의 파일을 압축하였습니다.").arg(files));
-        } catch (const std::exception &e) {
-            Progress->setStatus({});
-            prompt().message(QStringLiteral("백업하지 못했습니다.\r\r") + QString::fromUtf8(e.what()), Prompter::Kind::Error);
-        }
+    Progress->clear();
+    int files = 0;
+    const QString failure = RunMaintenance(windowTitle(), Progress->wholeGauge(), [&](const ProgressReport &report) {
+        files = Progress->MakeBackupArchive(report);
+    });
+    if (failure.isEmpty()) {
+        prompt().message(QStringLiteral("%1 개의 파일을 압축하였습니다.").arg(files));
+    } else {
+        Progress->setStatus({});
+        prompt().message(QStringLiteral("백업하지 못했습니다.\r\r") + failure, Prompter::Kind::Error);
     }
     btnBackup->setEnabled(true);
     btnClose->setEnabled(true);

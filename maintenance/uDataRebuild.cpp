@@ -7,7 +7,6 @@
 #include "maintenance/TableRepair.h"
 #include "maintenance/WidgetArchiveProgress.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -42,30 +41,20 @@ void TFrmDataRebuild::btnRebuildClick()
     btnRebuild->setEnabled(false);
     btnClose->setEnabled(false);
     m_busy = true;
-    bool done = false;
-    QString failure;
-    {
-        WaitCursor wait;
-        TDm *dm = TDm::instance();
-        if (dm)
-            dm->CloseAllTables();
-        try {
-            RepairTables(Store(), state().DataPath, [this](int index, int count) {
-                Gauge1->setMaximum(qMax(0, count - 1));
-                Gauge1->setValue(index);
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                return true;
-            });
-            done = true;
-        } catch (const std::exception &e) {
-            failure = QString::fromUtf8(e.what());
-        }
-        if (dm)
-            dm->OpenAllTables();
-    }
+    TDm *dm = TDm::instance();
+    if (dm)
+        dm->CloseAllTables();
+    const QString failure = RunMaintenance(windowTitle(), *Gauge1, [&](const ProgressReport &report) {
+        RepairTables(Store(), state().DataPath, [&](int index, int count) {
+            report(index, qMax(0, count - 1));
+            return true;
+        });
+    });
+    if (dm)
+        dm->OpenAllTables();
     m_busy = false;
     btnClose->setEnabled(true);
-    if (done)
+    if (failure.isEmpty())
         lblInfo->setText(QStringLiteral("자료 정리가 완료 되었습니다."));
     else
         prompt().message(failure, Prompter::Kind::Error);

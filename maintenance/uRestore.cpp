@@ -10,6 +10,7 @@
 #include "maintenance/WidgetArchiveProgress.h"
 
 #include <QHBoxLayout>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -48,35 +49,31 @@ void TFrmRestore::btnRestoreClick()
     m_busy = true;
     btnClose->setEnabled(false);
     btnRestore->setEnabled(false);
-    bool reopened = true;
-    {
-        WaitCursor wait;
-        Progress->clear();
-        TDm *dm = TDm::instance();
+    Progress->clear();
+    TDm *dm = TDm::instance();
+    int files = 0;
+    const QString failure = RunMaintenance(windowTitle(), Progress->wholeGauge(), [&](const ProgressReport &report) {
         RestoreSteps steps;
-        steps.stageBegins = [this](RestoreSteps::Stage stage) {
+        steps.stageBegins = [&](RestoreSteps::Stage stage) {
             if (stage == RestoreSteps::Stage::CheckingStore)
                 Progress->setStatus(QStringLiteral(" 복구할 자료를 검사하는 중입니다."));
             else if (stage == RestoreSteps::Stage::PuttingInPlace)
                 Progress->setStatus(QStringLiteral(" 자료를 복구하는 중입니다."));
+            report(Progress->wholeGauge().value(), 100);
         };
-        steps.safetyArchive = [this] { Progress->MakeBackupArchive(SafetyArchivePrefix, false); };
+        steps.safetyArchive = [&] { Progress->MakeBackupArchive(report, SafetyArchivePrefix, false); };
         if (dm) {
             steps.closeTables = [dm] { dm->CloseAllTables(); };
             steps.openTables = [dm] { dm->OpenAllTables(); };
         }
-        try {
-            const int files = RestoreArchive(Store(), state().DataPath, archive, steps, Progress->extracting());
-            Progress->setStatus({});
-            reopened = !dm || !dm->DbGomast->lastError().isValid();
-            if (reopened)
-                prompt().message(QStringLiteral("압축 풀기 완료 : %1").arg(files));
-        } catch (const std::exception &e) {
-            Progress->setStatus({});
-            prompt().message(QStringLiteral("자료를 불러오지 못했습니다.\r\r%1").arg(QString::fromUtf8(e.what())),
-                             Prompter::Kind::Error);
-        }
-    }
+        files = RestoreArchive(Store(), state().DataPath, archive, steps, Progress->extracting(report));
+    });
+    Progress->setStatus({});
+    const bool reopened = !dm || !dm->DbGomast->lastError().isValid();
+    if (!failure.isEmpty())
+        prompt().message(QStringLiteral("자료를 불러오지 못했습니다.\r\r%1").arg(failure), Prompter::Kind::Error);
+    else if (reopened)
+        prompt().message(QStringLiteral("압축 풀기 완료 : %1").arg(files));
     btnRestore->setEnabled(true);
     btnClose->setEnabled(true);
     m_busy = false;
