@@ -93,6 +93,8 @@ static void BM_BackupVersusZip(benchmark::State &state)
 
 // The restore with all its checks (not the safety archive, which is a
 // backup) against unzip of the same archive. Target: ratio at most 1.5.
+// The restore's commit reaches the disk before it returns and unzip's
+// writes need not, so unzip followed by a sync of its file is timed too.
 static void BM_RestoreVersusUnzip(benchmark::State &state)
 {
     const QString store = shopStore(state.range(0));
@@ -104,17 +106,25 @@ static void BM_RestoreVersusUnzip(benchmark::State &state)
     const QString archive = QDir(work.path()).filePath("shop.zip");
     OpenStore(data);
     MakeArchive(Store(), data, archive);
-    std::vector<double> ours, unzip;
+    std::vector<double> ours, unzip, synced;
     for (auto _ : state) {
         const double o = seconds([&] { RestoreArchive(Store(), data, archive); });
         const double u = seconds([&] { runTool("unzip", {"-o", "-q", archive, "-d", unpacked}); });
         QDir(unpacked).removeRecursively();
+        const double s = seconds([&] {
+            runTool("unzip", {"-o", "-q", archive, "-d", unpacked});
+            runTool("sync", {StoreFile(unpacked)});
+        });
+        QDir(unpacked).removeRecursively();
         state.SetIterationTime(o);
         ours.push_back(o);
         unzip.push_back(u);
+        synced.push_back(s);
     }
     CloseStore();
     report(state, "restore_s", median(ours), "unzip_s", median(unzip));
+    state.counters["unzip_sync_s"] = median(synced);
+    state.counters["ratio_synced"] = median(synced) > 0 ? median(ours) / median(synced) : 0;
 }
 
 // Table repair (checks, index rebuilds, VACUUM, checkpoint) on a copy.
