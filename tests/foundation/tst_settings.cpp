@@ -1,6 +1,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/MakerInfo.h"
 #include "foundation/Settings.h"
+#include "support/FileBytes.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestFolders.h"
 
@@ -10,16 +11,10 @@
 using namespace kivotra;
 using kivotra::test::ScriptedPrompter;
 using kivotra::test::TestFolders;
+using kivotra::test::writeFile;
 
 namespace {
 const QString AutoUpdateQuestion = QStringLiteral("프로그램 실행시 새로운 버전을\r\n확인하시겠습니까?");
-
-void writeFile(const QString &path, const QByteArray &text)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(text);
-}
 } // namespace
 
 class TstSettings : public QObject {

@@ -2,6 +2,7 @@
 
 #include "maintenance/BackupArchive.h"
 #include "maintenance/RestoreArchive.h"
+#include "support/FileBytes.h"
 #include "support/SaleTotals.h"
 #include "support/TestStore.h"
 
@@ -48,19 +49,6 @@ bool writeArchive(const QString &path, const QList<Item> &items)
     return zip_close(za) == 0;
 }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 // An SQLite file with a table of another program.
 QByteArray foreignStore(const QString &folder)
 {
@@ -74,7 +62,7 @@ QByteArray foreignStore(const QString &folder)
         db.close();
     }
     QSqlDatabase::removeDatabase("foreign");
-    return fileBytes(file);
+    return readFile(file);
 }
 
 } // namespace
@@ -119,14 +107,14 @@ private Q_SLOTS:
         QCOMPARE(unpacked, (QStringList{"Kivotra.db", "memo.txt"}));
         QCOMPARE(SalesCount(Store()), qint64(30));
         QCOMPARE(SaleTotalsMismatch(Store()), QString());
-        QCOMPARE(fileBytes(QDir(state().DataPath).filePath("memo.txt")), QByteArray("v1"));
-        QCOMPARE(fileBytes(QDir(state().DataPath).filePath("new.txt")), QByteArray("stays"));
+        QCOMPARE(readFile(QDir(state().DataPath).filePath("memo.txt")), QByteArray("v1"));
+        QCOMPARE(readFile(QDir(state().DataPath).filePath("new.txt")), QByteArray("stays"));
         QCOMPARE(QDir(state().DataPath).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 
         // The safety archive holds the data as they were just before.
         RestoreArchive(Store(), state().DataPath, QDir(m_work.path()).filePath("Auto_safety.zip"));
         QCOMPARE(SalesCount(Store()), qint64(55));
-        QCOMPARE(fileBytes(QDir(state().DataPath).filePath("memo.txt")), QByteArray("v2"));
+        QCOMPARE(readFile(QDir(state().DataPath).filePath("memo.txt")), QByteArray("v2"));
     }
 
     // A store of an older layout comes in upgraded, whatever its page size.
@@ -145,7 +133,7 @@ private Q_SLOTS:
         }
         QSqlDatabase::removeDatabase("old");
         const QString archive = QDir(m_work.path()).filePath("old.zip");
-        QVERIFY(writeArchive(archive, {{"Kivotra.db", fileBytes(snapshot)}}));
+        QVERIFY(writeArchive(archive, {{"Kivotra.db", readFile(snapshot)}}));
         RestoreArchive(Store(), state().DataPath, archive);
         QSqlQuery q = Exec(Store(), "SELECT COUNT(*) FROM pragma_table_info('Gomast') WHERE name = 'Imgpath'");
         QVERIFY(q.next());
@@ -171,7 +159,7 @@ private Q_SLOTS:
             return Make([damage](const QString &folder) {
                 const QString path = QDir(folder).filePath("damaged.zip");
                 MakeArchive(Store(), state().DataPath, path);
-                QByteArray bytes = fileBytes(path);
+                QByteArray bytes = readFile(path);
                 damage(bytes);
                 writeFile(path, bytes);
                 return path;
@@ -191,7 +179,7 @@ private Q_SLOTS:
             QByteArray plain(4096, 'a');
             if (!writeArchive(path, {{"Kivotra.db", QByteArray("x")}, {"memo.txt", plain, true}}))
                 qFatal("could not write the archive");
-            QByteArray bytes = fileBytes(path);
+            QByteArray bytes = readFile(path);
             bytes[bytes.indexOf(plain) + 100] = 'b';
             writeFile(path, bytes);
             return path;
