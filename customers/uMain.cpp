@@ -34,6 +34,10 @@
 #include "foundation/uAbout.h"
 #include "foundation/uDownload.h"
 #include "foundation/uDm.h"
+#include "maintenance/uAutoBackup.h"
+#include "maintenance/uBackup.h"
+#include "maintenance/uDataRebuild.h"
+#include "maintenance/uRestore.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -227,6 +231,9 @@ void TFrmMain::ConnectCommands()
     connect(ui->MenuUser, &QAction::triggered, this, [this] { showWindowOver<TFrmUser>(this); });
     connect(ui->MenuLogOff, &QAction::triggered, this, &TFrmMain::MenuLogOffClick);
     connect(ui->MenuEventday, &QAction::triggered, this, &TFrmMain::MenuEventdayClick);
+    connect(ui->MenuBackup, &QAction::triggered, this, [this] { showWindowOver<TFrmBackup>(this); });
+    connect(ui->MenuLoadData, &QAction::triggered, this, [this] { showWindowOver<TFrmRestore>(this); });
+    connect(ui->MenuRebuild, &QAction::triggered, this, [this] { showWindowOver<TFrmDataRebuild>(this); });
     connect(ui->ABOUT1, &QAction::triggered, this, &TFrmMain::ABOUT1Click);
 }
 
@@ -437,6 +444,8 @@ void TFrmMain::closeEvent(QCloseEvent *event)
 {
     SaveGridLayouts();
     m_devices->CloseDevices();
+    if (state().LoggedIn)
+        AutomaticBackupCheck(this);
     event->accept();
 }
 

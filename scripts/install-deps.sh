@@ -7,8 +7,9 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-serialport-dev
   qt6-5compat-dev qt6-multimedia-dev
-  libzip-dev libjpeg62-turbo-dev libxlsxwriter-dev libsodium-dev
+  libzip-dev libsqlite3-dev libjpeg62-turbo-dev libxlsxwriter-dev libsodium-dev
   libbenchmark-dev fonts-nanum poppler-utils qt6-translations-l10n
+  zip unzip
 )
 if [ "${1:-}" = fuzz ]; then packages+=(clang libclang-rt-14-dev); fi
 

@@ -9,6 +9,7 @@
 #include "foundation/ProcessState.h"
 #include "foundation/Records.h"
 #include "foundation/Settings.h"
+#include "foundation/ShopSetup.h"
 #include "foundation/Transaction.h"
 #include "foundation/WidgetModal.h"
 #include "foundation/uDm.h"
@@ -69,6 +70,10 @@ private Q_SLOTS:
         state().CurrentUserName = "마스터";
         state().CurrentUserLevel = "마스터";
         state().Seller = {};
+        // The automatic backup at exit is not due unless a test makes it so.
+        ShopSetup setup = LoadShopSetup(Store());
+        setup.BackupChk = 30;
+        SaveShopSetup(Store(), setup);
         for (int i = 1; i <= 3; ++i)
             InsertRecord(Store(), "Gomast", NewCustomerValues(QString("0000%1").arg(i), QString("고객%1").arg(i),
                                                               QDate(2026, 1, 1)));
@@ -300,7 +305,21 @@ private Q_SLOTS:
         open();
         const int name = 1; // visual position of 성명
         customers()->horizontalHeader()->resizeSection(customers()->horizontalHeader()->logicalIndex(name), 222);
+        // Closing after a login runs the automatic backup when it is due.
+        ShopSetup setup = LoadShopSetup(Store());
+        setup.BackupChk = 0;
+        SaveShopSetup(Store(), setup);
+        QString closedWith;
+        installModalHook([&](QDialog &d) {
+            closedWith = d.objectName();
+            auto *exit = d.findChild<QPushButton *>("btnExit");
+            QTRY_VERIFY(exit && exit->isVisible());
+            exit->click();
+        });
         main->close();
+        installModalHook({});
+        QCOMPARE(closedWith, QString("FrmAutoBackup"));
+        QCOMPARE(QDir(store->folders.file("Backup")).entryList({"*.zip"}).size(), 1);
         QVERIFY(IniFile(store->folders.file("Kivotra.ini")).hasSection("GOMAST"));
         main.reset();
         open();

@@ -2,6 +2,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/OnlineUpgrade.h"
 #include "foundation/Settings.h"
+#include "support/FileBytes.h"
 #include "support/LocalHttpServer.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestFolders.h"
@@ -18,18 +19,6 @@ namespace {
 const QByteArray Installed = "#!/bin/sh\necho installed version\n";
 const QByteArray Newer = "#!/bin/sh\necho newer version\n";
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
 
 } // namespace
 

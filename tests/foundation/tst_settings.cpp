@@ -1,6 +1,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/MakerInfo.h"
 #include "foundation/Settings.h"
+#include "support/FileBytes.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestFolders.h"
 
@@ -10,15 +11,9 @@
 using namespace kivotra;
 using kivotra::test::ScriptedPrompter;
 using kivotra::test::TestFolders;
+using kivotra::test::writeFile;
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &text)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(text);
-}
 } // namespace
 
 class TstSettings : public QObject {

@@ -1,7 +1,8 @@
 // Starts as the program does (alias, store checks, tables, upgrade) and then
-// applies random sales until it is killed. It prints "opening" before the
-// store is opened and, after each commit, the sale's number, customer number,
-// amount and points: "<Num> <Gono> <OutPay> <bPoint>".
+// applies random sales until it is killed, or COUNT of them when given. It
+// prints "opening" before the store is opened and, after each commit, the
+// sale's number, customer number, amount and points:
+// "<Num> <Gono> <OutPay> <bPoint>".
 #include "foundation/CreateDB.h"
 #include "foundation/Records.h"
 #include "foundation/StoreError.h"
@@ -12,6 +13,7 @@
 #include <QDate>
 #include <QSqlQuery>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <unistd.h>
 
@@ -37,7 +39,8 @@ int main(int argc, char **argv)
         q.finish();
         std::mt19937 rng{unsigned(getpid())};
         auto pick = [&](int n) { return int(rng() % unsigned(n)); };
-        for (;;) {
+        const long limit = argc > 1 ? std::atol(argv[1]) : 0;
+        for (long done = 1; limit <= 0 || done <= limit; ++done) {
             SaleInput sale;
             sale.customerNum = customers[pick(int(customers.size()))];
             sale.date = QDate(2026, 1 + pick(12), 1 + pick(28)).toString(Qt::ISODate);

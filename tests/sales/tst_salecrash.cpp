@@ -2,6 +2,7 @@
 #include "foundation/CreateDB.h"
 #include "foundation/ProcessState.h"
 #include "foundation/Records.h"
+#include "support/SaleTotals.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestFolders.h"
 
@@ -110,23 +111,10 @@ private Q_SLOTS:
                  qPrintable(QString("%1 sales stored, %2 reported").arg(sales).arg(reported.size())));
         qInfo("%ld sales stored over %d killed runs, %d killed while opening", sales, Rounds, killedWhileOpening);
 
-        QSqlQuery totals = Exec(db, "SELECT g.Gono, g.Outpay, g.BonusJanPay, g.MiPay, "
-                                    "COALESCE(SUM(i.OutPay), 0), COALESCE(SUM(i.bPoint), 0), COALESCE(SUM(i.Mipay), 0) "
-                                    "FROM Gomast g LEFT JOIN InOut i ON i.Gono = g.Gono GROUP BY g.Num, g.Gono, "
-                                    "g.Outpay, g.BonusJanPay, g.MiPay");
         int customers = 0;
-        while (totals.next()) {
-            ++customers;
-            for (int field = 1; field <= 3; ++field) {
-                const double stored = totals.value(field).toDouble();
-                const double summed = totals.value(field + 3).toDouble();
-                QVERIFY2(qAbs(stored - summed) <= 1e-6 * qMax(1.0, qAbs(summed)),
-                         qPrintable(QString("customer %1, field %2: %3 stored, %4 in its sales")
-                                        .arg(totals.value(0).toString()).arg(field).arg(stored).arg(summed)));
-            }
-        }
+        const QString mismatch = SaleTotalsMismatch(db, &customers);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         QCOMPARE(customers, 30);
-        totals.finish();
         db = QSqlDatabase();
         CloseStore();
     }

@@ -1,0 +1,25 @@
+#include "maintenance/AutomaticBackup.h"
+
+#include "foundation/DateText.h"
+#include "foundation/Records.h"
+#include "foundation/Transaction.h"
+
+namespace kivotra {
+
+bool AutomaticBackupDue(const QString &backupDate, int periodDays, const QDate &today)
+{
+    const QString text = backupDate.trimmed();
+    const QDate last = text.isEmpty() ? today : QDate::fromString(text, Qt::ISODate);
+    if (!last.isValid())
+        return true;
+    return qAbs(last.daysTo(today)) >= periodDays;
+}
+
+void RecordBackupDate(QSqlDatabase db, const QDate &day)
+{
+    Transaction tx(db);
+    Exec(db, QStringLiteral("UPDATE Setup SET BackupDate = ?"), {FormatIsoDate(day)});
+    tx.commit();
+}
+
+} // namespace kivotra

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "maintenance/MaintenanceProgress.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+
+namespace kivotra {
+
+// The largest amount of data an archive may unpack to.
+inline constexpr qint64 DefaultRestoreCap = qint64(64) << 30;
+
+// What the caller does at the moments a restore reaches. Each may be empty.
+struct RestoreSteps {
+    enum class Stage { CheckingStore, SafetyArchive, PuttingInPlace };
+    std::function<void(Stage)> stageBegins;
+    // Runs once the archive has passed every check; throws to stop the
+    // restore with nothing changed.
+    std::function<void()> safetyArchive;
+    // Around the replacement: the shared models let go of the store and
+    // read it again.
+    std::function<void()> closeTables;
+    std::function<void()> openTables;
+};
+
+// Whether an entry name of an archive is a bare file name that can only
+// land in the folder it is unpacked into.
+bool IsBareFileName(const QString &name);
+
+// Brings the data folder back to the content of a backup archive. Every
+// check runs before anything changes: the archive's entries (names, links,
+// encryption, duplicates, sizes against the cap and the free space, CRCs as
+// they are unpacked into a staging folder inside the data folder), then its
+// store (SQLite, sound, this program's tables; an older layout is
+// upgraded). Then the safety archive, then the store is replaced through
+// the live connection in one write transaction and the other files are
+// moved in. Returns the number of files the archive held. Throws
+// MaintenanceError with the reason; the data folder is then as it was.
+int RestoreArchive(QSqlDatabase live, const QString &dataPath, const QString &archivePath,
+                   const RestoreSteps &steps = {}, const MaintenanceProgress &progress = {},
+                   qint64 cap = DefaultRestoreCap);
+
+} // namespace kivotra
