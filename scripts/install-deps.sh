@@ -9,6 +9,7 @@ packages=(
   qt6-5compat-dev qt6-multimedia-dev
   libzip-dev libjpeg62-turbo-dev libxlsxwriter-dev libsodium-dev
   libbenchmark-dev fonts-nanum poppler-utils
+  libcurl4-openssl-dev kannel kannel-extras
 )
 if [ "${1:-}" = fuzz ]; then packages+=(clang libclang-rt-14-dev); fi
 
