@@ -331,7 +331,9 @@ private Q_SLOTS:
         auto *list = child<QTableWidget>(*w, "ListEmoticon");
         QCOMPARE(list->rowCount(), 1);
         message->clear();
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0, 0)).center());
+        const QPoint cell = list->visualItemRect(list->item(0, 0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell);
         QCOMPARE(message->toPlainText(), QStringLiteral("생일 축하해요"));
         category->setCurrentIndex(1);
         QCOMPARE(list->rowCount(), 0);
@@ -358,7 +360,9 @@ private Q_SLOTS:
         clickCell(1, 5); // two bytes more than fit: no effect
         QCOMPARE(message->toPlainText(), QString(89, 'a'));
 
-        typeInto(message, QStringLiteral("😀"));
+        // An emoji arrives as one key event of two UTF-16 units.
+        message->setFocus();
+        QTest::sendKeyEvent(QTest::Click, message, Qt::Key_unknown, QStringLiteral("😀"), Qt::NoModifier);
         QCOMPARE(message->toPlainText(), QString(89, 'a'));
         QCOMPARE(store->prompter.shown.last(), QStringLiteral("문자 메세지로 보낼 수 없는 글자입니다 : 😀"));
         typeInto(message, QStringLiteral("가"));
