@@ -161,7 +161,8 @@ QList<KannelStack::Received> KannelStack::received()
         const QList<QByteArray> fields = line.mid(line.indexOf(':', at) + 1).trimmed().split(' ');
         if (fields.size() < 4)
             continue;
-        const QByteArray utf16 = QByteArray::fromPercentEncoding(fields[3]);
+        // Form encoding: '+' is a blank, a literal '+' comes as %2B.
+        const QByteArray utf16 = QByteArray::fromPercentEncoding(QByteArray(fields[3]).replace('+', ' '));
         QString text;
         for (qsizetype i = 0; i + 1 < utf16.size(); i += 2)
             text += QChar(char16_t((uchar(utf16[i]) << 8) | uchar(utf16[i + 1])));

@@ -26,7 +26,8 @@ public:
 
     QString sendSmsUrl() const;
     static QString user() { return QStringLiteral("kivotra"); }
-    static QString password() { return QStringLiteral("sms-test-pw"); }
+    // At most 10 characters, as the login window takes.
+    static QString password() { return QStringLiteral("sms-pw-42"); }
 
     // The messages the fake centre received so far: receiver and text.
     struct Received {
