@@ -8,6 +8,7 @@
 #include "foundation/WidgetActive.h"
 #include "sales/uSales.h"
 #include "sales/uSangpum.h"
+#include "sms/uSuremOnece.h"
 #include "customers/uBirthDayCalcu.h"
 #include "customers/uMessage.h"
 #include "foundation/Clock.h"
@@ -160,6 +161,7 @@ TFrmMain::TFrmMain(QWidget *parent)
             &TFrmMain::CurrentCustomerChanged);
 
     PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
+    PopupMenu->addAction(ui->MenuSms);
     PopupMenu->addAction(ui->MenuFindCidTel);
     ui->DBGridGomast->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui->DBGridGomast, &QWidget::customContextMenuRequested, this,
@@ -184,6 +186,7 @@ TFrmMain::TFrmMain(QWidget *parent)
     connect(ui->MenuHelp, &QAction::triggered, this, &TFrmMain::MenuHelpClick);
     connect(ui->MenuUpdate, &QAction::triggered, this, &TFrmMain::MenuUpdateClick);
     connect(ui->MenuFindCidTel, &QAction::triggered, this, &TFrmMain::MenuFindCidTelClick);
+    connect(ui->MenuSms, &QAction::triggered, this, &TFrmMain::MenuSmsClick);
     connect(ui->MenuInit, &QAction::triggered, this, [this] { showWindowOver<TFrmSetup>(this); });
     connect(ui->MenuGoods, &QAction::triggered, this, [this] { showWindowOver<TFrmSangpum>(this); });
     connect(ui->MenuUserList, &QAction::triggered, this, [this] { showWindowOver<TFrmUserList>(this); });
@@ -578,6 +581,16 @@ void TFrmMain::MenuUpdateClick()
         return;
     }
     prompt().message(QStringLiteral("유틸리티가 없습니다.\r\r유틸리티를 다운로드 합니다."));
+}
+
+void TFrmMain::MenuSmsClick()
+{
+    const int row = ui->DBGridGomast->currentIndex().row();
+    if (row < 0)
+        ShowSingleSms(this, {}, {});
+    else
+        ShowSingleSms(this, m_customers->value(row, QStringLiteral("gName")).toString(),
+                      m_customers->value(row, QStringLiteral("HP")).toString());
 }
 
 void TFrmMain::MenuFindCidTelClick()

@@ -86,6 +86,7 @@ private:
     void btnEditClick();
     void btnDeleteClick();
     void btnFindClick();
+    void MenuSmsClick();
     void MenuTelFormatRefreshClick();
     void MenuEventdayClick();
     void MenuLogOffClick();

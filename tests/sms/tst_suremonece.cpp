@@ -1,4 +1,10 @@
+#include "customers/CustomerRecords.h"
+#include "customers/uMain.h"
+#include "foundation/CreateDB.h"
+#include "foundation/ProcessState.h"
+#include "foundation/Records.h"
 #include "foundation/Settings.h"
+#include "foundation/uDm.h"
 #include "sms/uSuremOnece.h"
 
 #include "SmsScript.h"
@@ -6,6 +12,7 @@
 #include "support/TestStore.h"
 #include "support/WidgetInput.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -166,6 +173,31 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(again, "edtUserName")->text(), QStringLiteral("행복가게"));
         QCOMPARE(child<QLineEdit>(again, "edtPhone3")->text(), QStringLiteral("0001"));
         QCOMPARE(again.pos(), QPoint(saved.Left, saved.Top));
+    }
+
+    void mainWindowPopupOpensItForTheCurrentCustomer()
+    {
+        QVariantMap values = NewCustomerValues("00001", " 홍길동 ", QDate(2026, 1, 1));
+        values["HP"] = "010-1234-5678";
+        InsertRecord(Store(), "Gomast", values);
+        state().LoggedIn = true;
+        state().CurrentUserLevel = "마스터";
+        TDm dm(Store());
+        TFrmMain main;
+        main.show();
+        QStringList seen;
+        installModalHook([&](QDialog &d) {
+            seen << d.objectName() << child<QLineEdit>(d, "edtCustName")->text()
+                 << child<QLineEdit>(d, "edtTel1")->text() + "-" + child<QLineEdit>(d, "edtTel2")->text() + "-"
+                        + child<QLineEdit>(d, "edtTel3")->text();
+            d.reject();
+        });
+        QAction *menu = main.findChild<QAction *>("MenuSms");
+        QCOMPARE(menu->text(), QStringLiteral("문자 보내기"));
+        menu->trigger();
+        installModalHook({});
+        QCOMPARE(seen, (QStringList{"FrmSuremOnece", "홍길동", "010-1234-5678"}));
+        state().LoggedIn = false;
     }
 
     void numberFieldsTakeDigitsOnly()
