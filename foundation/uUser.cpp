@@ -7,7 +7,6 @@
 #include "ui_uUser.h"
 
 #include <QLineEdit>
-#include <QShortcut>
 
 namespace kivotra {
 
@@ -24,9 +23,8 @@ TFrmUser::TFrmUser(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::T
         box->setText(m_info.*field);
         order << box;
     }
-    new EntryKeys(this, EntryKeys::EnterAndArrows, order);
+    new EntryKeys(this, EntryKeys::EnterAndArrows, order, {[this] { btnApplyClick(); }, [this] { reject(); }});
     connect(ui->btnApply, &QPushButton::clicked, this, &TFrmUser::btnApplyClick);
-    connect(new QShortcut(QKeySequence(Qt::Key_F9), this), &QShortcut::activated, this, &TFrmUser::btnApplyClick);
 }
 
 TFrmUser::~TFrmUser() = default;

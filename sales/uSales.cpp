@@ -257,6 +257,12 @@ void TFrmSales::btnOkClick()
     sale.remark = ui->edtBigo->text();
     SaleResult result;
     try {
+        // Points given away beyond the balance leave it negative: only on purpose.
+        if (const std::optional<double> balance = PointsAboveBalance(Store(), sale);
+            balance && !prompt().confirm(PointsAboveBalanceQuestion(*balance))) {
+            ui->edtUsePoint->setFocus();
+            return;
+        }
         result = ApplySale(Store(), sale);
     } catch (const StoreError &e) {
         // Nothing of the sale is stored; the operator may try again or cancel.
