@@ -1,7 +1,7 @@
 #include "sms/BulkSmsRun.h"
 
+#include "foundation/LongOperation.h"
 #include "sms/SmsResult.h"
-
 #include "sms/SmsWait.h"
 
 namespace kivotra {
@@ -11,15 +11,8 @@ namespace {
 constexpr int RefusedNumber = 90;
 constexpr int ReconnectPauseMs = 100;
 
-} // namespace
-
-bool IsRecipientFailure(int code)
-{
-    return code == 0 || code == 11 || code == 78 || code == 80 || code == RefusedNumber;
-}
-
-BulkSmsOutcome RunBulkSms(SmsLibrary &library, SmsRecipientModel &recipients, const SmsSendList &list,
-                          const BulkSmsSender &sender, const BulkSmsEvents &events)
+BulkSmsOutcome sendAll(SmsLibrary &library, SmsRecipientModel &recipients, const SmsSendList &list,
+                       const BulkSmsSender &sender, const BulkSmsEvents &events)
 {
     BulkSmsOutcome outcome;
     int connection = 0;
@@ -84,6 +77,24 @@ BulkSmsOutcome RunBulkSms(SmsLibrary &library, SmsRecipientModel &recipients, co
     }
     if (const int closed = library.SMSClose(connection); closed != SmsConnectOk)
         events.failed(closed);
+    return outcome;
+}
+
+} // namespace
+
+bool IsRecipientFailure(int code)
+{
+    return code == 0 || code == 11 || code == 78 || code == 80 || code == RefusedNumber;
+}
+
+BulkSmsOutcome RunBulkSms(SmsLibrary &library, SmsRecipientModel &recipients, const SmsSendList &list,
+                          const BulkSmsSender &sender, const BulkSmsEvents &events)
+{
+    // A long operation: a swipe or a call meanwhile opens no window.
+    BulkSmsOutcome outcome;
+    RunOperation({QStringLiteral("문자 발송"), false,
+                  [&](const ProgressReport &) { outcome = sendAll(library, recipients, list, sender, events); }},
+                 {});
     return outcome;
 }
 

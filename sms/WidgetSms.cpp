@@ -6,6 +6,8 @@
 #include "sms/SmsText.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,6 +75,36 @@ SmsCallScope::~SmsCallScope()
 {
     QApplication::restoreOverrideCursor();
     m_busy = false;
+}
+
+void TSmsDialog::reject()
+{
+    if (!m_running)
+        QDialog::reject();
+}
+
+void TSmsDialog::closeEvent(QCloseEvent *event)
+{
+    if (m_running)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+bool TSmsDialog::NeedUserId(QLineEdit &id, bool focus)
+{
+    if (!id.text().trimmed().isEmpty())
+        return false;
+    prompt().message(QStringLiteral("아이디를 입력하세요"));
+    if (focus)
+        id.setFocus();
+    return true;
+}
+
+void TSmsDialog::OpenAccountPage(QLineEdit &id, const QString &path)
+{
+    if (!NeedUserId(id, false))
+        QDesktopServices::openUrl(SmsProviderPage(path, id.text().trimmed()));
 }
 
 } // namespace kivotra

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QDialog>
 #include <QList>
 
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QWidget;
 
 namespace kivotra {
 
@@ -39,6 +39,27 @@ public:
 
 private:
     bool &m_busy;
+};
+
+// What both SMS windows share: they do not close while a library call is
+// out, and their account pages need the account ID.
+class TSmsDialog : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+
+public Q_SLOTS:
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    // Shows "아이디를 입력하세요" for an empty ID (and focuses it when asked);
+    // true when the ID is missing.
+    bool NeedUserId(QLineEdit &id, bool focus);
+    // One of the provider's pages for the account, in the browser.
+    void OpenAccountPage(QLineEdit &id, const QString &path);
+
+    bool m_running = false; // a library call is out
 };
 
 } // namespace kivotra

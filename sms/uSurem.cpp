@@ -18,8 +18,6 @@
 #include "sms/SmsText.h"
 #include "sms/WidgetSms.h"
 
-#include <QApplication>
-#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -50,7 +48,7 @@ const QStringList Categories = {u"전체"_qs, u"사랑&우정"_qs, u"엽기&유�
 
 } // namespace
 
-TFrmSurem::TFrmSurem(QWidget *parent) : QDialog(parent), ui(new Ui::TFrmSurem), m_recipients(this)
+TFrmSurem::TFrmSurem(QWidget *parent) : TSmsDialog(parent), ui(new Ui::TFrmSurem), m_recipients(this)
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("FrmSurem"));
@@ -93,9 +91,9 @@ TFrmSurem::TFrmSurem(QWidget *parent) : QDialog(parent), ui(new Ui::TFrmSurem), 
     connect(ui->btnSend, &QPushButton::clicked, this, &TFrmSurem::btnSendClick);
     connect(ui->btnQuit, &QPushButton::clicked, this, &QDialog::close);
     connect(ui->btnCharge, &QPushButton::clicked, this,
-            [this] { OpenAccountPage(QStringLiteral("/client/meru/cash.asp?usercode=")); });
+            [this] { OpenAccountPage(*ui->edtUserId, QStringLiteral("/client/meru/cash.asp?usercode=")); });
     connect(ui->BtnReport, &QPushButton::clicked, this,
-            [this] { OpenAccountPage(QStringLiteral("/client/meru/result.asp?usercode=")); });
+            [this] { OpenAccountPage(*ui->edtUserId, QStringLiteral("/client/meru/result.asp?usercode=")); });
     connect(ui->btnYeyak, &QPushButton::clicked, this,
             [] { QDesktopServices::openUrl(SmsProviderPage(QStringLiteral("/"))); });
     connect(ui->btnReg, &QPushButton::clicked, this,
@@ -137,16 +135,6 @@ void TFrmSurem::FillRecipients(const StoreModel &resultSet, QProgressBar *progre
     ui->dspTotal->setText(FormatMoney(m_recipients.rowCount()));
 }
 
-bool TFrmSurem::NeedUserId(bool focus)
-{
-    if (!ui->edtUserId->text().trimmed().isEmpty())
-        return false;
-    prompt().message(QStringLiteral("아이디를 입력하세요"));
-    if (focus)
-        ui->edtUserId->setFocus();
-    return true;
-}
-
 int TFrmSurem::CallsPossible() const
 {
     return m_unitPrice > 0 ? int(ui->dsptotalprice->Value() / m_unitPrice) : 0;
@@ -162,7 +150,7 @@ void TFrmSurem::ShowAccount(const SmsAccount &account)
 
 void TFrmSurem::btnLogInClick()
 {
-    if (m_running || NeedUserId(true))
+    if (m_running || NeedUserId(*ui->edtUserId, true))
         return;
     if (ui->edtPassword->text().isEmpty()) {
         prompt().message(QStringLiteral("비밀번호를 입력하세요"));
@@ -196,7 +184,7 @@ void TFrmSurem::btnLogInClick()
 
 void TFrmSurem::btnJanpayClick()
 {
-    if (m_running || NeedUserId(true))
+    if (m_running || NeedUserId(*ui->edtUserId, true))
         return;
     const SmsCallScope call(m_running);
     SmsAccount account;
@@ -205,12 +193,6 @@ void TFrmSurem::btnJanpayClick()
         return;
     }
     ShowAccount(account);
-}
-
-void TFrmSurem::OpenAccountPage(const QString &path)
-{
-    if (!NeedUserId(false))
-        QDesktopServices::openUrl(SmsProviderPage(path, ui->edtUserId->text()));
 }
 
 void TFrmSurem::btnSendClick()
@@ -399,21 +381,7 @@ bool TFrmSurem::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TFrmSurem::reject()
-{
-    if (!m_running)
-        QDialog::reject();
-}
-
-void TFrmSurem::closeEvent(QCloseEvent *event)
-{
-    if (m_running)
-        event->ignore();
-    else
-        QDialog::closeEvent(event);
+    return TSmsDialog::eventFilter(watched, event);
 }
 
 } // namespace kivotra

@@ -3,7 +3,7 @@
 #include "sms/SmsLibrary.h"
 #include "sms/SmsRecipients.h"
 
-#include <QDialog>
+#include "sms/WidgetSms.h"
 
 class QProgressBar;
 
@@ -17,7 +17,7 @@ class StoreModel;
 
 // "문자 발송": one personalised message to each ticked recipient of an
 // analysis result, through the provider's library.
-class TFrmSurem : public QDialog {
+class TFrmSurem : public TSmsDialog {
     Q_OBJECT
 public:
     explicit TFrmSurem(QWidget *parent = nullptr);
@@ -35,11 +35,7 @@ public:
     void btnSaveMessageClick();
     void btnDeleteMessgeClick();
 
-public Q_SLOTS:
-    void reject() override;
-
 protected:
-    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -48,17 +44,14 @@ private:
     void CbEmoticonChange();
     void ShowSavedMessages();
     void ShowAccount(const SmsAccount &account);
-    void OpenAccountPage(const QString &path);
     void ShowRecipientMenu(const QPoint &at);
     void SaveRecipientList();
     void TogglePanel();
-    bool NeedUserId(bool focus);
     int CallsPossible() const;
 
     Ui::TFrmSurem *ui;
     SmsRecipientModel m_recipients;
     int m_unitPrice = 0;
-    bool m_running = false; // a run or another library call is under way
     QString m_lastMessage;  // the message as last accepted, to put back a refused edit
 };
 

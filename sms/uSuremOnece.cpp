@@ -11,14 +11,11 @@
 #include "sms/SmsText.h"
 #include "sms/WidgetSms.h"
 
-#include <QApplication>
-#include <QCloseEvent>
-#include <QDesktopServices>
 #include <QRegularExpressionValidator>
 
 namespace kivotra {
 
-TFrmSuremOnece::TFrmSuremOnece(QWidget *parent) : QDialog(parent), ui(new Ui::TFrmSuremOnece)
+TFrmSuremOnece::TFrmSuremOnece(QWidget *parent) : TSmsDialog(parent), ui(new Ui::TFrmSuremOnece)
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("FrmSuremOnece"));
@@ -48,9 +45,9 @@ TFrmSuremOnece::TFrmSuremOnece(QWidget *parent) : QDialog(parent), ui(new Ui::TF
     connect(ui->btnSend, &QPushButton::clicked, this, &TFrmSuremOnece::btnSendClick);
     connect(ui->btnQueryPay, &QPushButton::clicked, this, &TFrmSuremOnece::btnQueryPayClick);
     connect(ui->btnCharge, &QPushButton::clicked, this,
-            [this] { OpenAccountPage(QStringLiteral("/client/meru/cash.asp?usercode=")); });
+            [this] { OpenAccountPage(*ui->edtUserId, QStringLiteral("/client/meru/cash.asp?usercode=")); });
     connect(ui->BtnReport, &QPushButton::clicked, this,
-            [this] { OpenAccountPage(QStringLiteral("/client/meru/result.asp?usercode=")); });
+            [this] { OpenAccountPage(*ui->edtUserId, QStringLiteral("/client/meru/result.asp?usercode=")); });
     WatchSmsMessage(*ui->edtMessage, *ui->dspLen);
 }
 
@@ -70,22 +67,6 @@ void TFrmSuremOnece::SetRecipient(const QString &name, const QString &mobile)
     ui->edtCustName->setText(name.trimmed());
 }
 
-bool TFrmSuremOnece::NeedUserId(bool focus)
-{
-    if (!ui->edtUserId->text().trimmed().isEmpty())
-        return false;
-    prompt().message(QStringLiteral("아이디를 입력하세요"));
-    if (focus)
-        ui->edtUserId->setFocus();
-    return true;
-}
-
-void TFrmSuremOnece::OpenAccountPage(const QString &path)
-{
-    if (!NeedUserId(false))
-        QDesktopServices::openUrl(SmsProviderPage(path, ui->edtUserId->text().trimmed()));
-}
-
 bool TFrmSuremOnece::QueryBalance()
 {
     SmsAccount account;
@@ -102,7 +83,7 @@ bool TFrmSuremOnece::QueryBalance()
 
 void TFrmSuremOnece::btnQueryPayClick()
 {
-    if (m_running || !ui->btnQueryPay->isEnabled() || NeedUserId(true))
+    if (m_running || !ui->btnQueryPay->isEnabled() || NeedUserId(*ui->edtUserId, true))
         return;
     const SmsCallScope call(m_running);
     QueryBalance();
@@ -151,25 +132,11 @@ void TFrmSuremOnece::btnSendClick()
     }
 }
 
-void TFrmSuremOnece::reject()
-{
-    if (!m_running)
-        QDialog::reject();
-}
-
-void TFrmSuremOnece::closeEvent(QCloseEvent *event)
-{
-    if (m_running)
-        event->ignore();
-    else
-        QDialog::closeEvent(event);
-}
-
 void TFrmSuremOnece::done(int result)
 {
     WriteSuremWindow({ui->edtUserId->text(), ui->edtUserName->text(), ui->edtPhone1->text(), ui->edtPhone2->text(),
                       ui->edtPhone3->text(), x(), y()});
-    QDialog::done(result);
+    TSmsDialog::done(result);
 }
 
 void ShowSingleSms(QWidget *owner, const QString &name, const QString &mobile)

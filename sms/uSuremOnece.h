@@ -2,7 +2,7 @@
 
 #include "sms/SmsLibrary.h"
 
-#include <QDialog>
+#include "sms/WidgetSms.h"
 
 namespace Ui {
 class TFrmSuremOnece;
@@ -11,7 +11,7 @@ class TFrmSuremOnece;
 namespace kivotra {
 
 // "슈어엠 SMS": one message to one number, without a login or a connection.
-class TFrmSuremOnece : public QDialog {
+class TFrmSuremOnece : public TSmsDialog {
     Q_OBJECT
 public:
     explicit TFrmSuremOnece(QWidget *parent = nullptr);
@@ -23,21 +23,14 @@ public:
     void btnSendClick();
     void btnQueryPayClick();
 
-public Q_SLOTS:
-    void reject() override;
+    // However the window closes, its fields and place are kept.
     void done(int result) override;
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     bool QueryBalance();
-    void OpenAccountPage(const QString &path);
-    bool NeedUserId(bool focus);
 
     Ui::TFrmSuremOnece *ui;
     int m_unitPrice = 0;
-    bool m_running = false; // a library call is out
 };
 
 // The main window's "문자 보내기": the window for a customer (name and
