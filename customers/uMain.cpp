@@ -9,6 +9,7 @@
 #include "foundation/WidgetActive.h"
 #include "sales/uSales.h"
 #include "sales/uSangpum.h"
+#include "sms/uSuremOnece.h"
 #include "customers/uBirthDayCalcu.h"
 #include "customers/uMessage.h"
 #include "foundation/Clock.h"
@@ -189,6 +190,7 @@ void TFrmMain::SetUpGrids()
     pnCancel->hide();
 
     PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
+    PopupMenu->addAction(ui->MenuSms);
     PopupMenu->addAction(ui->MenuFindCidTel);
     ui->DBGridGomast->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui->DBGridGomast, &QWidget::customContextMenuRequested, this,
@@ -225,6 +227,7 @@ void TFrmMain::ConnectCommands()
     connect(ui->MenuUpdate, &QAction::triggered, this, &TFrmMain::MenuUpdateClick);
     connect(ui->MenuUtilDown, &QAction::triggered, this, &TFrmMain::MenuUtilDownClick);
     connect(ui->MenuFindCidTel, &QAction::triggered, this, &TFrmMain::MenuFindCidTelClick);
+    connect(ui->MenuSms, &QAction::triggered, this, &TFrmMain::MenuSmsClick);
     connect(ui->MenuInit, &QAction::triggered, this, [this] { showWindowOver<TFrmSetup>(this); });
     connect(ui->MenuGoods, &QAction::triggered, this, [this] { showWindowOver<TFrmSangpum>(this); });
     connect(ui->MenuUserList, &QAction::triggered, this, [this] { showWindowOver<TFrmUserList>(this); });
@@ -596,6 +599,16 @@ void TFrmMain::MenuUtilDownClick()
 {
     TFrmDownload window(UtilityDownloadRequest(), this);
     showModal(window);
+}
+
+void TFrmMain::MenuSmsClick()
+{
+    const int row = ui->DBGridGomast->currentIndex().row();
+    if (row < 0)
+        ShowSingleSms(this, {}, {});
+    else
+        ShowSingleSms(this, m_customers->value(row, QStringLiteral("gName")).toString(),
+                      m_customers->value(row, QStringLiteral("HP")).toString());
 }
 
 void TFrmMain::MenuFindCidTelClick()

@@ -96,6 +96,7 @@ private:
     void btnEditClick();
     void btnDeleteClick();
     void btnFindClick();
+    void MenuSmsClick();
     void MenuTelFormatRefreshClick();
     void MenuEventdayClick();
     void MenuLogOffClick();

@@ -37,6 +37,17 @@ int cp949Length(const QString &text)
     return n;
 }
 
+QString outsideCp949(const QString &text)
+{
+    QString found;
+    for (char32_t cp : text.toUcs4()) {
+        const QString one = QString::fromUcs4(&cp, 1);
+        if (!codec()->canEncode(one) && !found.contains(one))
+            found += one;
+    }
+    return found;
+}
+
 QString cutToBytes(const QString &text, int maxBytes)
 {
     if (maxBytes <= 0)

@@ -13,6 +13,10 @@ QString fromCp949(const QByteArray &bytes);
 // Byte length of the text in code page 949 (a Hangul syllable counts 2).
 int cp949Length(const QString &text);
 
+// The characters of the text that code page 949 has no bytes for (emoji and
+// the like), each once, in order; empty when all of it can be encoded.
+QString outsideCp949(const QString &text);
+
 // The longest leading part of the text that fits in maxBytes of code page 949,
 // never splitting a character.
 QString cutToBytes(const QString &text, int maxBytes);

@@ -92,6 +92,19 @@ bool StoreModel::run()
     return true;
 }
 
+QSqlQuery StoreModel::readAll() const
+{
+    QSqlQuery q(Store());
+    q.setForwardOnly(true);
+    if (m_baseSql.isEmpty())
+        return q;
+    q.prepare(m_baseSql + m_orderSql);
+    for (const QVariant &v : m_values)
+        q.addBindValue(v);
+    q.exec();
+    return q;
+}
+
 const QList<QSqlRecord> *StoreModel::page(int number) const
 {
     if (auto it = m_pages.constFind(number); it != m_pages.constEnd()) {

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
 #include <QVariantList>
@@ -39,6 +40,11 @@ public:
     // The row of the table's record with this Num in the current selection,
     // counted in the store; -1 when it is not there. Only for selectTable.
     int rowOfNum(qint64 num) const;
+
+    // Every row of the current selection in its order, read forward once
+    // (exports, mailing lists): nothing is kept in memory. Not active when
+    // nothing is selected or the query fails.
+    QSqlQuery readAll() const;
 
     void setNumberFormat(const QString &format) { m_numberFormat = format; }
 

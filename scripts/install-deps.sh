@@ -10,6 +10,7 @@ packages=(
   libzip-dev libsqlite3-dev libjpeg62-turbo-dev libxlsxwriter-dev libsodium-dev
   libbenchmark-dev fonts-nanum poppler-utils qt6-translations-l10n
   zip unzip
+  libcurl4-openssl-dev kannel kannel-extras
 )
 if [ "${1:-}" = fuzz ]; then packages+=(clang libclang-rt-14-dev); fi
 

@@ -13,8 +13,7 @@ using kivotra::test::ScriptedPrompter;
 using kivotra::test::TestFolders;
 using kivotra::test::writeFile;
 
-namespace {
-} // namespace
+
 
 class TstSettings : public QObject {
     Q_OBJECT

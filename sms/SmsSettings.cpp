@@ -1,0 +1,53 @@
+#include "sms/SmsSettings.h"
+
+#include "foundation/IniFile.h"
+#include "foundation/MakerInfo.h"
+#include "foundation/Settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace kivotra {
+
+namespace {
+const QString Section = QStringLiteral("SMS");
+
+QString read(const QString &key, const QString &def)
+{
+    return IniFile(SettingsFilePath()).readString(Section, key, def).trimmed();
+}
+
+QString withoutTrailingSlash(QString address)
+{
+    while (address.endsWith(QLatin1Char('/')))
+        address.chop(1);
+    return address;
+}
+} // namespace
+
+QString ReadSmsLibraryPath()
+{
+    return read(QStringLiteral("Library"),
+                QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(SmsLibraryFileName)));
+}
+
+QUrl SmsLibraryDownloadUrl()
+{
+    return QUrl(withoutTrailingSlash(read(QStringLiteral("DownloadHost"), maker::Home.toString()))
+                + QStringLiteral("/upfile/") + QLatin1String(SmsLibraryFileName));
+}
+
+QString ReadSmsProviderSite()
+{
+    return withoutTrailingSlash(read(QStringLiteral("ProviderSite"), QStringLiteral("https://www.surem.com")));
+}
+
+QUrl SmsProviderPage(const QString &path, const QString &userId)
+{
+    QString address = ReadSmsProviderSite() + path;
+    if (path.endsWith(QLatin1Char('=')))
+        address += QString::fromLatin1(QUrl::toPercentEncoding(userId));
+    return QUrl(address, QUrl::StrictMode);
+}
+
+} // namespace kivotra

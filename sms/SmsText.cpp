@@ -1,0 +1,63 @@
+#include "sms/SmsText.h"
+
+#include "foundation/Cp949.h"
+#include "foundation/DateText.h"
+#include "foundation/TextHelpers.h"
+
+#include <QRegularExpression>
+
+namespace kivotra {
+
+TypedSmsText CheckTypedSmsText(const QString &text)
+{
+    TypedSmsText typed;
+    typed.Refused = outsideCp949(text);
+    QString kept;
+    if (typed.Refused.isEmpty()) {
+        kept = text;
+    } else {
+        for (char32_t cp : text.toUcs4()) {
+            const QString one = QString::fromUcs4(&cp, 1);
+            if (!typed.Refused.contains(one))
+                kept += one;
+        }
+    }
+    typed.Text = cutToBytes(kept, SmsMaxBytes);
+    typed.Cut = typed.Text.size() < kept.size();
+    return typed;
+}
+
+QString SmsLengthText(const QString &text)
+{
+    return QStringLiteral("%1/%2").arg(cp949Length(text)).arg(SmsMaxBytes);
+}
+
+QString PersonaliseSms(const QString &message, const QString &name, const QString &birthday,
+                       const QString &anniversary)
+{
+    QString text = ReplaceAll(message, QStringLiteral("{{성명}}"), name);
+    text = ReplaceAll(text, QStringLiteral("{{생일}}"), birthday);
+    return ReplaceAll(text, QStringLiteral("{{기념}}"), anniversary);
+}
+
+QString SmsMonthDay(const QString &isoDate)
+{
+    if (!IsDateText(isoDate))
+        return {};
+    return isoDate.mid(5, 2) + QStringLiteral("월") + isoDate.mid(8, 2) + QStringLiteral("일");
+}
+
+QDateTime SuggestedSmsReservation(const QDateTime &now)
+{
+    return now.addMSecs(qint64(0.02 * 24 * 60 * 60 * 1000));
+}
+
+std::optional<SmsReservation> SmsReservationOf(const QDate &date, const QString &hhmm)
+{
+    static const QRegularExpression pattern(QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]$"));
+    if (!date.isValid() || !pattern.match(hhmm).hasMatch())
+        return std::nullopt;
+    return SmsReservation{date.toString(QStringLiteral("yyyyMMdd")), RemoveText(hhmm, QStringLiteral(":")) + QStringLiteral("00")};
+}
+
+} // namespace kivotra
