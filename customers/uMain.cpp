@@ -1,7 +1,9 @@
 #include "customers/uMain.h"
 #include "ui_uMain.h"
 
+#include "customers/CustomerPhotos.h"
 #include "customers/CustomerRecords.h"
+#include "customers/uCapture.h"
 #include "customers/uGoFind.h"
 #include "customers/uGoInput.h"
 #include "devices/MainWindowDevices.h"
@@ -10,6 +12,7 @@
 #include "sales/uSangpum.h"
 #include "customers/uBirthDayCalcu.h"
 #include "customers/uMessage.h"
+#include "customers/uZipcode.h"
 #include "foundation/Clock.h"
 #include "foundation/CreateDB.h"
 #include "foundation/NumberFormat.h"
@@ -37,6 +40,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
 #include <QProcess>
@@ -116,10 +120,6 @@ TFrmMain::TFrmMain(QWidget *parent)
     }
     ui->btnSales->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     ui->btnSales->setIconSize(QSize(24, 24));
-    // Photos are taken, shown and deleted by the photo feature, which this
-    // program does not have yet.
-    for (QPushButton *photo : {ui->btnPhotoIn, ui->btnCapture, ui->btnPhotoDel})
-        photo->setEnabled(false);
     ui->btnRead->setEnabled(false);
     ui->btninit->setEnabled(false);
     for (QLabel *banner : {ui->banner1, ui->banner2, ui->banner3}) {
@@ -180,12 +180,16 @@ TFrmMain::TFrmMain(QWidget *parent)
     connect(ui->btnFind, &QToolButton::clicked, this, &TFrmMain::btnFindClick);
     connect(ui->btnSales, &QToolButton::clicked, this, &TFrmMain::btnSalesClick);
     connect(ui->btnQuit, &QToolButton::clicked, this, &QWidget::close);
+    connect(ui->btnPhotoIn, &QPushButton::clicked, this, &TFrmMain::btnPhotoInClick);
+    connect(ui->btnCapture, &QPushButton::clicked, this, &TFrmMain::btnCaptureClick);
+    connect(ui->btnPhotoDel, &QPushButton::clicked, this, &TFrmMain::btnPhotoDelClick);
     connect(ui->MenuTelFormatRefresh, &QAction::triggered, this, &TFrmMain::MenuTelFormatRefreshClick);
     connect(ui->MenuHelp, &QAction::triggered, this, &TFrmMain::MenuHelpClick);
     connect(ui->MenuUpdate, &QAction::triggered, this, &TFrmMain::MenuUpdateClick);
     connect(ui->MenuFindCidTel, &QAction::triggered, this, &TFrmMain::MenuFindCidTelClick);
     connect(ui->MenuInit, &QAction::triggered, this, [this] { showWindowOver<TFrmSetup>(this); });
     connect(ui->MenuGoods, &QAction::triggered, this, [this] { showWindowOver<TFrmSangpum>(this); });
+    connect(ui->MenuZipcode, &QAction::triggered, this, [this] { showWindowOver<TFrmZipcode>(this); });
     connect(ui->MenuUserList, &QAction::triggered, this, [this] { showWindowOver<TFrmUserList>(this); });
     connect(ui->MenuUser, &QAction::triggered, this, [this] { showWindowOver<TFrmUser>(this); });
     connect(ui->MenuLogOff, &QAction::triggered, this, &TFrmMain::MenuLogOffClick);
@@ -276,6 +280,68 @@ void TFrmMain::ShowCustomerDetail()
     ui->edtMemo->setPlainText(text("Memo"));
     ui->edtOutpay->setEnabled(row >= 0);
     ui->edtMiPay->setEnabled(row >= 0);
+    DsimgViewDataChange();
+}
+
+void TFrmMain::DsimgViewDataChange()
+{
+    const int row = ui->DBGridGomast->currentIndex().row();
+    const QString file =
+        row < 0 ? QString() : PhotoFile(state().ImagesPath, m_customers->value(row, QStringLiteral("Imgpath")).toString());
+    const QImage photo = LoadPhotoForDisplay(file, ui->imgView->size() * ui->imgView->devicePixelRatio());
+    if (photo.isNull())
+        ui->imgView->clear();
+    else
+        ui->imgView->setPixmap(QPixmap::fromImage(photo));
+}
+
+void TFrmMain::btnPhotoInClick()
+{
+    const qint64 customer = currentCustomerNum();
+    if (!customer)
+        return;
+    const QString source = prompt().openFileName(QStringLiteral("사진 넣기"), QString(), QString());
+    if (source.isEmpty())
+        return;
+    try {
+        ImportCustomerPhoto(Store(), state().ImagesPath, customer, source);
+    } catch (const PhotoError &e) {
+        prompt().message(e.message(), Prompter::Kind::Error);
+    } catch (const StoreError &e) {
+        ShowStoreError(e);
+    }
+    // A refused picture leaves the stored photo on show.
+    RefreshCustomers(customer);
+}
+
+void TFrmMain::btnCaptureClick()
+{
+    const qint64 customer = currentCustomerNum();
+    if (!customer)
+        return;
+    TFrmCapture::CapturePhoto(this, customer);
+    RefreshCustomers(customer);
+}
+
+void TFrmMain::btnPhotoDelClick()
+{
+    const qint64 customer = currentCustomerNum();
+    const int row = ui->DBGridGomast->currentIndex().row();
+    if (!customer)
+        return;
+    const QString file = PhotoFile(state().ImagesPath, m_customers->value(row, QStringLiteral("Imgpath")).toString());
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        return;
+    if (!prompt().confirm(QStringLiteral("고객의 사진를 삭제합니다.\r\r삭제 할까요?")))
+        return;
+    try {
+        DeleteCustomerPhoto(Store(), state().ImagesPath, customer);
+    } catch (const PhotoError &e) {
+        prompt().message(e.message(), Prompter::Kind::Error);
+    } catch (const StoreError &e) {
+        ShowStoreError(e);
+    }
+    RefreshCustomers(customer);
 }
 
 void TFrmMain::SaveEditableAmount(const QString &field, const QString &text)

@@ -77,6 +77,11 @@ private:
     void AutoPanel1Resize();
     void CurrentCustomerChanged();
     void ShowCustomerDetail();
+    // The current customer's photo in the photo frame.
+    void DsimgViewDataChange();
+    void btnPhotoInClick();
+    void btnCaptureClick();
+    void btnPhotoDelClick();
     void SaveEditableAmount(const QString &field, const QString &text);
     bool DBGridGomastKeyDown(QKeyEvent *key);
     void DBGridGomastKeyPress(QChar c);
