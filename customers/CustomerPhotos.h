@@ -1,10 +1,11 @@
 #pragma once
 
+#include "foundation/MessageError.h"
+
 #include <QImage>
 #include <QSize>
 #include <QSqlDatabase>
 #include <QString>
-#include <stdexcept>
 
 namespace kivotra {
 
@@ -14,13 +15,9 @@ namespace kivotra {
 
 // A photo the operator cannot use (wrong kind, damaged, too large or small,
 // an unwritable folder); message() is the text to show.
-class PhotoError : public std::runtime_error {
+class PhotoError : public MessageError {
 public:
-    explicit PhotoError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
-    const QString &message() const { return m_message; }
-
-private:
-    QString m_message;
+    using MessageError::MessageError;
 };
 
 // The message for a picture that is neither BMP nor JPEG.

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "foundation/MessageError.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <array>
 #include <functional>
-#include <stdexcept>
 
 namespace kivotra {
 
@@ -17,14 +18,9 @@ namespace kivotra {
 using PostalRow = std::array<QString, 8>;
 
 // A file that is no usable directory; message() is the text to show.
-class PostalDirectoryError : public std::runtime_error {
+class PostalDirectoryError : public MessageError {
 public:
-    explicit PostalDirectoryError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    const QString &message() const { return m_message; }
-
-private:
-    QString m_message;
+    using MessageError::MessageError;
 };
 
 // Reads a downloaded directory whole: a Paradox table (its text in code page

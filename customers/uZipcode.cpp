@@ -154,8 +154,11 @@ void TFrmZipcode::btnFindClick()
         return;
     try {
         const std::optional<qint64> num = NearestPostalCode(Store(), *town);
-        // The grid stays in town order afterwards.
-        m_table->selectTable({}, {}, PostalCodeOrder());
+        // The grid stays in town order afterwards; once it is, a search only moves.
+        if (!m_byTown) {
+            m_table->selectTable({}, {}, PostalCodeOrder());
+            m_byTown = true;
+        }
         ShowRow(num.value_or(0));
     } catch (const StoreError &e) {
         prompt().message(e.message(), Prompter::Kind::Error);

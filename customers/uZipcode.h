@@ -37,6 +37,7 @@ private:
 
     Ui::TFrmZipcode *ui;
     StoreModel *m_table;
+    bool m_byTown = false; // ordered by town since the first search
 };
 
 } // namespace kivotra

@@ -8,6 +8,7 @@
 #include "foundation/Settings.h"
 #include "foundation/WidgetModal.h"
 #include "foundation/uDm.h"
+#include "support/DriveModal.h"
 #include "support/StoreQuery.h"
 #include "support/TestStore.h"
 #include "support/WidgetInput.h"
@@ -111,15 +112,8 @@ class TstCapture : public QObject {
     // Shows the capture window for the customer and drives it while it is open.
     void capture(const std::function<void(QDialog &)> &drive)
     {
-        installModalHook([&](QDialog &d) {
-            d.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&d));
-            drive(d);
-            if (d.isVisible())
-                d.close();
-        });
-        TFrmCapture::CapturePhoto(nullptr, customer);
-        installModalHook({});
+        TFrmCapture window(std::make_unique<FakeFrameSource>(cameras, frameSize), customer);
+        DriveModal(window, drive);
     }
 
 private Q_SLOTS:
