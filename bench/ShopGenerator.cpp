@@ -141,4 +141,17 @@ QString CachedShopFolder(const ShopSize &size)
     return folder;
 }
 
+EmptyShop::EmptyShop()
+{
+    qputenv("KIVOTRA_HOME", m_folder.path().toUtf8());
+    qputenv("KIVOTRA_CONFIG_DIR", m_folder.path().toUtf8());
+    if (!CreateMissingTables())
+        throw StoreError(QStringLiteral("cannot create the bench store in %1").arg(m_folder.path()));
+}
+
+EmptyShop::~EmptyShop()
+{
+    CloseStore();
+}
+
 } // namespace kivotra::bench

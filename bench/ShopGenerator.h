@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTemporaryDir>
 
 namespace kivotra::bench {
 
@@ -28,5 +29,17 @@ void GenerateShop(const ShopSize &size, unsigned seed = 1);
 // under the build folder for the next runs. Sets KIVOTRA_HOME and
 // KIVOTRA_CONFIG_DIR to it and leaves the store closed.
 QString CachedShopFolder(const ShopSize &size);
+
+// A temporary program folder with an empty store, open for the object's
+// lifetime (KIVOTRA_HOME and KIVOTRA_CONFIG_DIR point at it).
+class EmptyShop {
+public:
+    EmptyShop(); // throws StoreError when the store cannot be made
+    ~EmptyShop();
+    QString folder() const { return m_folder.path(); }
+
+private:
+    QTemporaryDir m_folder;
+};
 
 } // namespace kivotra::bench

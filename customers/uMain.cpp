@@ -2,7 +2,9 @@
 #include "ui_uMain.h"
 
 #include "cashbook/uAccount.h"
+#include "customers/CustomerPhotos.h"
 #include "customers/CustomerRecords.h"
+#include "customers/uCapture.h"
 #include "customers/uGoFind.h"
 #include "customers/uGoInput.h"
 #include "devices/MainWindowDevices.h"
@@ -12,6 +14,7 @@
 #include "sms/uSuremOnece.h"
 #include "customers/uBirthDayCalcu.h"
 #include "customers/uMessage.h"
+#include "customers/uZipcode.h"
 #include "foundation/Clock.h"
 #include "foundation/CreateDB.h"
 #include "foundation/NumberFormat.h"
@@ -45,6 +48,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
 #include <QProgressBar>
@@ -222,6 +226,9 @@ void TFrmMain::ConnectCommands()
     connect(ui->btnSales, &QToolButton::clicked, this, &TFrmMain::btnSalesClick);
     connect(ui->btnAcc, &QToolButton::clicked, this, &TFrmMain::btnAccClick);
     connect(ui->btnQuit, &QToolButton::clicked, this, &QWidget::close);
+    connect(ui->btnPhotoIn, &QPushButton::clicked, this, &TFrmMain::btnPhotoInClick);
+    connect(ui->btnCapture, &QPushButton::clicked, this, &TFrmMain::btnCaptureClick);
+    connect(ui->btnPhotoDel, &QPushButton::clicked, this, &TFrmMain::btnPhotoDelClick);
     connect(ui->MenuTelFormatRefresh, &QAction::triggered, this, &TFrmMain::MenuTelFormatRefreshClick);
     connect(ui->MenuHelp, &QAction::triggered, this, &TFrmMain::MenuHelpClick);
     connect(ui->MenuUpdate, &QAction::triggered, this, &TFrmMain::MenuUpdateClick);
@@ -230,6 +237,7 @@ void TFrmMain::ConnectCommands()
     connect(ui->MenuSms, &QAction::triggered, this, &TFrmMain::MenuSmsClick);
     connect(ui->MenuInit, &QAction::triggered, this, [this] { showWindowOver<TFrmSetup>(this); });
     connect(ui->MenuGoods, &QAction::triggered, this, [this] { showWindowOver<TFrmSangpum>(this); });
+    connect(ui->MenuZipcode, &QAction::triggered, this, [this] { showWindowOver<TFrmZipcode>(this); });
     connect(ui->MenuUserList, &QAction::triggered, this, [this] { showWindowOver<TFrmUserList>(this); });
     connect(ui->MenuUser, &QAction::triggered, this, [this] { showWindowOver<TFrmUser>(this); });
     connect(ui->MenuLogOff, &QAction::triggered, this, &TFrmMain::MenuLogOffClick);
@@ -300,6 +308,56 @@ void TFrmMain::ShowCustomerDetail()
     ui->edtMemo->setPlainText(text("Memo"));
     ui->edtOutpay->setEnabled(row >= 0);
     ui->edtMiPay->setEnabled(row >= 0);
+    DsimgViewDataChange();
+}
+
+void TFrmMain::DsimgViewDataChange()
+{
+    const int row = ui->DBGridGomast->currentIndex().row();
+    const QString file =
+        row < 0 ? QString() : PhotoFile(state().ImagesPath, m_customers->value(row, QStringLiteral("Imgpath")).toString());
+    const QImage photo = LoadPhotoForDisplay(file, ui->imgView->size() * ui->imgView->devicePixelRatio());
+    if (photo.isNull())
+        ui->imgView->clear();
+    else
+        ui->imgView->setPixmap(QPixmap::fromImage(photo));
+}
+
+void TFrmMain::btnPhotoInClick()
+{
+    const qint64 customer = currentCustomerNum();
+    if (!customer)
+        return;
+    const QString source = prompt().openFileName(QStringLiteral("사진 넣기"), QString(), QString());
+    if (source.isEmpty())
+        return;
+    RunStoreOperation([&] { ImportCustomerPhoto(Store(), state().ImagesPath, customer, source); });
+    // A refused picture leaves the stored photo on show.
+    RefreshCustomers(customer);
+}
+
+void TFrmMain::btnCaptureClick()
+{
+    const qint64 customer = currentCustomerNum();
+    if (!customer)
+        return;
+    TFrmCapture::CapturePhoto(this, customer);
+    RefreshCustomers(customer);
+}
+
+void TFrmMain::btnPhotoDelClick()
+{
+    const qint64 customer = currentCustomerNum();
+    const int row = ui->DBGridGomast->currentIndex().row();
+    if (!customer)
+        return;
+    const QString file = PhotoFile(state().ImagesPath, m_customers->value(row, QStringLiteral("Imgpath")).toString());
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        return;
+    if (!prompt().confirm(QStringLiteral("고객의 사진를 삭제합니다.\r\r삭제 할까요?"), Prompter::Answer::No))
+        return;
+    RunStoreOperation([&] { DeleteCustomerPhoto(Store(), state().ImagesPath, customer); });
+    RefreshCustomers(customer);
 }
 
 void TFrmMain::SaveEditableAmount(const QString &field, QLineEdit &box)

@@ -89,6 +89,11 @@ private:
     void CurrentCustomerChanged();
     void ShowCustomerDetail();
     void SaveEditableAmount(const QString &field, QLineEdit &box);
+    // The current customer's photo in the photo frame.
+    void DsimgViewDataChange();
+    void btnPhotoInClick();
+    void btnCaptureClick();
+    void btnPhotoDelClick();
     void DBGridGomastKeyPress(QChar c);
     void LookupCardNumber(const QString &number);
     void OpenCustomerForm(std::optional<qint64> stored);

@@ -156,6 +156,16 @@ bool WriteCaptureDriver(int index)
     return settings().writeInteger(QStringLiteral("CAMDRV"), Key0, index);
 }
 
+QString ReadCaptureDeviceId()
+{
+    return settings().readString(QStringLiteral("CAMDRV"), QStringLiteral("ID"));
+}
+
+bool WriteCaptureDeviceId(const QString &id)
+{
+    return settings().writeString(QStringLiteral("CAMDRV"), QStringLiteral("ID"), id);
+}
+
 QString ReadNoticeServer()
 {
     return settings().readString(QStringLiteral("NOTICE"), QStringLiteral("HOST"), maker::Home.toString());

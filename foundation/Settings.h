@@ -74,8 +74,12 @@ int ReadGoFind();
 bool WriteGoFind(int option);
 
 // CAMDRV/0: the video capture driver last connected; negative for none.
+// CAMDRV/ID: that camera's device id, which finds it again when the order of
+// the cameras has changed; empty when unknown.
 int ReadCaptureDriver();
 bool WriteCaptureDriver(int index);
+QString ReadCaptureDeviceId();
+bool WriteCaptureDeviceId(const QString &id);
 
 // SUREMID/USERID: the bulk SMS window's account ID.
 QString ReadBulkSmsUserId();

@@ -1,0 +1,252 @@
+#include "customers/PostalDirectory.h"
+
+#include "customers/PostalCodes.h"
+#include "foundation/Cp949.h"
+#include "foundation/Records.h"
+#include "foundation/Schema.h"
+#include "foundation/StoreError.h"
+#include "foundation/Transaction.h"
+
+#include <QCryptographicHash>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryFile>
+#include <QUuid>
+#include <cstdio>
+#include <memory>
+
+// pxlib's header declares its C functions without a C++ guard.
+extern "C" {
+#include <paradox.h>
+}
+
+namespace kivotra {
+
+namespace {
+
+const QString NotADirectory = QStringLiteral("받은 파일이 우편번호 자료가 아닙니다.");
+const QString Damaged = QStringLiteral("받은 우편번호 자료가 손상되었거나 일부만 받아졌습니다.");
+const QString NoRows = QStringLiteral("받은 우편번호 자료에 우편번호가 없습니다.");
+
+QString missingFields(const QStringList &missing)
+{
+    return QStringLiteral("받은 우편번호 자료의 필드가 맞지 않습니다.\r\r없는 필드: ") + missing.join(QStringLiteral(", "));
+}
+
+// The column of each directory field among the file's own, found by name in
+// any letter case.
+QList<int> columnsOf(const QStringList &names)
+{
+    QList<int> columns;
+    QStringList missing;
+    for (const QString &field : PostalCodeFields()) {
+        int at = -1;
+        for (int i = 0; i < names.size() && at < 0; ++i)
+            if (names[i].compare(field, Qt::CaseInsensitive) == 0)
+                at = i;
+        if (at < 0)
+            missing << field;
+        columns << at;
+    }
+    if (!missing.isEmpty())
+        throw PostalDirectoryError(missingFields(missing));
+    return columns;
+}
+
+// --- Paradox tables, through pxlib ---
+
+struct ParadoxErrors {
+    QString first;
+};
+
+void recordError(pxdoc_t *, int level, const char *message, void *data)
+{
+    auto *errors = static_cast<ParadoxErrors *>(data);
+    if (level != PX_Warning && errors->first.isEmpty())
+        errors->first = QString::fromLocal8Bit(message);
+}
+
+QList<PostalRow> readParadox(const QByteArray &data)
+{
+    ParadoxErrors errors;
+    // The bytes are read in place: the stream outlives the table.
+    std::unique_ptr<FILE, int (*)(FILE *)> stream(
+        fmemopen(const_cast<char *>(data.constData()), std::size_t(data.size()), "rb"), fclose);
+    const auto closeTable = [](pxdoc_t *d) {
+        PX_close(d);
+        PX_delete(d);
+    };
+    std::unique_ptr<pxdoc_t, decltype(closeTable)> doc(PX_new3(recordError, nullptr, nullptr, nullptr, &errors),
+                                                      closeTable);
+    if (!doc || !stream)
+        throw PostalDirectoryError(Damaged);
+    if (PX_open_fp(doc.get(), stream.get()) < 0)
+        throw PostalDirectoryError(Damaged);
+    const pxhead_t *head = doc->px_head;
+    if (head->px_filetype != pxfFileTypIndexDB && head->px_filetype != pxfFileTypNonIndexDB)
+        throw PostalDirectoryError(NotADirectory);
+    // Every block the header counts must be there: a cut-off download is short.
+    const qint64 blockSize = qint64(head->px_maxtablesize) * 1024;
+    if (data.size() < head->px_headersize + qint64(head->px_fileblocks) * blockSize)
+        throw PostalDirectoryError(Damaged);
+
+    QStringList names;
+    for (int i = 0; i < head->px_numfields; ++i)
+        names << QString::fromLatin1(head->px_fields[i].px_fname);
+    const QList<int> columns = columnsOf(names);
+    QList<int> offsets;
+    int offset = 0;
+    for (int i = 0; i < head->px_numfields; ++i) {
+        offsets << offset;
+        offset += head->px_fields[i].px_flen;
+    }
+    for (int c : columns)
+        if (head->px_fields[c].px_ftype != pxfAlpha)
+            throw PostalDirectoryError(missingFields({QString::fromLatin1(head->px_fields[c].px_fname)}));
+
+    QList<PostalRow> rows;
+    rows.reserve(head->px_numrecords);
+    QByteArray record(head->px_recordsize, '\0');
+    for (int r = 0; r < head->px_numrecords; ++r) {
+        if (!PX_get_record(doc.get(), r, record.data()) || !errors.first.isEmpty())
+            throw PostalDirectoryError(Damaged);
+        PostalRow row;
+        for (int f = 0; f < columns.size(); ++f) {
+            const pxfield_t &field = head->px_fields[columns[f]];
+            const char *at = record.constData() + offsets[columns[f]];
+            // Alpha fields are NUL-padded bytes of the table's code page (949).
+            row[f] = fromCp949(QByteArray(at, int(qstrnlen(at, uint(field.px_flen)))));
+        }
+        rows.append(std::move(row));
+    }
+    return rows;
+}
+
+// --- SQLite files ---
+
+QList<PostalRow> readSqlite(const QByteArray &data)
+{
+    // The driver reads files only: the bytes go to a private temporary file.
+    QTemporaryFile file;
+    if (!file.open() || file.write(data) != data.size() || !file.flush())
+        throw PostalDirectoryError(QStringLiteral("받은 우편번호 자료를 임시 파일에 쓸 수 없습니다."));
+    const QString connection = QStringLiteral("postal-directory-") + QUuid::createUuid().toString(QUuid::Id128);
+    QList<PostalRow> rows;
+    QString failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(file.fileName());
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        try {
+            if (!db.open())
+                throw PostalDirectoryError(Damaged);
+            QSqlQuery check(db);
+            if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next()
+                || check.value(0).toString() != QLatin1String("ok"))
+                throw PostalDirectoryError(Damaged);
+            const QSqlRecord shape = db.record(QStringLiteral("Zipcode"));
+            if (shape.isEmpty())
+                throw PostalDirectoryError(NotADirectory);
+            QStringList names;
+            for (int i = 0; i < shape.count(); ++i)
+                names << shape.fieldName(i);
+            const QList<int> columns = columnsOf(names);
+            QStringList selected;
+            for (int c : columns)
+                selected << QLatin1Char('"') + names[c] + QLatin1Char('"');
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (!q.exec(QStringLiteral("SELECT %1 FROM Zipcode").arg(selected.join(QLatin1Char(',')))))
+                throw PostalDirectoryError(Damaged);
+            while (q.next()) {
+                PostalRow row;
+                for (int f = 0; f < int(row.size()); ++f)
+                    row[f] = q.value(f).toString();
+                rows.append(std::move(row));
+            }
+            if (q.lastError().isValid())
+                throw PostalDirectoryError(Damaged);
+        } catch (const PostalDirectoryError &e) {
+            failure = e.message();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (!failure.isEmpty())
+        throw PostalDirectoryError(failure);
+    return rows;
+}
+
+} // namespace
+
+QList<PostalRow> ReadPostalDirectory(const QByteArray &data)
+{
+    if (data.isEmpty())
+        throw PostalDirectoryError(NoRows);
+    const QByteArray start = data.left(512).trimmed().toLower();
+    if (start.startsWith('<') || start.contains("<html"))
+        throw PostalDirectoryError(NotADirectory);
+    QList<PostalRow> rows;
+    if (data.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+        rows = readSqlite(data);
+    else if (data.size() >= 0x78)
+        rows = readParadox(data);
+    else
+        throw PostalDirectoryError(NotADirectory);
+    if (rows.isEmpty())
+        throw PostalDirectoryError(NoRows);
+    return rows;
+}
+
+bool MatchesSha256(const QByteArray &data, const QString &sha256)
+{
+    if (sha256.trimmed().isEmpty())
+        return true;
+    const QByteArray actual = QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
+    return actual == sha256.trimmed().toLower().toLatin1();
+}
+
+void ReplacePostalDirectory(QSqlDatabase db, const QList<PostalRow> &rows, const std::function<void(int)> &progress)
+{
+    const QStringList &fields = PostalCodeFields();
+    QList<int> sizes;
+    const TableDef *table = FindTable(QStringLiteral("Zipcode"));
+    for (const QString &f : fields)
+        sizes << table->field(f)->size;
+
+    Transaction tx(db);
+    Exec(db, QStringLiteral("DELETE FROM Zipcode"));
+    QSqlQuery insert(db);
+    if (!insert.prepare(QStringLiteral("INSERT INTO Zipcode (%1) VALUES (%2)")
+                            .arg(fields.join(QLatin1Char(',')), QStringList(fields.size(), QStringLiteral("?")).join(','))))
+        throw StoreError(insert.lastError());
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int f = 0; f < fields.size(); ++f) {
+            const QString &text = rows[r][f];
+            // Most texts are short enough as they are; only long ones are measured.
+            insert.bindValue(f, text.size() * 2 <= sizes[f] ? text : cutToBytes(text, sizes[f]));
+        }
+        if (!insert.exec())
+            throw StoreError(insert.lastError());
+        if (progress && (r + 1) % 5000 == 0)
+            progress(r + 1);
+    }
+    tx.commit();
+    if (progress)
+        progress(int(rows.size()));
+}
+
+int InstallPostalDirectory(QSqlDatabase db, const QByteArray &data, const QString &sha256,
+                           const std::function<void(int)> &progress)
+{
+    if (!MatchesSha256(data, sha256))
+        throw PostalDirectoryError(QStringLiteral("받은 우편번호 자료를 확인할 수 없습니다.\r\r"
+                                                  "파일이 손상되었거나 변경되었습니다."));
+    const QList<PostalRow> rows = ReadPostalDirectory(data);
+    ReplacePostalDirectory(db, rows, progress);
+    return int(rows.size());
+}
+
+} // namespace kivotra

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "foundation/OperationError.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <array>
+#include <functional>
+
+namespace kivotra {
+
+// A whole postal-code directory as the maker publishes it, and putting one in
+// place of the stored rows.
+
+// One row, its texts in the order of PostalCodeFields.
+using PostalRow = std::array<QString, 8>;
+
+// A file that is no usable directory; message() is the text to show.
+class PostalDirectoryError : public OperationError {
+public:
+    using OperationError::OperationError;
+};
+
+// Reads a downloaded directory whole: a Paradox table (its text in code page
+// 949) or an SQLite file with a Zipcode table, with the directory's fields.
+// Throws PostalDirectoryError for anything else: a web page, a cut-off or
+// damaged file, missing fields, no rows.
+QList<PostalRow> ReadPostalDirectory(const QByteArray &data);
+
+// True when the data's SHA-256 is the given one (hex, any case); an empty
+// one checks nothing.
+bool MatchesSha256(const QByteArray &data, const QString &sha256);
+
+// Puts the rows in place of every stored row as one transaction: on any
+// failure the old directory stays whole. Texts are cut to their field sizes.
+// The progress callback hears the rows written so far. Throws StoreError.
+void ReplacePostalDirectory(QSqlDatabase db, const QList<PostalRow> &rows,
+                            const std::function<void(int done)> &progress = {});
+
+// A downloaded directory put in place: its SHA-256 checked when one is set,
+// read whole, then replacing the stored rows. Gives the number of rows.
+// Throws PostalDirectoryError or StoreError, the stored directory unchanged.
+int InstallPostalDirectory(QSqlDatabase db, const QByteArray &data, const QString &sha256,
+                           const std::function<void(int done)> &progress = {});
+
+} // namespace kivotra
