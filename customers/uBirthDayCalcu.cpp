@@ -28,8 +28,7 @@ TFrmBirthDayCalcu::~TFrmBirthDayCalcu() = default;
 void TFrmBirthDayCalcu::btnOkClick()
 {
     ui->btnOk->setEnabled(false);
-    const LongOperation yearly{windowTitle(), true,
-                               [](const ProgressReport &report) { RecomputeBirthdays(Store(), report); }};
+    const LongOperation yearly{true, [](const ProgressReport &report) { RecomputeBirthdays(Store(), report); }};
     const LongRunResult result = RunLongOperation(yearly, *ui->Gauge1, ui->BitBtn2);
     ui->btnOk->setEnabled(true);
     if (result != LongRunResult::Done)

@@ -611,8 +611,7 @@ void TFrmMain::MenuTelFormatRefreshClick()
     pnProgressbar->setValue(0);
     pnProgressbar->show();
     pnCancel->show();
-    const LongOperation cleanUp{QStringLiteral("전화번호 형식 정리"), true,
-                                [&](const ProgressReport &report) { CleanPhoneNumbers(Store(), *area, report); }};
+    const LongOperation cleanUp{true, [&](const ProgressReport &report) { CleanPhoneNumbers(Store(), *area, report); }};
     const LongRunResult result = RunLongOperation(cleanUp, *pnProgressbar, pnCancel);
     pnCancel->hide();
     pnProgressbar->hide();

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 #include <exception>
 #include <functional>
 
@@ -22,7 +20,6 @@ public:
 // backup, restore, repair, bulk SMS). work is one business operation: it
 // stores everything in one transaction or, when it throws, nothing.
 struct LongOperation {
-    QString title;
     // Stopping half-way leaves the store as it was before the run.
     bool cancellable = false;
     std::function<void(const ProgressReport &report)> work;

@@ -14,10 +14,10 @@ using namespace kivotra::test;
 
 namespace {
 
-// Writes rows customers one by one in one transaction, reporting after each.
+// Writes customers one by one in one transaction, reporting after each.
 LongOperation addingCustomers(int rows, bool cancellable, QList<bool> *runningInside = nullptr)
 {
-    return {QStringLiteral("추가"), cancellable, [=](const ProgressReport &report) {
+    return {cancellable, [=](const ProgressReport &report) {
                 Transaction tx(Store());
                 for (int i = 1; i <= rows; ++i) {
                     InsertRecord(Store(), "Gomast", {{"Gono", QString::number(i)}});
@@ -75,7 +75,7 @@ private Q_SLOTS:
 
     void storeFailurePassesThroughAndEndsTheRun()
     {
-        const LongOperation failing{QStringLiteral("실패"), true, [](const ProgressReport &report) {
+        const LongOperation failing{true, [](const ProgressReport &report) {
                                         Transaction tx(Store());
                                         InsertRecord(Store(), "Gomast", {{"Gono", "1"}});
                                         report(1, 2);
