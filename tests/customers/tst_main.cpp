@@ -148,6 +148,13 @@ private Q_SLOTS:
         main->findChild<QAction *>("MenuFindCidTel")->trigger();
         QCOMPARE(main->currentGono(), QString("00002"));
         QVERIFY(store->prompter.shown.isEmpty());
+
+        // A swiped card nobody has: the main window offers to register it.
+        store->prompter.answers << false;
+        QApplication::setActiveWindow(main.get());
+        reader.send(tools::CardReaderLine("9999900000"));
+        QTRY_COMPARE(store->prompter.shown, QStringList{"미등록 고객입니다.\r\r신규로 등록 할까요?.."});
+        QCOMPARE(main->currentGono(), QString("00002"));
     }
 
     // A swipe that lands while the phone clean-up runs is dropped: no sale

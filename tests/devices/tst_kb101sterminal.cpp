@@ -14,6 +14,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/Records.h"
 #include "foundation/Settings.h"
+#include "support/CardSale.h"
 #include "support/StoreQuery.h"
 #include "support/TestDeviceHost.h"
 #include "support/TestStore.h"
@@ -94,17 +95,10 @@ class TstKb101sTerminal : public QObject {
         return device.commands.mid(from).count(recorded(frame));
     }
 
-    // What applying a sale writes, the InOut row and the new point balance,
-    // and what the sale window gives: the sale as printed and as stored.
+    // A sale as the card prints it, and as the sale window gives it.
     std::pair<CardSale, SaleResult> sell(qint64 num, const QString &date, double pay, double points)
     {
-        const QString gono = scalar("SELECT Gono FROM Gomast WHERE Num = ?", {num}).toString();
-        SaleResult result;
-        result.customerNum = num;
-        result.saleNum = InsertRecord(
-            Store(), "InOut", {{"Gono", gono}, {"GDate", date}, {"OutPay", pay}, {"bPoint", points}});
-        Exec(Store(), "UPDATE Gomast SET BonusJanPay = BonusJanPay + ? WHERE Num = ?", {points, num});
-        return {{date, pay, points}, result};
+        return {{date, pay, points}, RecordSale(num, date, pay, points)};
     }
     static SaleResult saleOf(qint64 customerNum, qint64 saleNum)
     {

@@ -12,6 +12,7 @@
 #include "foundation/Johab.h"
 #include "foundation/Records.h"
 #include "foundation/Settings.h"
+#include "support/CardSale.h"
 #include "support/StoreQuery.h"
 #include "support/TestDeviceHost.h"
 #include "support/TestStore.h"
@@ -79,18 +80,7 @@ class TstTp3700Terminal : public QObject {
         host->log.clear();
         device = Tp3700Device{};
     }
-    // What the sale window does when a sale is applied: the sale row and the
-    // customer's new balance; it gives the sale.
-    SaleResult sell(qint64 num, double pay, double points)
-    {
-        const QString gono = scalar("SELECT Gono FROM Gomast WHERE Num = ?", {num}).toString();
-        SaleResult result;
-        result.customerNum = num;
-        result.saleNum = InsertRecord(
-            Store(), "InOut", {{"Gono", gono}, {"GDate", "2026-03-05"}, {"OutPay", pay}, {"bPoint", points}});
-        Exec(Store(), "UPDATE Gomast SET BonusJanPay = BonusJanPay + ? WHERE Num = ?", {points, num});
-        return result;
-    }
+    SaleResult sell(qint64 num, double pay, double points) { return RecordSale(num, "2026-03-05", pay, points); }
     int issueCount(qint64 num) { return scalar("SELECT IssueCnt FROM Gomast WHERE Num = ?", {num}).toInt(); }
     QList<QByteArray> framesOf(char letter) const
     {

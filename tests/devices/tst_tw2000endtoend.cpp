@@ -13,6 +13,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/Records.h"
 #include "foundation/Settings.h"
+#include "support/CardSale.h"
 #include "support/StoreQuery.h"
 #include "support/TestDeviceHost.h"
 #include "support/TestStore.h"
@@ -126,14 +127,8 @@ private Q_SLOTS:
         // activation restarts the terminal, then the sale follow-up.
         host->saleWindow = [this] {
             std::optional<SaleResult> sale;
-            if (sells) {
-                const QString gono = LoadCardCustomer(Store(), *host->current)->Gono;
-                sale = SaleResult{};
-                sale->customerNum = *host->current;
-                sale->saleNum = InsertRecord(Store(), "InOut",
-                    {{"Gono", gono}, {"GDate", "2026-04-15"}, {"OutPay", 32000}, {"bPoint", 320}});
-                Exec(Store(), "UPDATE Gomast SET BonusJanPay = BonusJanPay + 320 WHERE Gono = ?", {gono});
-            }
+            if (sells)
+                sale = RecordSale(*host->current, "2026-04-15", 32000, 320);
             terminal->Start(1);
             terminal->SaleFollowUp(sale);
         };

@@ -8,6 +8,7 @@
 #include "devices/Tw2000Terminal.h"
 #include "foundation/CreateDB.h"
 #include "foundation/Records.h"
+#include "support/CardSale.h"
 #include "support/DriveModal.h"
 #include "support/MemoryDevices.h"
 #include "support/StoreQuery.h"
@@ -75,17 +76,7 @@ class TstTw2000Terminal : public QObject {
         answer(positive("61", stripe));
     }
 
-    // A sale for the customer as the sale window stores and gives it.
-    SaleResult sale(qint64 num, double pay, double points)
-    {
-        const QString gono = scalar("SELECT Gono FROM Gomast WHERE Num = ?", {num}).toString();
-        SaleResult result;
-        result.customerNum = num;
-        result.saleNum = InsertRecord(
-            Store(), "InOut", {{"Gono", gono}, {"GDate", "2026-03-07"}, {"OutPay", pay}, {"bPoint", points}});
-        Exec(Store(), "UPDATE Gomast SET BonusJanPay = BonusJanPay + ? WHERE Num = ?", {points, num});
-        return result;
-    }
+    SaleResult sale(qint64 num, double pay, double points) { return RecordSale(num, "2026-03-07", pay, points); }
 
     int issueCount(qint64 num) { return scalar("SELECT IssueCnt FROM Gomast WHERE Num = ?", {num}).toInt(); }
 
