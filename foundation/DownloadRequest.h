@@ -28,6 +28,7 @@ struct DownloadRequest {
     // beside it, to drop files the new one replaces).
     std::function<void(const QString &destination)> afterSave;
     bool closeWhenDone = false;                        // close (with OK) after a transfer, as a DLL window does
+    bool showLog = true;                               // the log list and status bar; a DLL window shows neither
 };
 
 } // namespace kivotra

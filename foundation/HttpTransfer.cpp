@@ -177,10 +177,10 @@ void HttpTransfer::onReadyRead()
 
 void HttpTransfer::onFinished()
 {
-    m_stall.stop();
     QNetworkReply *reply = m_reply;
     if (m_failure == Failure::None && reply->error() == QNetworkReply::NoError)
         onReadyRead();
+    m_stall.stop();
     m_reply = nullptr;
     reply->disconnect(this);
     reply->deleteLater();

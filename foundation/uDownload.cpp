@@ -62,6 +62,10 @@ TFrmDownload::TFrmDownload(DownloadRequest request, QWidget *parent)
     m_panel->setObjectName(QStringLiteral("StatusPanel1"));
     StatusBar->addWidget(m_panel, 1);
     layout->addWidget(StatusBar);
+    DebugListBox->setVisible(m_request.showLog);
+    StatusBar->setVisible(m_request.showLog);
+    if (!m_request.showLog)
+        resize(360, 120);
 
     m_transfer.setMaxBytes(m_request.maxBytes);
     m_transfer.setStallTimeout(m_request.stallTimeoutMs);

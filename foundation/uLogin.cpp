@@ -8,6 +8,7 @@
 #include "foundation/Settings.h"
 #include "foundation/Sntp.h"
 #include "foundation/Users.h"
+#include "foundation/WidgetAutoUpdate.h"
 #include "foundation/WidgetEntryKeys.h"
 #include "foundation/WidgetStoreOperation.h"
 #include "ui_uLogin.h"
@@ -55,9 +56,7 @@ void TFrmLogIn::FormCreate()
 void TFrmLogIn::FormShow()
 {
     const QString settings = SettingsFilePath();
-    if (ReadAutoUpdate(settings) == -1) // asked once per settings file
-        WriteAutoUpdate(settings,
-                        prompt().confirm(QStringLiteral("프로그램 실행시 새로운 버전을\r\n확인하시겠습니까?")) ? 1 : 0);
+    AskAutoUpdateOnce(settings);
     if (ShouldCheckForUpdate(settings)) {
         const QString program = QCoreApplication::applicationFilePath();
         if (NewerPublishedVersion(ReadUpdateEndpoint(), QFileInfo(program).fileName())

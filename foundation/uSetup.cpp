@@ -5,6 +5,7 @@
 #include "foundation/WidgetPrinters.h"
 #include "foundation/Prompter.h"
 #include "foundation/Settings.h"
+#include "foundation/WidgetAutoUpdate.h"
 #include "foundation/WidgetCombo.h"
 #include "foundation/WidgetStoreOperation.h"
 #include "ui_uSetup.h"
@@ -119,7 +120,7 @@ void TFrmSetup::showEvent(QShowEvent *event)
     // focus (after a message, say) would undo the operator's choice.
     if (!event->spontaneous() && !m_updateBoxRead) {
         m_updateBoxRead = true;
-        ui->chkUpdate->setChecked(ReadAutoUpdate(SettingsFilePath()) == 1);
+        ui->chkUpdate->setChecked(AskAutoUpdateOnce(SettingsFilePath()) == 1);
     }
 }
 

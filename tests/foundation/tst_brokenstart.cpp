@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -207,8 +208,14 @@ private Q_SLOTS:
         StoreStart start;
         {
             std::optional<AsShopUser> user;
-            if (asShopUser)
+            if (asShopUser) {
                 user.emplace();
+                // A temp folder an ordinary user cannot reach would test nothing.
+                if (::faccessat(AT_FDCWD, QFile::encodeName(folders.config()).constData(), X_OK | W_OK, AT_EACCESS) != 0) {
+                    user.reset();
+                    QSKIP("the test folders are out of an ordinary user's reach here");
+                }
+            }
             start = CreateMissingTables();
         }
         CloseStore();

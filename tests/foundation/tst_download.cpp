@@ -138,7 +138,7 @@ private Q_SLOTS:
         request.url = url;
         request.destination = target;
         request.maxBytes = data.size() + 1024;
-        request.stallTimeoutMs = 400;
+        request.stallTimeoutMs = serving == LocalHttpServer::Serving::Stalled ? 400 : 10000;
         RequireMakerSignature(request);
         TFrmDownload window(request);
         window.show();
@@ -181,6 +181,34 @@ private Q_SLOTS:
         QCOMPARE(window.findChild<QLabel *>("StatusPanel1")->text(), QStringLiteral("Disconnected."));
         QCOMPARE(prompter.shown, QStringList{Done});
         QCOMPARE(readFile(request.destination), QByteArray("content"));
+    }
+
+    // The SMS library's window: a notice, no log, and it closes with OK after
+    // a transfer whatever came of it.
+    void aWindowThatClosesAfterItsTransfer()
+    {
+        TestFolders folders;
+        ScriptedPrompter prompter;
+        LocalHttpServer server;
+        DownloadRequest request;
+        request.caption = QStringLiteral("DLL 다운받기");
+        request.buttonText = QStringLiteral("DLL 전송받기");
+        request.notice = QStringLiteral("필요한 DLL 파일이 없습니다.");
+        request.url = server.url("/upfile/surem.dll");
+        request.destination = folders.file("surem.dll");
+        request.closeWhenDone = true;
+        request.showLog = false;
+        TFrmDownload window(request);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!window.DebugListBox->isVisible());
+        QCOMPARE(window.findChild<QLabel *>("lblNotice")->text(), request.notice);
+        window.btnDown->click();
+        QCOMPARE(prompter.shown, QStringList{Unreachable});
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        QVERIFY(!window.isVisible());
+        QVERIFY(!window.saved());
+        QVERIFY(!QFile::exists(request.destination));
     }
 };
 

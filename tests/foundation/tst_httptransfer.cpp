@@ -57,7 +57,8 @@ private Q_SLOTS:
         server.publish("/big", pattern(300000));
         HttpTransfer transfer;
         transfer.setMaxBytes(250000);
-        transfer.setStallTimeout(300);
+        // Short only where the stall is the point: a loaded machine may be slow.
+        transfer.setStallTimeout(failure == HttpTransfer::Failure::Stalled ? 300 : 10000);
         const QUrl url = path.isEmpty()        ? refusingUrl()
                          : path == "ftp" ? QUrl("ftp://127.0.0.1/file")
                                                : server.url(path);

@@ -91,6 +91,16 @@ private Q_SLOTS:
             QSKIP("a second user needs root to start its copy");
         const QString shared = name + "-users";
         const uid_t nobody = 65534;
+        {
+            QProcess probe;
+            probe.setChildProcessModifier([] {
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    ::_exit(3);
+            });
+            probe.start(QCoreApplication::applicationFilePath(), {"--probe"});
+            if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+                QSKIP("the other user cannot run this test program here");
+        }
         for (const uid_t user : {uid_t(0), nobody, uid_t(0), nobody}) {
             QProcess copy;
             copy.setChildProcessModifier([user] {
@@ -117,6 +127,8 @@ int main(int argc, char *argv[])
 {
     if (argc == 3 && std::strcmp(argv[1], "--hold-slot") == 0)
         return holdSlot(argv[2]);
+    if (argc == 2 && std::strcmp(argv[1], "--probe") == 0)
+        return 0;
     // A lock folder of this run, open to every user as the machine's is.
     QTemporaryDir locks;
     ::chmod(QFile::encodeName(locks.path()).constData(), 01777);
