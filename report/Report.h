@@ -35,7 +35,8 @@
 // moment. A group footer sees the counters of the group it closes.
 //
 // Grid mode: GridReport() builds a Report from column titles and widths, fitted
-// to the page width. Label mode: set Report::labels; the detail band is then
+// to the page width; report/WidgetGridReport.h takes them from a QTableView.
+// Label mode: set Report::labels; the detail band is then
 // one label cell, placed in a fixed grid of cells with leading blank cells.
 
 #include <QDateTime>

@@ -1,11 +1,15 @@
-#include "support/PdfText.h"
+#include "report/WidgetGridReport.h"
 #include "report/WidgetReportPreview.h"
 
 #include "support/DriveModal.h"
+#include "support/PdfText.h"
 #include "support/TestFolders.h"
 #include "support/WidgetInput.h"
 
+#include <QHeaderView>
 #include <QLabel>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
@@ -74,6 +78,28 @@ private Q_SLOTS:
         QCOMPARE(pages.size(), 3);
         QCOMPARE(SqueezedLines(pages[2]).last(), QStringLiteral("3 / 3"));
         QVERIFY(pages[2].contains(QStringLiteral("줄59")));
+    }
+
+    void gridPrintsItsVisibleColumnsInShownOrder()
+    {
+        TestFolders folders;
+        QStandardItemModel model(2, 3);
+        model.setHorizontalHeaderLabels({"성명", "숨김", "금액"});
+        for (int r = 0; r < 2; ++r) {
+            model.setItem(r, 0, new QStandardItem(QStringLiteral("고객%1").arg(r)));
+            model.setItem(r, 1, new QStandardItem(QStringLiteral("비밀")));
+            model.setItem(r, 2, new QStandardItem(QStringLiteral("1,000")));
+        }
+        QTableView grid;
+        grid.setModel(&model);
+        grid.setColumnHidden(1, true);
+        grid.horizontalHeader()->moveSection(2, 0); // the operator dragged 금액 first
+        GridOptions options;
+        options.heading = QStringLiteral("고객 등록 현황");
+        const QString pdf = folders.file("grid.pdf");
+        WritePdf(GridDocument(grid, QStringLiteral("고객"), options), pdf);
+        const QStringList lines = SqueezedLines(PdfPagesText(pdf).value(0));
+        QCOMPARE(lines, QStringList({"고객 등록 현황", "금액 성명", "1,000 고객0", "1,000 고객1"}));
     }
 };
 
