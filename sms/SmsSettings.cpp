@@ -1,7 +1,6 @@
 #include "sms/SmsSettings.h"
 
 #include "foundation/IniFile.h"
-#include "foundation/MakerInfo.h"
 #include "foundation/Settings.h"
 
 #include <QCoreApplication>
@@ -29,12 +28,6 @@ QString ReadSmsLibraryPath()
 {
     return read(QStringLiteral("Library"),
                 QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(SmsLibraryFileName)));
-}
-
-QUrl SmsLibraryDownloadUrl()
-{
-    return QUrl(withoutTrailingSlash(read(QStringLiteral("DownloadHost"), maker::Home.toString()))
-                + QStringLiteral("/upfile/") + QLatin1String(SmsLibraryFileName));
 }
 
 QString ReadSmsProviderSite()

@@ -12,10 +12,6 @@ inline constexpr char SmsLibraryFileName[] = "surem.so";
 // program by default. A relative path is never searched for: loading it fails.
 QString ReadSmsLibraryPath();
 
-// SMS/DownloadHost: the maker's server the library is downloaded from (the
-// file is /upfile/ and its name there).
-QUrl SmsLibraryDownloadUrl();
-
 // SMS/ProviderSite: the provider's customer web site.
 QString ReadSmsProviderSite();
 

@@ -1,9 +1,12 @@
 #include "sms/WidgetSms.h"
 
 #include "foundation/Prompter.h"
+#include "foundation/WidgetModal.h"
 #include "sms/SmsLibrary.h"
+#include "sms/SmsLibraryDownload.h"
 #include "sms/SmsSettings.h"
 #include "sms/SmsText.h"
+#include "sms/uDlldownload.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -15,16 +18,36 @@
 
 namespace kivotra {
 
-bool LoadSmsLibrary(QWidget *)
+namespace {
+
+// Loads the library unless a signature kept beside it refuses it; a file
+// that is there but cannot be used is reported.
+bool loadChecked(const QString &path)
 {
     SmsLibrary &library = SmsLibrary::instance();
-    const QString path = ReadSmsLibraryPath();
-    if (library.load(path))
+    const QString refusal = SmsLibraryRefusal(path);
+    if (refusal.isEmpty() && library.load(path))
         return true;
     if (QFileInfo::exists(path))
-        prompt().message(QStringLiteral("문자 발송 라이브러리를 쓸 수 없습니다.\r\r%1").arg(library.error()),
+        prompt().message(QStringLiteral("문자 발송 라이브러리를 쓸 수 없습니다.\r\r%1")
+                             .arg(refusal.isEmpty() ? library.error() : refusal),
                          Prompter::Kind::Error);
     return false;
+}
+
+} // namespace
+
+bool LoadSmsLibrary(QWidget *owner)
+{
+    const QString path = ReadSmsLibraryPath();
+    if (loadChecked(path))
+        return true;
+    // Not there or not usable: the maker's server may have it. A download
+    // that fails or is refused leaves whatever was there untouched.
+    TFrmDllDownLoad download(path, owner);
+    if (showModal(download) != QDialog::Accepted || !download.saved())
+        return false;
+    return loadChecked(path);
 }
 
 void FreeSmsLibrary()

@@ -9,9 +9,10 @@ class QPlainTextEdit;
 
 namespace kivotra {
 
-// Loads the provider's library for an SMS window: from the path the settings
-// name (the program folder's surem.so by default). A file that is there but
-// cannot be bound is reported to the operator. True when it is loaded.
+// Loads the provider's library for an SMS window, from the path the settings
+// name (surem.so beside the program by default). A file that is there but
+// cannot be bound is reported; a missing or unusable one is offered for
+// download from the maker's server (TFrmDllDownLoad). True when it is loaded.
 bool LoadSmsLibrary(QWidget *owner);
 // Releases it; the entry points are cleared, so nothing can call into it.
 void FreeSmsLibrary();

@@ -1,6 +1,6 @@
 #include "KannelStack.h"
 
-#include "foundation/HttpDownload.h"
+#include "foundation/HttpTransfer.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -90,8 +90,10 @@ bool KannelStack::waitForStatus(const QStringList &needles, int timeoutMs)
     QDeadlineTimer deadline(timeoutMs);
     QByteArray last;
     while (!deadline.hasExpired()) {
-        if (const auto text = HttpDownload(status, 1000)) {
-            last = *text;
+        HttpTransfer transfer;
+        transfer.setStallTimeout(1000);
+        if (transfer.run(status)) {
+            last = transfer.body();
             if (std::all_of(needles.begin(), needles.end(), [&](const QString &n) { return last.contains(n.toLatin1()); }))
                 return true;
         }

@@ -3,6 +3,7 @@
 #include "foundation/Records.h"
 #include "foundation/StoreModel.h"
 #include "foundation/Transaction.h"
+#include "foundation/WidgetModal.h"
 #include "sms/uSurem.h"
 
 #include "SmsScript.h"
@@ -100,7 +101,14 @@ private Q_SLOTS:
     void missingLibraryLeavesNothingToPress()
     {
         SmsScript::useLibrary(store->folders.file("absent.so"));
+        QStringList offered;
+        installModalHook([&](QDialog &d) {
+            offered << d.windowTitle();
+            d.close(); // by its title bar: nothing is fetched
+        });
         auto w = open();
+        installModalHook({});
+        QCOMPARE(offered, QStringList{"DLL 다운받기"});
         QCOMPARE(child<QLabel>(*w, "StatusPanel0")->text(), QStringLiteral("DLL 실패"));
         for (const char *b : {"btnLogIn", "btnJanpay", "btnSend"})
             QVERIFY2(!child<QPushButton>(*w, b)->isEnabled(), b);
@@ -113,7 +121,9 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly) && f.write("MZ not an ELF file") > 0);
         f.close();
         SmsScript::useLibrary(f.fileName());
+        installModalHook([](QDialog &d) { d.close(); });
         auto w = open();
+        installModalHook({});
         QCOMPARE(child<QLabel>(*w, "StatusPanel0")->text(), QStringLiteral("DLL 실패"));
         QCOMPARE(store->prompter.shown.size(), 1);
         QVERIFY(store->prompter.shown[0].startsWith(QStringLiteral("문자 발송 라이브러리를 쓸 수 없습니다.")));

@@ -149,7 +149,9 @@ private Q_SLOTS:
     void missingLibraryDisablesSending()
     {
         SmsScript::useLibrary(store->folders.file("absent.so"));
+        installModalHook([](QDialog &d) { d.close(); });
         TFrmSuremOnece w;
+        installModalHook({});
         QCOMPARE(child<QLabel>(w, "StatusPanel0")->text(), QStringLiteral("DLL 실패"));
         QVERIFY(!child<QPushButton>(w, "btnSend")->isEnabled());
         QVERIFY(!child<QPushButton>(w, "btnQueryPay")->isEnabled());

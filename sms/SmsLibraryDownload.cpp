@@ -1,0 +1,34 @@
+#include "sms/SmsLibraryDownload.h"
+
+#include "foundation/MakerServer.h"
+#include "foundation/Settings.h"
+#include "foundation/SignedDownload.h"
+#include "sms/SmsSettings.h"
+
+#include <QFile>
+
+namespace kivotra {
+
+DownloadRequest SmsLibraryDownloadRequest(const QString &destination)
+{
+    DownloadRequest request;
+    request.caption = QStringLiteral("DLL 다운받기");
+    request.buttonText = QStringLiteral("DLL 전송받기");
+    request.notice = QStringLiteral("필요한 DLL 파일이 없습니다.");
+    request.url = MakerFileUrl(ReadDownloadServer(), QStringLiteral("/upfile/") + QLatin1String(SmsLibraryFileName));
+    request.destination = destination;
+    request.maxBytes = MaxSmsLibraryBytes;
+    request.closeWhenDone = true;
+    RequireMakerSignature(request);
+    return request;
+}
+
+QString SmsLibraryRefusal(const QString &path)
+{
+    if (!QFile::exists(path + QLatin1String(".sig")))
+        return {};
+    const SignatureCheck check = CheckInstalledSignature(path);
+    return check.valid ? QString() : check.refusal;
+}
+
+} // namespace kivotra
