@@ -171,6 +171,8 @@ private Q_SLOTS:
         IniFile(AliasRegistryPath()).writeString("Kivotra", "PATH", folders.file("blocker"));
         QVERIFY(!CreateMissingTables());
         QCOMPARE(prompter.shown, QStringList({"데이터 경로를 만들 수 없습니다."}));
+        // A start-up failure is an information box, as every start-up message.
+        QCOMPARE(prompter.lastBox(), ScriptedPrompter::Box::Information);
     }
 
     void damagedStoreIsLeftUntouched()
@@ -186,6 +188,7 @@ private Q_SLOTS:
 
         QVERIFY(!CreateMissingTables());
         QCOMPARE(prompter.shown.size(), 1);
+        QCOMPARE(prompter.lastBox(), ScriptedPrompter::Box::Information);
         QVERIFY(prompter.shown[0].startsWith("데이터 파일을 열 수 없습니다."));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), garbage);

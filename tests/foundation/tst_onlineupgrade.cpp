@@ -120,8 +120,11 @@ private Q_SLOTS:
         QFETCH(UpgradeOutcome, outcome);
         publish(version, Newer, Newer);
         ScriptedPrompter prompter;
-        prompter.answers << consent;
+        const bool asked = version > InstalledUpdateVersion; // only a newer version is offered
+        if (asked)
+            prompter.answers << consent;
         QCOMPARE(StartOnlineUpgrade(endpoint(), program), outcome);
+        QCOMPARE(prompter.shown.size(), asked ? 1 : 0);
         QCOMPARE(server->requested, QStringList({"/shop/update/kivotra.inf"}));
         QCOMPARE(readFile(program), Installed);
     }
