@@ -19,6 +19,7 @@ $(DEPS_STAMP): scripts/install-deps.sh
 
 $(BUILD)/CMakeCache.txt: $(DEPS_STAMP)
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@touch $@
 
 configure: $(BUILD)/CMakeCache.txt
 

@@ -97,15 +97,15 @@ bool TFrmGoFind::btnFindClick()
 
 void TFrmGoFind::findByNumber(const QString& text)
 {
-    const bool looked = RunStoreOperation([&] {
-        const std::optional<QString> gono = CustomerNumberOf(text, int(LoadShopSetup(Store()).ReadEnd));
-        if (!gono) {
-            prompt().message(QStringLiteral("고객번호를 잘못 입력하였습니다."));
-            return;
-        }
-        m_found = FindCustomerByGono(Store(), *gono);
-    });
-    if (!looked)
+    const std::optional<std::optional<QString>> gono
+        = RunStoreOperation([&] { return CustomerNumberOf(text, int(LoadShopSetup(Store()).ReadEnd)); });
+    if (!gono)
+        return;
+    if (!*gono) {
+        prompt().message(QStringLiteral("고객번호를 잘못 입력하였습니다."));
+        return;
+    }
+    if (!RunStoreOperation([&] { m_found = FindCustomerByGono(Store(), **gono); }))
         return;
     if (m_found)
         accept();

@@ -26,19 +26,6 @@ bool isHub(const QString &file)
     return file.startsWith("customers/uMain.");
 }
 
-// Logic files that still ask through the message service until their
-// results and signals reach a window. Emptied as they are converted; an
-// entry that no longer calls it fails the test, so the list only shrinks.
-const QStringList StillAsking = {
-    "devices/Kb101sTerminal.cpp",
-    "devices/MainWindowDevices.cpp",
-    "devices/Tp3700Terminal.cpp",
-    "devices/Tw2000Terminal.cpp",
-    "foundation/CreateDB.cpp",
-    "foundation/OnlineUpgrade.cpp",
-    "foundation/Settings.cpp",
-};
-
 const QString Source = QStringLiteral(KIVOTRA_SOURCE_DIR);
 
 QStringList lines(const QString &path)
@@ -156,8 +143,8 @@ private Q_SLOTS:
                 continue;
             const QString text = lines(Source + '/' + file).join('\n');
             const bool asks = text.contains(call);
-            if (asks != StillAsking.contains(file))
-                asking << (asks ? file + " calls prompt()" : file + " no longer calls prompt(): strike it off");
+            if (asks)
+                asking << file + " calls prompt()";
         }
         asking.sort();
         QVERIFY2(asking.isEmpty(), qPrintable(asking.join("\n")));

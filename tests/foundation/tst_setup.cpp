@@ -257,11 +257,12 @@ private Q_SLOTS:
         QFETCH(int, stored);
         QFETCH(QStringList, printers);
         QFETCH(QStringList, tickedAtOpen);
-        if (stored == -1)
+        if (stored == -1) {
             QFile::remove(store->folders.file("Kivotra.ini"));
-        else
+            store->prompter.answers << false; // the update question, without a settings file
+        } else {
             settings().writeInteger("Printer", "indx", stored);
-        store->prompter.answers << false; // the update question, without a settings file
+        }
         QStringList seen;
         run([&](QDialog &d) { seen = ticked(d); }, printers);
         QCOMPARE(seen, tickedAtOpen);

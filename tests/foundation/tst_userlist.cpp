@@ -249,6 +249,8 @@ private Q_SLOTS:
         QCOMPARE(storedUsers().size(), 3);
         click(*window, "btnDelete");
         QCOMPARE(store->prompter.shown, QStringList({DeleteQuestion, DeleteQuestion}));
+        for (const ScriptedPrompter::Shown &question : store->prompter.boxes)
+            QCOMPARE(question.defaultAnswer, Prompter::Answer::No);
         QCOMPARE(storedUsers(), QStringList({"마스터/마스터", "Lee/사용제한"}));
         QCOMPARE(grid()->currentIndex().data().toString(), QString("Lee"));
     }
@@ -274,7 +276,8 @@ private Q_SLOTS:
         logInAs("마스터", LevelMaster);
         openWindow({{QString(), QString(), "", "", false}});
         selectUser("Lee");
-        store->prompter.answers << false;
+        if (!shown.isEmpty())
+            store->prompter.answers << false; // the question is answered No
         QTest::keyClick(grid(), Qt::Key(key));
         QCOMPARE(dialogs, dialogsSeen);
         QCOMPARE(store->prompter.shown, shown);
