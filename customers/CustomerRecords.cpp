@@ -86,15 +86,16 @@ void DeleteSale(QSqlDatabase db, qint64 customerNum, qint64 saleNum)
     tx.commit();
 }
 
-bool RenumberCustomer(QSqlDatabase db, const QString &oldGono, const QString &newGono)
+std::optional<QString> RenumberCustomer(QSqlDatabase db, const QString &oldGono, const QString &newGono)
 {
+    const QString stored = FitToField(QStringLiteral("Gomast"), QStringLiteral("Gono"), newGono);
     Transaction tx(db);
-    if (FindCustomerByGono(db, newGono))
-        return false;
-    Exec(db, QStringLiteral("UPDATE InOut SET Gono = ? WHERE Gono = ?"), {newGono, oldGono});
-    Exec(db, QStringLiteral("UPDATE Gomast SET Gono = ? WHERE Gono = ?"), {newGono, oldGono});
+    if (FindCustomerByGono(db, stored))
+        return std::nullopt;
+    Exec(db, QStringLiteral("UPDATE InOut SET Gono = ? WHERE Gono = ?"), {stored, oldGono});
+    Exec(db, QStringLiteral("UPDATE Gomast SET Gono = ? WHERE Gono = ?"), {stored, oldGono});
     tx.commit();
-    return true;
+    return stored;
 }
 
 void CleanPhoneNumbers(QSqlDatabase db, const QString &areaCode, const std::function<void(int, int)> &progress)

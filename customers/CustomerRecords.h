@@ -39,9 +39,11 @@ void DeleteCustomer(QSqlDatabase db, qint64 customerNum);
 // total, point balance and unpaid total. Visits, last visit and level stay.
 void DeleteSale(QSqlDatabase db, qint64 customerNum, qint64 saleNum);
 
-// Moves a customer and its whole history to a new number. False (and nothing
-// changed) when another customer has that number already.
-bool RenumberCustomer(QSqlDatabase db, const QString &oldGono, const QString &newGono);
+// Moves a customer and its whole history to a new number, cut to the size of
+// the number field first so that the customer and its history carry the same
+// number. Gives the number stored; none (and nothing changed) when another
+// customer has that number already.
+std::optional<QString> RenumberCustomer(QSqlDatabase db, const QString &oldGono, const QString &newGono);
 
 // Rewrites every home and mobile number that splits into a valid number in
 // the dashed form, home numbers without an area code getting areaCode.

@@ -10,6 +10,19 @@ namespace kivotra {
 
 namespace {
 constexpr int MaxNumberWidth = 20;
+
+// Digits, with or without dashes and blanks between them.
+bool isPhoneText(const QString& text)
+{
+    bool digit = false;
+    for (QChar c : text) {
+        if (c.isDigit())
+            digit = true;
+        else if (c != QLatin1Char('-') && c != QLatin1Char(' '))
+            return false;
+    }
+    return digit;
+}
 } // namespace
 
 QString CleanSearchText(const QString& text)
@@ -36,11 +49,20 @@ bool OpenCustomerMatches(TDm& dm, SearchOption option, const QString& text)
     case SearchOption::CustomerNumber:
         return false;
     }
+    QString matched = field;
+    QString pattern = text;
+    // Numbers are stored with dashes or blanks between their parts and typed
+    // with or without them: a phone search compares the digits alone.
+    const bool phone = option == SearchOption::HomePhone || option == SearchOption::Mobile;
+    if (phone && isPhoneText(text)) {
+        matched = QStringLiteral("REPLACE(REPLACE(%1, '-', ''), ' ', '')").arg(field);
+        pattern = RemoveText(RemoveText(text, QStringLiteral("-")), QStringLiteral(" "));
+    }
     return dm.OpenAnalyze(
         QStringLiteral("SELECT Gono, gName, Tel1, HP, COALESCE(CarNo1, '') || COALESCE(CarNo2, '') AS CarNo "
                        "FROM Gomast WHERE %1 LIKE ? ORDER BY Gono")
-            .arg(field),
-        {QLatin1Char('%') + text + QLatin1Char('%')});
+            .arg(matched),
+        {QLatin1Char('%') + pattern + QLatin1Char('%')});
 }
 
 std::optional<QString> CustomerNumberOf(const QString& text, int readEnd)

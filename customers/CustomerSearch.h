@@ -16,7 +16,9 @@ inline constexpr int SearchOptionCount = 5;
 QString CleanSearchText(const QString& text);
 
 // Opens the shared query on the customers whose home phone, mobile, name or
-// last part of the car number contains the text anywhere, with the columns
+// last part of the car number contains the text anywhere (a phone number
+// typed as digits, with or without dashes, matches the stored number's
+// digits whatever separates them), with the columns
 // Gono, gName, Tel1, HP and CarNo (both parts of the car number). False on a
 // store error.
 bool OpenCustomerMatches(TDm& dm, SearchOption option, const QString& text);

@@ -18,6 +18,17 @@ std::optional<lunar::Date> solarOfLunar(int year, int month, int day)
     return lunar::LunarToSolar(year, month, day, false);
 }
 
+// "-MM-DD" in characters 5 to 10, whatever the first four hold.
+bool hasMonthAndDay(const QString &date)
+{
+    if (date.size() != 10 || date[4] != QLatin1Char('-') || date[7] != QLatin1Char('-'))
+        return false;
+    for (int i : {5, 6, 8, 9})
+        if (!date[i].isDigit())
+            return false;
+    return true;
+}
+
 } // namespace
 
 std::optional<QString> ThisYearDate(const QString &date, const QString &calendar)
@@ -27,16 +38,21 @@ std::optional<QString> ThisYearDate(const QString &date, const QString &calendar
     if (!solar && !lunarCalendar)
         return std::nullopt;
 
+    const int year = Clock::today().year();
+    // A solar date keeps its month and day unchecked, whatever its year
+    // holds: a date stored without one ("    -05-05") is still this year's.
+    if (solar) {
+        if (!hasMonthAndDay(date))
+            return std::nullopt;
+        return QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0')) + date.mid(4, 6);
+    }
+
     lunar::Date stored;
     try {
         stored = lunar::ParseDateText(date);
     } catch (const DateTextError &) {
         return std::nullopt;
     }
-
-    const int year = Clock::today().year();
-    if (solar)
-        return QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0')) + date.mid(4);
 
     if (stored.month < 1 || stored.month > 12 || stored.day < 1 || stored.day > 30)
         return std::nullopt;

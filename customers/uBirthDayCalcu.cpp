@@ -4,12 +4,10 @@
 #include "customers/WidgetCelebrationPicture.h"
 #include "foundation/CreateDB.h"
 #include "foundation/Prompter.h"
-#include "foundation/StoreError.h"
+#include "foundation/WidgetLongOperation.h"
 #include "foundation/uDm.h"
 #include "ui_uBirthDayCalcu.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 
 namespace kivotra {
 
@@ -30,31 +28,11 @@ TFrmBirthDayCalcu::~TFrmBirthDayCalcu() = default;
 void TFrmBirthDayCalcu::btnOkClick()
 {
     ui->btnOk->setEnabled(false);
-    ui->BitBtn2->setEnabled(false);
-    QElapsedTimer sincePaint;
-    sincePaint.start();
-    const auto progress = [this, &sincePaint](int done, int total) {
-        if (ui->Gauge1->maximum() != total)
-            ui->Gauge1->setMaximum(total);
-        ui->Gauge1->show();
-        ui->Gauge1->setValue(done);
-        // Keep the window painted without letting the operator start anything.
-        if (sincePaint.elapsed() > 50 || done == total) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            sincePaint.restart();
-        }
-    };
-
-    bool stored = true;
-    try {
-        RecomputeBirthdays(Store(), progress);
-    } catch (const StoreError &e) {
-        stored = false;
-        prompt().message(e.message(), Prompter::Kind::Error);
-    }
+    const LongOperation yearly{windowTitle(), true,
+                               [](const ProgressReport &report) { RecomputeBirthdays(Store(), report); }};
+    const LongRunResult result = RunLongOperation(yearly, *ui->Gauge1, ui->BitBtn2);
     ui->btnOk->setEnabled(true);
-    ui->BitBtn2->setEnabled(true);
-    if (!stored)
+    if (result != LongRunResult::Done)
         return;
     if (TDm *dm = TDm::instance())
         dm->DbGomast->refresh();
@@ -63,6 +41,9 @@ void TFrmBirthDayCalcu::btnOkClick()
 
 void TFrmBirthDayCalcu::BitBtn2Click()
 {
+    // During the run the button is the run's "취소": the window stays.
+    if (LongOperationRunning())
+        return;
     close();
 }
 

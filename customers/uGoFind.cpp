@@ -76,23 +76,23 @@ void TFrmGoFind::RadioGroup1Click()
     ui->Edit1->setFocus();
 }
 
-void TFrmGoFind::btnFindClick()
+bool TFrmGoFind::btnFindClick()
 {
     const QString text = CleanSearchText(ui->Edit1->text());
     ui->Edit1->setText(text);
     if (text.isEmpty())
-        return;
+        return false;
     const auto option = static_cast<SearchOption>(m_options->checkedId());
     if (option == SearchOption::CustomerNumber) {
         findByNumber(text);
-        return;
+        return true;
     }
     TDm* dm = TDm::instance();
     if (!OpenCustomerMatches(*dm, option, text)) {
         prompt().message(dm->QrAnalyze->lastError().text(), Prompter::Kind::Error);
-        return;
+        return false;
     }
-    showMatches();
+    return showMatches();
 }
 
 void TFrmGoFind::findByNumber(const QString& text)
@@ -114,16 +114,19 @@ void TFrmGoFind::findByNumber(const QString& text)
         prompt().message(QStringLiteral("등록된 고객번호가 없습니다"));
 }
 
-void TFrmGoFind::showMatches()
+bool TFrmGoFind::showMatches()
 {
     const int charWidth = ui->DBGrid1->fontMetrics().averageCharWidth();
     const int widths[] = {8, 10, 15, 15, 20};
     for (int column = 0; column < 5; ++column)
         ui->DBGrid1->setColumnWidth(column, widths[column] * charWidth + 8);
-    if (TDm::instance()->QrAnalyze->rowCount() > 0) {
-        ui->DBGrid1->setCurrentIndex(ui->DBGrid1->model()->index(0, 0));
-        ui->DBGrid1->setFocus();
+    if (TDm::instance()->QrAnalyze->rowCount() == 0) {
+        prompt().message(QStringLiteral("찾는 고객이 없습니다."));
+        return false;
     }
+    ui->DBGrid1->setCurrentIndex(ui->DBGrid1->model()->index(0, 0));
+    ui->DBGrid1->setFocus();
+    return true;
 }
 
 void TFrmGoFind::btnSelectClick()
@@ -168,8 +171,9 @@ bool TFrmGoFind::eventFilter(QObject* watched, QEvent* event)
     const int key = static_cast<QKeyEvent*>(event)->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (watched == ui->Edit1 && enter) {
-        btnFindClick();
-        ui->Edit1->clear();
+        // A search that found nothing keeps its text for correcting.
+        if (btnFindClick())
+            ui->Edit1->clear();
         return true;
     }
     if (watched == ui->DBGrid1 && enter) {

@@ -33,13 +33,14 @@ protected:
 private:
     void FormShow();
     void FormClose();
-    void btnFindClick();
+    // False when nothing was searched or nothing found.
+    bool btnFindClick();
     void btnSelectClick();
     void btnCancelClick();
     void RadioGroup1Click();
 
     void findByNumber(const QString& text);
-    void showMatches();
+    bool showMatches(); // false, with a message, for no matches
 
     Ui::TFrmGoFind* ui;
     QButtonGroup* m_options;

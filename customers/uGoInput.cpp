@@ -11,6 +11,8 @@
 #include "foundation/ProcessState.h"
 #include "foundation/Prompter.h"
 #include "foundation/StoreError.h"
+#include "foundation/WidgetEntryKeys.h"
+#include "foundation/WidgetFieldSize.h"
 #include "foundation/WidgetModal.h"
 #include "foundation/uDm.h"
 
@@ -78,15 +80,25 @@ TFrmGoInput::TFrmGoInput(const QVariantMap& draft, QWidget* parent)
         hangul->setInputMethodHints(Qt::ImhNone);
     ui->edtNai->setValidator(new QIntValidator(ui->edtNai));
     ui->edtIssueCnt->setValidator(new QIntValidator(ui->edtIssueCnt));
+    LimitToFields(QStringLiteral("Gomast"),
+        {{ui->edtGono, "Gono"}, {ui->edtGName, "gName"}, {ui->edtTel1, "Tel1"}, {ui->edtHP, "HP"},
+            {ui->edtYbirthDay, "YbirthDay"}, {ui->edtYMarryDay, "YMarryDay"}, {ui->edtCarNo1, "CarNo1"},
+            {ui->edtCarNo2, "CarNo2"}, {ui->DBEdit10, "Zipcode"}, {ui->edtJuso1, "Juso1"}, {ui->edtJuso2, "Juso2"},
+            {ui->edtEmail, "Email"}, {ui->edtFirstDate, "FirstDate"}, {ui->edtLastDate, "LastDate"}});
+    for (const auto& [list, field] : {std::pair{ui->cbxGLevel, "gLevel"}, {ui->cbxSex, "Sex"}, {ui->cbxDmyn, "Dmyn"}})
+        if (list->lineEdit())
+            LimitToField(*list->lineEdit(), QStringLiteral("Gomast"), QLatin1String(field));
 
-    const QList<QWidget*> editors {ui->edtGono, ui->edtGName, ui->cbxGLevel, ui->edtTel1, ui->edtHP,
-        ui->edtBirthDay->lineEdit(), ui->DBComboBox1, ui->edtYbirthDay, ui->edtNai,
-        ui->edtMarryDay->lineEdit(), ui->DBComboBox2, ui->edtYMarryDay, ui->cbxSex, ui->edtCarNo1,
-        ui->edtCarNo2, ui->DBEdit10, ui->edtJuso1, ui->edtJuso2, ui->edtEmail, ui->cbxDmyn, ui->edtOutpay,
-        ui->edtMiPay, ui->edtBonusJanPay, ui->edtIncount, ui->edtFirstDate, ui->edtLastDate, ui->edtIssueCnt,
-        ui->edtMemo};
-    for (QWidget* w : editors)
-        w->installEventFilter(this);
+    // Arrows move between the edit boxes; in the lists they choose an item.
+    // The memo takes Enter as a line break.
+    const QList<QWidget*> boxes {ui->edtGono, ui->edtGName, ui->edtTel1, ui->edtHP, ui->edtBirthDay->lineEdit(),
+        ui->edtYbirthDay, ui->edtNai, ui->edtMarryDay->lineEdit(), ui->edtYMarryDay, ui->edtCarNo1, ui->edtCarNo2,
+        ui->DBEdit10, ui->edtJuso1, ui->edtJuso2, ui->edtEmail, ui->edtOutpay, ui->edtMiPay, ui->edtBonusJanPay,
+        ui->edtIncount, ui->edtFirstDate, ui->edtLastDate, ui->edtIssueCnt};
+    new EntryKeys(this, EntryKeys::EnterAndArrows, boxes, {[this] { BtnOkClick(); }, [this] { BtnCancelClick(); }});
+    new EntryKeys(this, EntryKeys::EnterOnly, {ui->cbxGLevel, ui->DBComboBox1, ui->DBComboBox2, ui->cbxSex, ui->cbxDmyn});
+    // Installed after the entry keys, so that it sees Enter first.
+    ui->DBEdit10->installEventFilter(this);
     for (TNumFloatEdit* amount : {ui->edtOutpay, ui->edtMiPay, ui->edtBonusJanPay, ui->edtIncount})
         connect(amount, &QLineEdit::textEdited, this, [this, amount] { m_editedAmounts.insert(amount); });
 
@@ -283,41 +295,13 @@ void TFrmGoInput::LookupPostalCode()
 
 bool TFrmGoInput::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    const bool memo = watched == ui->edtMemo;
-    const bool editBox = !memo && qobject_cast<QLineEdit*>(watched);
-    switch (key) {
-    case Qt::Key_F9:
-        BtnOkClick();
-        return true;
-    case Qt::Key_Escape:
-        BtnCancelClick();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (memo)
-            break; // the memo takes line breaks
-        if (watched == ui->DBEdit10)
+    // DBEdit10KeyPress: Enter in the postal-code box looks the code up.
+    if (watched == ui->DBEdit10 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             LookupPostalCode();
-        else
-            focusNextChild();
-        return true;
-    case Qt::Key_Down:
-        if (editBox) {
-            focusNextChild();
             return true;
         }
-        break;
-    case Qt::Key_Up:
-        if (editBox) {
-            focusPreviousChild();
-            return true;
-        }
-        break;
-    default:
-        break;
     }
     return QDialog::eventFilter(watched, event);
 }

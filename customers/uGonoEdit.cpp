@@ -5,6 +5,7 @@
 #include "foundation/CreateDB.h"
 #include "foundation/Prompter.h"
 #include "foundation/StoreError.h"
+#include "foundation/WidgetFieldSize.h"
 #include "foundation/WidgetModal.h"
 #include "foundation/uDm.h"
 
@@ -26,6 +27,7 @@ TFrmGonoEdit::TFrmGonoEdit(const QString& gono, QWidget* parent)
 {
     ui->setupUi(this);
     ui->Edit2->installEventFilter(this);
+    LimitToFields(QStringLiteral("Gomast"), {{ui->Edit1, QStringLiteral("Gono")}, {ui->Edit2, QStringLiteral("Gono")}});
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TFrmGonoEdit::BitBtn1Click);
     connect(ui->BitBtn2, &QPushButton::clicked, this, &TFrmGonoEdit::BitBtn2Click);
 }
@@ -50,9 +52,10 @@ void TFrmGonoEdit::FormShow()
 void TFrmGonoEdit::BitBtn1Click()
 {
     const QString oldNumber = ui->Edit1->text();
-    const QString newNumber = ui->Edit2->text();
+    std::optional<QString> newNumber;
     try {
-        if (!RenumberCustomer(Store(), oldNumber, newNumber)) {
+        newNumber = RenumberCustomer(Store(), oldNumber, ui->Edit2->text());
+        if (!newNumber) {
             prompt().message(
                 QStringLiteral("이미 있는 번호입니다.\r\r다른 번호를 입력하세요"), Prompter::Kind::Warning);
             ui->Edit2->setFocus();
@@ -62,10 +65,10 @@ void TFrmGonoEdit::BitBtn1Click()
         prompt().message(e.message(), Prompter::Kind::Error);
         return;
     }
-    m_newNumber = newNumber;
+    m_newNumber = *newNumber;
     // The history on show follows the customer to the new number.
     if (TDm* dm = TDm::instance())
-        dm->ShowSalesOf(newNumber);
+        dm->ShowSalesOf(*newNumber);
     accept();
 }
 

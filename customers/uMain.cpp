@@ -29,7 +29,8 @@
 #include "foundation/Settings.h"
 #include "foundation/StoreError.h"
 #include "foundation/TextHelpers.h"
-#include "foundation/WidgetGridLayout.h"
+#include "foundation/WidgetListGrid.h"
+#include "foundation/WidgetLongOperation.h"
 #include "foundation/WidgetModal.h"
 #include "foundation/uAbout.h"
 #include "foundation/uDm.h"
@@ -60,18 +61,6 @@ const QStringList CustomerColumns = {"Gono", "gName", "gLevel", "YbirthDay", "YM
                                      "Outpay", "MiPay", "BonusJanPay", "FirstDate", "LastDate", "Dmyn", "Email"};
 const QStringList SaleColumns = {"GDate", "GWeek", "GTime", "Sangpum", "OutPay", "CashPay", "CardPay",
                                  "UsePoint", "bPoint", "EtcPay", "Mipay", "CardSa", "Bigo"};
-
-void arrangeColumns(QTableView *grid, const StoreModel *model, const QStringList &shown)
-{
-    QHeaderView *header = grid->horizontalHeader();
-    for (int c = 0; c < model->columnCount(); ++c)
-        header->setSectionHidden(c, !shown.contains(model->record().fieldName(c), Qt::CaseInsensitive));
-    for (int i = 0; i < shown.size(); ++i) {
-        const int c = model->column(shown[i]);
-        if (c >= 0)
-            header->moveSection(header->visualIndex(c), i);
-    }
-}
 
 void prepareGrid(QTableView *grid)
 {
@@ -109,6 +98,22 @@ TFrmMain::TFrmMain(QWidget *parent)
     MaxInstance1->SemName = QStringLiteral("{EC38F4D1-AEB1-4D0B-B327-734411E4EE02}");
     MaxInstance1->CheckInstances();
 
+    SetUpToolbar();
+    SetUpStatusBar();
+    SetUpGrids();
+    SetUpDetailPanel();
+    ConnectCommands();
+    m_devices = new MainWindowDevices(*this, Store(), this);
+    connect(ui->btnRead, &QToolButton::clicked, m_devices, &MainWindowDevices::btnReadClick);
+    connect(ui->btninit, &QToolButton::clicked, m_devices, &MainWindowDevices::btninitClick);
+
+    if (m_customers->rowCount() > 0)
+        SelectCustomerRow(0);
+    ShowCustomerDetail();
+}
+
+void TFrmMain::SetUpToolbar()
+{
     const std::pair<QToolButton *, QStyle::StandardPixmap> icons[] = {
         {ui->btnInsert, QStyle::SP_FileIcon},          {ui->btnEdit, QStyle::SP_FileDialogDetailedView},
         {ui->btnDelete, QStyle::SP_TrashIcon},         {ui->btnFind, QStyle::SP_FileDialogContentsView},
@@ -126,12 +131,10 @@ TFrmMain::TFrmMain(QWidget *parent)
         banner->setText(QStringLiteral("공지사항"));
         banner->installEventFilter(this);
     }
+}
 
-    pnProgressbar = new QProgressBar(ui->DBGridGomast);
-    pnProgressbar->setObjectName(QStringLiteral("pnProgressbar"));
-    pnProgressbar->setGeometry(20, 40, 255, 15);
-    pnProgressbar->hide();
-
+void TFrmMain::SetUpStatusBar()
+{
     for (int i = 0; i < 8; ++i) {
         auto *panel = new QLabel(this);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
@@ -144,36 +147,62 @@ TFrmMain::TFrmMain(QWidget *parent)
     m_panels[0]->setText(QStringLiteral("사용자"));
     m_panels[2]->setText(QStringLiteral("권한"));
     m_panels[4]->setText(QStringLiteral("판매자"));
+}
 
+void TFrmMain::SetUpGrids()
+{
+    // Both grids share the keys; Enter and the other characters go to the
+    // card buffer (eventFilter).
+    const ListGrid::Keys keys{[this] { btnInsertClick(); },
+                              {},
+                              [this] {
+                                  if (ui->btnDelete->isEnabled())
+                                      btnDeleteClick();
+                              },
+                              [this] { btnFindClick(); },
+                              [this] { close(); }};
     for (QTableView *grid : {ui->DBGridGomast, ui->DBGridSales}) {
         prepareGrid(grid);
         grid->installEventFilter(this);
     }
     // The customer list gives way first when the window narrows.
     ui->DBGridGomast->setMinimumWidth(120);
-    ui->DBGridGomast->setModel(m_customers);
-    ui->DBGridSales->setModel(m_sales);
-    arrangeColumns(ui->DBGridGomast, m_customers, CustomerColumns);
-    connect(m_sales, &QAbstractItemModel::modelReset, this,
-            [this] { arrangeColumns(ui->DBGridSales, m_sales, SaleColumns); });
+    m_customerList = new ListGrid(*ui->DBGridGomast, *m_customers, keys,
+                                  {CustomerColumns, QStringLiteral("GOMAST"), QStringLiteral("Gono")});
+    m_salesList = new ListGrid(*ui->DBGridSales, *m_sales, keys, {SaleColumns, QStringLiteral("INOUT"), {}});
     connect(ui->DBGridGomast->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TFrmMain::CurrentCustomerChanged);
+
+    pnProgressbar = new QProgressBar(ui->DBGridGomast);
+    pnProgressbar->setObjectName(QStringLiteral("pnProgressbar"));
+    pnProgressbar->setGeometry(20, 40, 255, 15);
+    pnProgressbar->hide();
+    pnCancel = new QToolButton(ui->DBGridGomast);
+    pnCancel->setObjectName(QStringLiteral("pnCancel"));
+    pnCancel->setGeometry(280, 36, 50, 21);
+    pnCancel->hide();
 
     PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
     PopupMenu->addAction(ui->MenuFindCidTel);
     ui->DBGridGomast->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui->DBGridGomast, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PopupMenu->popup(ui->DBGridGomast->viewport()->mapToGlobal(at)); });
+}
 
+void TFrmMain::SetUpDetailPanel()
+{
     for (QLabel *label : {ui->Label1, ui->Label3, ui->Label5})
         label->installEventFilter(this);
     for (QLineEdit *amount : {ui->edtOutpay, ui->edtMiPay})
         amount->installEventFilter(this);
     connect(ui->edtOutpay, &QLineEdit::editingFinished, this,
-            [this] { SaveEditableAmount(QStringLiteral("Outpay"), ui->edtOutpay->text()); });
+            [this] { SaveEditableAmount(QStringLiteral("Outpay"), *ui->edtOutpay); });
     connect(ui->edtMiPay, &QLineEdit::editingFinished, this,
-            [this] { SaveEditableAmount(QStringLiteral("MiPay"), ui->edtMiPay->text()); });
+            [this] { SaveEditableAmount(QStringLiteral("MiPay"), *ui->edtMiPay); });
+}
 
+void TFrmMain::ConnectCommands()
+{
     connect(ui->btnInsert, &QToolButton::clicked, this, &TFrmMain::btnInsertClick);
     connect(ui->btnEdit, &QToolButton::clicked, this, &TFrmMain::btnEditClick);
     connect(ui->btnDelete, &QToolButton::clicked, this, &TFrmMain::btnDeleteClick);
@@ -195,14 +224,6 @@ TFrmMain::TFrmMain(QWidget *parent)
     connect(ui->MenuLogOff, &QAction::triggered, this, &TFrmMain::MenuLogOffClick);
     connect(ui->MenuEventday, &QAction::triggered, this, &TFrmMain::MenuEventdayClick);
     connect(ui->ABOUT1, &QAction::triggered, this, &TFrmMain::ABOUT1Click);
-
-    m_devices = new MainWindowDevices(*this, Store(), this);
-    connect(ui->btnRead, &QToolButton::clicked, m_devices, &MainWindowDevices::btnReadClick);
-    connect(ui->btninit, &QToolButton::clicked, m_devices, &MainWindowDevices::btninitClick);
-
-    if (m_customers->rowCount() > 0)
-        SelectCustomerRow(0);
-    ShowCustomerDetail();
 }
 
 TFrmMain::~TFrmMain()
@@ -212,8 +233,7 @@ TFrmMain::~TFrmMain()
 
 qint64 TFrmMain::currentCustomerNum() const
 {
-    const int row = ui->DBGridGomast->currentIndex().row();
-    return row < 0 ? 0 : m_customers->value(row, QStringLiteral("Num")).toLongLong();
+    return m_customerList->currentNum();
 }
 
 QString TFrmMain::currentGono() const
@@ -224,31 +244,17 @@ QString TFrmMain::currentGono() const
 
 bool TFrmMain::MoveToCustomer(qint64 num)
 {
-    const int row = m_customers->rowOfNum(num);
-    if (row < 0)
-        return false;
-    SelectCustomerRow(row);
-    return true;
+    return m_customerList->select(num);
 }
 
 void TFrmMain::SelectCustomerRow(int row)
 {
-    // Keep the column the operator was in, unless it is gone or hidden.
-    int column = ui->DBGridGomast->currentIndex().column();
-    if (column < 0 || ui->DBGridGomast->isColumnHidden(column))
-        column = m_customers->column(QStringLiteral("Gono"));
-    const QModelIndex at = m_customers->index(row, column);
-    ui->DBGridGomast->setCurrentIndex(at);
-    ui->DBGridGomast->scrollTo(at);
+    m_customerList->selectRow(row);
 }
 
 void TFrmMain::RefreshCustomers(qint64 keepNum)
 {
-    m_customers->refresh();
-    if (!keepNum || !MoveToCustomer(keepNum)) {
-        if (m_customers->rowCount() > 0)
-            SelectCustomerRow(0);
-    }
+    m_customerList->refresh(keepNum);
     CurrentCustomerChanged();
 }
 
@@ -344,13 +350,20 @@ void TFrmMain::btnPhotoDelClick()
     RefreshCustomers(customer);
 }
 
-void TFrmMain::SaveEditableAmount(const QString &field, const QString &text)
+void TFrmMain::SaveEditableAmount(const QString &field, QLineEdit &box)
 {
     const qint64 num = currentCustomerNum();
     if (!num)
         return;
+    // Only what the operator typed is written: the box shows the amount
+    // rounded, and passing through it must not store the rounding.
+    if (!box.isModified()) {
+        ShowCustomerDetail();
+        return;
+    }
+    box.setModified(false);
     bool ok = false;
-    const double value = RemoveText(text.trimmed(), ",").toDouble(&ok);
+    const double value = RemoveText(box.text().trimmed(), ",").toDouble(&ok);
     const QVariant stored = m_customers->value(m_customers->rowOfNum(num), field);
     if (!ok) {
         prompt().message(QStringLiteral("숫자를 입력하세요."), Prompter::Kind::Warning);
@@ -378,8 +391,26 @@ void TFrmMain::ShowStoreError(const std::exception &e)
 void TFrmMain::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        FormActivate();
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (!isActiveWindow()) {
+        // Qt names the window taking over before it tells this one; none
+        // means another program took the focus.
+        m_leftForOwnWindow = QApplication::activeWindow() != nullptr;
+        return;
+    }
+    // The steps run when the window is first shown and whenever the focus
+    // comes back from a window of the program; coming back from another
+    // program (Alt-Tab) keeps the grids as the operator left them.
+    if (m_activatedOnce && !m_leftForOwnWindow)
+        return;
+    // An activation delivered while a long operation runs (the box that
+    // started it closing) waits for the next one, after the run.
+    if (LongOperationRunning())
+        return;
+    m_activatedOnce = true;
+    m_leftForOwnWindow = false;
+    FormActivate();
 }
 
 void TFrmMain::FormActivate()
@@ -413,14 +444,14 @@ void TFrmMain::ApplyUserRights()
 
 void TFrmMain::RestoreGridLayouts()
 {
-    RestoreGridLayout(*ui->DBGridGomast, QStringLiteral("GOMAST"));
-    RestoreGridLayout(*ui->DBGridSales, QStringLiteral("INOUT"));
+    m_customerList->restoreLayout();
+    m_salesList->restoreLayout();
 }
 
 void TFrmMain::SaveGridLayouts()
 {
-    SaveGridLayout(*ui->DBGridGomast, QStringLiteral("GOMAST"));
-    SaveGridLayout(*ui->DBGridSales, QStringLiteral("INOUT"));
+    m_customerList->saveLayout();
+    m_salesList->saveLayout();
 }
 
 void TFrmMain::UpdateBanners()
@@ -491,8 +522,6 @@ bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
         box->setText(RemoveText(box->text(), ","));
     } else if (event->type() == QEvent::KeyPress && (watched == ui->DBGridGomast || watched == ui->DBGridSales)) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (DBGridGomastKeyDown(key))
-            return true;
         const QString text = key->text();
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (enter || (!text.isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)) {
@@ -505,27 +534,6 @@ bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-bool TFrmMain::DBGridGomastKeyDown(QKeyEvent *key)
-{
-    switch (key->key()) {
-    case Qt::Key_Escape:
-        close();
-        return true;
-    case Qt::Key_Space:
-        btnFindClick();
-        return true;
-    case Qt::Key_Insert:
-        btnInsertClick();
-        return true;
-    case Qt::Key_Delete:
-        if (ui->btnDelete->isEnabled())
-            btnDeleteClick();
-        return true;
-    default:
-        return false;
-    }
 }
 
 void TFrmMain::DBGridGomastKeyPress(QChar c)
@@ -566,22 +574,24 @@ void TFrmMain::btnDeleteClick()
 {
     const qint64 customer = currentCustomerNum();
     try {
-        if (ui->DBGridGomast->hasFocus() && customer) {
-            if (!prompt().confirm(QStringLiteral("선택된 고객을 삭제합니다.\r\r삭제 할까요?")))
-                return;
-            const int row = ui->DBGridGomast->currentIndex().row();
-            DeleteCustomer(Store(), customer);
-            m_customers->refresh();
-            const int next = qMin(row, m_customers->rowCount() - 1);
-            if (next >= 0)
-                SelectCustomerRow(next);
+        if (ui->DBGridGomast->hasFocus()) {
+            m_customerList->removeCurrent([](qint64 num) {
+                if (!prompt().confirm(QStringLiteral("선택된 고객을 삭제합니다.\r\r삭제 할까요?")))
+                    return false;
+                DeleteCustomer(Store(), num);
+                return true;
+            });
             CurrentCustomerChanged();
-        } else if (ui->DBGridSales->hasFocus() && m_sales->rowCount() > 0) {
-            const int row = qMax(0, ui->DBGridSales->currentIndex().row());
-            if (!prompt().confirm(QStringLiteral("선택한 내역을 삭제합니다.\r\r삭제 할까요?")))
-                return;
-            DeleteSale(Store(), customer, m_sales->value(row, QStringLiteral("Num")).toLongLong());
-            RefreshCustomers(customer);
+        } else if (ui->DBGridSales->hasFocus()) {
+            bool removed = false;
+            m_salesList->removeCurrent([&](qint64 num) {
+                if (!prompt().confirm(QStringLiteral("선택한 내역을 삭제합니다.\r\r삭제 할까요?")))
+                    return false;
+                DeleteSale(Store(), customer, num);
+                return removed = true;
+            });
+            if (removed)
+                RefreshCustomers(customer);
         }
     } catch (const StoreError &e) {
         ShowStoreError(e);
@@ -598,19 +608,14 @@ void TFrmMain::MenuTelFormatRefreshClick()
     const qint64 keep = currentCustomerNum();
     pnProgressbar->setValue(0);
     pnProgressbar->show();
-    try {
-        CleanPhoneNumbers(Store(), *area, [this](int done, int total) {
-            pnProgressbar->setMaximum(total);
-            pnProgressbar->setValue(done);
-            if (done % 500 == 0)
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
-    } catch (const StoreError &e) {
-        pnProgressbar->hide();
-        ShowStoreError(e);
-        return;
-    }
+    pnCancel->show();
+    const LongOperation cleanUp{QStringLiteral("전화번호 형식 정리"), true,
+                                [&](const ProgressReport &report) { CleanPhoneNumbers(Store(), *area, report); }};
+    const LongRunResult result = RunLongOperation(cleanUp, *pnProgressbar, pnCancel);
+    pnCancel->hide();
     pnProgressbar->hide();
+    if (result != LongRunResult::Done)
+        return;
     RefreshCustomers(keep);
     prompt().message(QStringLiteral("완료하였습니다."));
 }
@@ -673,6 +678,10 @@ void TFrmMain::btnSalesClick()
 
 bool TFrmMain::IsActiveForm() const
 {
+    // A long operation holds the store in its transaction: devices open no
+    // window over it.
+    if (LongOperationRunning())
+        return false;
     // While the operator works in another program no window of this one is
     // active; the main window still counts as the current one unless a window
     // of the program (the sale window, a dialog) is open over it, so that a
@@ -691,6 +700,10 @@ std::optional<qint64> TFrmMain::CurrentCustomer() const
 
 void TFrmMain::SellToCardCustomer(qint64 customerNum)
 {
+    if (LongOperationRunning()) {
+        Log(QStringLiteral("카드 무시: 정리 작업 중"));
+        return;
+    }
     if (!MoveToCustomer(customerNum))
         RefreshCustomers(customerNum);
     if (ui->btnSales->isEnabled())
@@ -734,6 +747,8 @@ void TFrmMain::AddNewCustomer(const QString &name)
 
 void TFrmMain::RegisterUnknownCard(const QString &number)
 {
+    if (LongOperationRunning())
+        return;
     OpenCustomerForm(TFrmGoInput::EditCustomer(this, NewCustomerValues(number, QString(), Clock::today())));
 }
 

@@ -8,9 +8,11 @@
 #include <optional>
 
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QTableView;
+class QToolButton;
 
 namespace Ui {
 class TFrmMain;
@@ -18,6 +20,7 @@ class TFrmMain;
 
 namespace kivotra {
 
+class ListGrid;
 class MainWindowDevices;
 class StoreModel;
 
@@ -73,6 +76,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Set-up steps of the constructor.
+    void SetUpToolbar();
+    void SetUpStatusBar();
+    void SetUpGrids();
+    void SetUpDetailPanel();
+    void ConnectCommands();
+
     void FormActivate();
     void AutoPanel1Resize();
     void CurrentCustomerChanged();
@@ -82,8 +92,7 @@ private:
     void btnPhotoInClick();
     void btnCaptureClick();
     void btnPhotoDelClick();
-    void SaveEditableAmount(const QString &field, const QString &text);
-    bool DBGridGomastKeyDown(QKeyEvent *key);
+    void SaveEditableAmount(const QString &field, QLineEdit &box);
     void DBGridGomastKeyPress(QChar c);
     void LookupCardNumber(const QString &number);
     void OpenCustomerForm(std::optional<qint64> stored);
@@ -108,9 +117,14 @@ private:
     MainWindowDevices *m_devices = nullptr;
     StoreModel *m_customers;
     StoreModel *m_sales;
+    ListGrid *m_customerList = nullptr;
+    ListGrid *m_salesList = nullptr;
     QMenu *PopupMenu;
     QProgressBar *pnProgressbar;
+    QToolButton *pnCancel = nullptr; // stops the clean-up while it runs
     QList<QLabel *> m_panels; // the eight status bar panels
+    bool m_activatedOnce = false;
+    bool m_leftForOwnWindow = false; // the focus last went to a window of the program
 };
 
 } // namespace kivotra

@@ -1,6 +1,5 @@
 #include "foundation/WidgetEntryKeys.h"
 
-#include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -24,10 +23,15 @@ void moveFocus(QWidget *from, bool forward)
 
 } // namespace
 
-EntryKeys::EntryKeys(QObject *parent, Keys keys, const QList<QWidget *> &boxes) : QObject(parent), m_keys(keys)
+EntryKeys::EntryKeys(QWidget *window, Keys keys, const QList<QWidget *> &boxes, Actions actions)
+    : QObject(window), m_window(window), m_keys(keys), m_actions(std::move(actions))
 {
     for (QWidget *box : boxes)
         box->installEventFilter(this);
+    // Keys the other controls leave alone (buttons, lists, the memo) travel
+    // up to the window.
+    if (m_actions.apply || m_actions.cancel)
+        window->installEventFilter(this);
 }
 
 bool EntryKeys::eventFilter(QObject *watched, QEvent *event)
@@ -36,6 +40,15 @@ bool EntryKeys::eventFilter(QObject *watched, QEvent *event)
         return false;
     const auto *key = static_cast<QKeyEvent *>(event);
     if (key->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    const std::function<void()> *action = key->key() == Qt::Key_F9       ? &m_actions.apply
+                                          : key->key() == Qt::Key_Escape ? &m_actions.cancel
+                                                                         : nullptr;
+    if (action && *action) {
+        (*action)();
+        return true;
+    }
+    if (watched == m_window)
         return false;
     auto *box = static_cast<QWidget *>(watched);
     switch (key->key()) {
@@ -52,39 +65,6 @@ bool EntryKeys::eventFilter(QObject *watched, QEvent *event)
     default:
         return false;
     }
-}
-
-GridKeys::GridKeys(QAbstractItemView *grid, Actions actions) : QObject(grid), m_actions(std::move(actions))
-{
-    grid->installEventFilter(this);
-}
-
-bool GridKeys::eventFilter(QObject *, QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const std::function<void()> *action = nullptr;
-    switch (static_cast<QKeyEvent *>(event)->key()) {
-    case Qt::Key_Insert:
-        action = &m_actions.insert;
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        action = &m_actions.edit;
-        break;
-    case Qt::Key_Delete:
-        action = &m_actions.remove;
-        break;
-    case Qt::Key_Escape:
-        action = &m_actions.escape;
-        break;
-    default:
-        return false;
-    }
-    if (!*action)
-        return false;
-    (*action)();
-    return true;
 }
 
 } // namespace kivotra

@@ -4,10 +4,10 @@
 #include "foundation/Prompter.h"
 #include "foundation/StoreError.h"
 #include "foundation/WidgetEntryKeys.h"
+#include "foundation/WidgetFieldSize.h"
 #include "ui_uUser.h"
 
 #include <QLineEdit>
-#include <QShortcut>
 
 namespace kivotra {
 
@@ -21,12 +21,13 @@ TFrmUser::TFrmUser(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::T
     }
     QList<QWidget *> order;
     for (const auto &[box, field] : boxes()) {
+        // Each box is named for its field.
+        LimitToField(*box, QStringLiteral("User"), box->objectName());
         box->setText(m_info.*field);
         order << box;
     }
-    new EntryKeys(this, EntryKeys::EnterAndArrows, order);
+    new EntryKeys(this, EntryKeys::EnterAndArrows, order, {[this] { btnApplyClick(); }, [this] { reject(); }});
     connect(ui->btnApply, &QPushButton::clicked, this, &TFrmUser::btnApplyClick);
-    connect(new QShortcut(QKeySequence(Qt::Key_F9), this), &QShortcut::activated, this, &TFrmUser::btnApplyClick);
 }
 
 TFrmUser::~TFrmUser() = default;

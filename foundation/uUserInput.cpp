@@ -5,9 +5,9 @@
 #include "foundation/StoreError.h"
 #include "foundation/WidgetCombo.h"
 #include "foundation/WidgetEntryKeys.h"
+#include "foundation/WidgetFieldSize.h"
 #include "ui_uUserInput.h"
 
-#include <QShortcut>
 
 namespace kivotra {
 
@@ -19,11 +19,12 @@ TFrmUserInput::TFrmUserInput(const UserRecord &user, bool levelEditable, QWidget
     ui->edtName->setText(user.dName);
     SelectComboText(*ui->cmbLevel, user.Level);
     ui->cmbLevel->setEnabled(levelEditable);
+    LimitToField(*ui->edtName, QStringLiteral("Damdang"), QStringLiteral("dName"));
     new EntryKeys(this, EntryKeys::EnterAndArrows,
-                  {ui->edtName, ui->cmbLevel, ui->edtPasswd1, ui->edtPasswd2});
+                  {ui->edtName, ui->cmbLevel, ui->edtPasswd1, ui->edtPasswd2},
+                  {[this] { btnApplyClick(); }, [this] { reject(); }});
     connect(ui->btnApply, &QPushButton::clicked, this, &TFrmUserInput::btnApplyClick);
     connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(new QShortcut(QKeySequence(Qt::Key_F9), this), &QShortcut::activated, this, &TFrmUserInput::btnApplyClick);
 }
 
 TFrmUserInput::~TFrmUserInput() = default;

@@ -9,6 +9,7 @@ class TFrmUserList;
 
 namespace kivotra {
 
+class ListGrid;
 class StoreModel;
 struct UserRecord;
 
@@ -27,12 +28,10 @@ private:
     void btnDeleteClick();
     // Opens the entry dialog; true when the user was stored.
     bool editUser(UserRecord &user, bool levelEditable);
-    // Shows the users again with the one of that Num selected.
-    void showUsers(qint64 selectNum);
-    int currentRow() const;
 
     std::unique_ptr<Ui::TFrmUserList> ui;
     StoreModel *m_users;
+    ListGrid *m_list = nullptr;
 };
 
 } // namespace kivotra

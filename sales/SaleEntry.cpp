@@ -2,6 +2,7 @@
 
 #include "foundation/Clock.h"
 #include "foundation/DateText.h"
+#include "foundation/NumberFormat.h"
 #include "foundation/ProcessState.h"
 #include "foundation/Records.h"
 #include "foundation/Schema.h"
@@ -118,6 +119,22 @@ SaleResult ApplySale(QSqlDatabase db, const SaleInput &sale)
     tx.commit();
     state().SaleApplied = true;
     return result;
+}
+
+std::optional<double> PointsAboveBalance(QSqlDatabase db, const SaleInput &sale)
+{
+    if (sale.payment.usePoint() <= 0)
+        return std::nullopt;
+    QSqlQuery q = Exec(db, QStringLiteral("SELECT BonusJanPay FROM Gomast WHERE Num = ?"), {sale.customerNum});
+    const double balance = q.next() ? q.value(0).toDouble() : 0;
+    if (sale.payment.usePoint() <= balance)
+        return std::nullopt;
+    return balance;
+}
+
+QString PointsAboveBalanceQuestion(double balance)
+{
+    return QStringLiteral("사용할 적립금이 적립금 잔액 %1점보다 많습니다.\r\r그대로 판매할까요?").arg(FormatMoney(balance));
 }
 
 QString LevelChangedQuestion(const QString &customerName, const QString &newLevel)

@@ -70,6 +70,12 @@ inline const QString BadSaleDateMessage = QStringLiteral("판매일이 올바르
 // on failure nothing of the sale is stored.
 SaleResult ApplySale(QSqlDatabase db, const SaleInput &sale);
 
+// The customer's point balance when the sale uses more points than it holds;
+// none when the balance covers them. Throws StoreError.
+std::optional<double> PointsAboveBalance(QSqlDatabase db, const SaleInput &sale);
+// The question asked before such a sale is applied.
+QString PointsAboveBalanceQuestion(double balance);
+
 // The question asked when a sale has moved a customer to another level.
 QString LevelChangedQuestion(const QString &customerName, const QString &newLevel);
 

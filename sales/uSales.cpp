@@ -10,6 +10,7 @@
 #include "foundation/Settings.h"
 #include "foundation/StoreError.h"
 #include "foundation/StoreModel.h"
+#include "foundation/WidgetEntryKeys.h"
 #include "foundation/WidgetModal.h"
 #include "sales/Products.h"
 #include "sales/Receipt.h"
@@ -65,12 +66,14 @@ TFrmSales::TFrmSales(qint64 customerNum, QWidget *parent)
     connect(ui->btnOk, &QPushButton::clicked, this, &TFrmSales::btnOkClick);
     connect(ui->BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
-    const QList<QWidget *> fields = {ui->edtGDate->lineEdit(), ui->chkView,     ui->edtSangName,
-                                     ui->edtSalePay,          ui->edtCashPay,  ui->edtCardPay,
-                                     ui->edtCardKinds,        ui->edtEtcPay,   ui->edtMiPay,
-                                     ui->edtUsePoint,         ui->edtBigo,     ui->ChkPrn,
-                                     ui->ODBGrid1};
-    for (QWidget *w : fields)
+    new EntryKeys(this, EntryKeys::EnterAndArrows,
+                  {ui->edtGDate->lineEdit(), ui->chkView, ui->edtSangName, ui->edtSalePay, ui->edtCashPay,
+                   ui->edtCardPay, ui->edtCardKinds, ui->edtEtcPay, ui->edtMiPay, ui->edtUsePoint, ui->edtBigo,
+                   ui->ChkPrn},
+                  {[this] { btnOkClick(); }, {}});
+    // The product name and the product list have keys of their own; these
+    // filters come after the entry keys, so they see the keys first.
+    for (QWidget *w : {static_cast<QWidget *>(ui->edtSangName), static_cast<QWidget *>(ui->ODBGrid1)})
         w->installEventFilter(this);
 }
 
@@ -170,26 +173,25 @@ bool TFrmSales::edtSangNameKeyDown(int key)
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (ProductPicking()) {
-            ui->ODBGrid1->show();
-            if (!ui->ODBGrid1->currentIndex().isValid())
-                ui->ODBGrid1->selectRow(0);
-            ui->ODBGrid1->setFocus();
-        } else {
+        if (!ProductPicking()) {
             ui->ODBGrid1->hide();
-            focusNextChild();
+            return false; // on to the next field
         }
+        ui->ODBGrid1->show();
+        if (!ui->ODBGrid1->currentIndex().isValid())
+            ui->ODBGrid1->selectRow(0);
+        ui->ODBGrid1->setFocus();
         return true;
     case Qt::Key_Down:
         if (!ui->chkView->isChecked())
-            return FieldKeyDown(key);
+            return false;
         if (ui->ODBGrid1->isVisible())
             ui->ODBGrid1->setFocus();
         return true;
     case Qt::Key_Up:
-        return ui->chkView->isChecked() || FieldKeyDown(key);
+        return ui->chkView->isChecked();
     default:
-        return FieldKeyDown(key);
+        return false;
     }
 }
 
@@ -208,25 +210,6 @@ bool TFrmSales::ODBGrid1KeyDown(int key)
     }
 }
 
-bool TFrmSales::FieldKeyDown(int key)
-{
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Down:
-        focusNextChild();
-        return true;
-    case Qt::Key_Up:
-        focusPreviousChild();
-        return true;
-    case Qt::Key_F9:
-        btnOkClick();
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool TFrmSales::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
@@ -235,7 +218,6 @@ bool TFrmSales::eventFilter(QObject *watched, QEvent *event)
             return edtSangNameKeyDown(key);
         if (watched == ui->ODBGrid1)
             return ODBGrid1KeyDown(key);
-        return FieldKeyDown(key);
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -257,6 +239,12 @@ void TFrmSales::btnOkClick()
     sale.remark = ui->edtBigo->text();
     SaleResult result;
     try {
+        // Points given away beyond the balance leave it negative: only on purpose.
+        if (const std::optional<double> balance = PointsAboveBalance(Store(), sale);
+            balance && !prompt().confirm(PointsAboveBalanceQuestion(*balance))) {
+            ui->edtUsePoint->setFocus();
+            return;
+        }
         result = ApplySale(Store(), sale);
     } catch (const StoreError &e) {
         // Nothing of the sale is stored; the operator may try again or cancel.

@@ -48,7 +48,6 @@ private:
     void ODBGrid1Pick();
     void HideProducts();
     bool ProductPicking() const;
-    bool FieldKeyDown(int key);
 
     Ui::TFrmSales *ui;
     qint64 m_customerNum;

@@ -5,6 +5,7 @@
 #include "foundation/Prompter.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/WidgetEntryKeys.h"
+#include "foundation/WidgetFieldSize.h"
 
 #include <QKeyEvent>
 
@@ -16,12 +17,14 @@ TFrmSangpumInput::TFrmSangpumInput(const Product &draft, QWidget *parent)
     ui->setupUi(this);
     // Names are typed in Hangul, prices in Latin digits.
     ui->edtPay->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhFormattedNumbersOnly);
+    LimitToField(*ui->edtSangPum, QStringLiteral("Sangpum"), QStringLiteral("SangPum"));
     ui->edtSangPum->setText(draft.SangPum);
     if (draft.Pay)
         ui->edtPay->setText(FormatNumber(*draft.Pay, QStringLiteral(",0")));
     for (QWidget *w : {static_cast<QWidget *>(ui->edtSangPum), static_cast<QWidget *>(ui->edtPay)})
         w->installEventFilter(this);
-    new EntryKeys(this, EntryKeys::EnterAndArrows, {ui->edtSangPum, ui->edtPay});
+    new EntryKeys(this, EntryKeys::EnterAndArrows, {ui->edtSangPum, ui->edtPay},
+                  {[this] { btnOkClick(); }, [this] { reject(); }});
     connect(ui->btnOk, &QPushButton::clicked, this, &TFrmSangpumInput::btnOkClick);
     connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     ui->edtSangPum->setFocus();
@@ -60,10 +63,6 @@ bool TFrmSangpumInput::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ui->edtPay && event->type() == QEvent::FocusIn)
         edtPayEnter();
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F9) {
-        btnOkClick();
-        return true;
-    }
     return QDialog::eventFilter(watched, event);
 }
 

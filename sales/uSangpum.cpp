@@ -1,11 +1,11 @@
 #include "sales/uSangpum.h"
 #include "ui_uSangpum.h"
 
-#include "foundation/WidgetEntryKeys.h"
 #include "foundation/CreateDB.h"
 #include "foundation/Prompter.h"
 #include "foundation/StoreError.h"
 #include "foundation/StoreModel.h"
+#include "foundation/WidgetListGrid.h"
 #include "foundation/WidgetModal.h"
 #include "sales/Products.h"
 #include "sales/uSangPumInput.h"
@@ -18,40 +18,22 @@ TFrmSangpum::TFrmSangpum(QWidget *parent)
     : QDialog(parent), ui(new Ui::TFrmSangpum), m_products(new StoreModel(QStringLiteral("Sangpum"), this))
 {
     ui->setupUi(this);
-    ui->DBGrid1->setModel(m_products);
     ui->DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    new GridKeys(ui->DBGrid1, {[this] { btnInsertClick(); }, [this] { btnEditClick(); }, [this] { btnDeleteClick(); }, {}});
+    m_list = new ListGrid(*ui->DBGrid1, *m_products,
+                          {[this] { btnInsertClick(); }, [this] { btnEditClick(); }, [this] { btnDeleteClick(); }, {}, {}},
+                          {});
     connect(ui->btnInsert, &QToolButton::clicked, this, &TFrmSangpum::btnInsertClick);
     connect(ui->btnEdit, &QToolButton::clicked, this, &TFrmSangpum::btnEditClick);
     connect(ui->btnDelete, &QToolButton::clicked, this, &TFrmSangpum::btnDeleteClick);
     connect(ui->btnClose, &QToolButton::clicked, this, &QDialog::accept);
     connect(ui->DBGrid1, &QTableView::doubleClicked, this, &TFrmSangpum::btnEditClick);
-    Refresh(0);
+    m_products->selectTable({}, {}, {QStringLiteral("Num")});
     ui->DBGrid1->setFocus();
 }
 
 TFrmSangpum::~TFrmSangpum()
 {
     delete ui;
-}
-
-void TFrmSangpum::Refresh(qint64 keepNum)
-{
-    m_products->selectTable({}, {}, {QStringLiteral("Num")});
-    for (int c = 0; c < m_products->columnCount(); ++c)
-        ui->DBGrid1->setColumnHidden(c, m_products->isHidden(c));
-    const int keep = keepNum ? m_products->rowOfNum(keepNum) : -1;
-    const int row = keep >= 0 ? keep : (m_products->rowCount() > 0 ? 0 : -1);
-    if (row >= 0)
-        ui->DBGrid1->selectRow(row);
-}
-
-qint64 TFrmSangpum::currentNum() const
-{
-    const int row = ui->DBGrid1->currentIndex().row();
-    if (row < 0 || row >= m_products->rowCount())
-        return 0;
-    return m_products->value(row, QStringLiteral("Num")).toLongLong();
 }
 
 void TFrmSangpum::EditProduct(qint64 num)
@@ -63,10 +45,10 @@ void TFrmSangpum::EditProduct(qint64 num)
             return;
         draft = input.product();
         SaveProduct(Store(), draft);
-        Refresh(draft.Num);
+        m_list->refresh(draft.Num);
     } catch (const StoreError &e) {
         prompt().message(e.message(), Prompter::Kind::Error);
-        Refresh(num);
+        m_list->refresh(num);
     }
 }
 
@@ -78,25 +60,22 @@ void TFrmSangpum::btnInsertClick()
 void TFrmSangpum::btnEditClick()
 {
     // With an empty list there is nothing to edit: a new product starts.
-    EditProduct(currentNum());
+    EditProduct(m_list->currentNum());
 }
 
 void TFrmSangpum::btnDeleteClick()
 {
-    const qint64 num = currentNum();
-    if (num == 0)
-        return;
-    if (!prompt().confirm(QStringLiteral("선택된 상품을 삭제합니다.\r\r삭제 할까요?")))
-        return;
-    const int row = ui->DBGrid1->currentIndex().row();
-    try {
-        DeleteProduct(Store(), num);
-    } catch (const StoreError &e) {
-        prompt().message(e.message(), Prompter::Kind::Error);
-    }
-    Refresh(0);
-    if (m_products->rowCount() > 0)
-        ui->DBGrid1->selectRow(qMin(row, m_products->rowCount() - 1));
+    m_list->removeCurrent([](qint64 num) {
+        if (!prompt().confirm(QStringLiteral("선택된 상품을 삭제합니다.\r\r삭제 할까요?")))
+            return false;
+        try {
+            DeleteProduct(Store(), num);
+        } catch (const StoreError &e) {
+            prompt().message(e.message(), Prompter::Kind::Error);
+            return false;
+        }
+        return true;
+    });
 }
 
 } // namespace kivotra

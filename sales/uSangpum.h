@@ -8,6 +8,7 @@ class TFrmSangpum;
 
 namespace kivotra {
 
+class ListGrid;
 class StoreModel;
 
 // The product list: adds, edits and deletes the products the sale window
@@ -24,11 +25,10 @@ private:
     void btnDeleteClick();
     // Runs the entry dialog on a draft and stores it on OK.
     void EditProduct(qint64 num);
-    void Refresh(qint64 keepNum);
-    qint64 currentNum() const;
 
     Ui::TFrmSangpum *ui;
     StoreModel *m_products;
+    ListGrid *m_list = nullptr;
 };
 
 } // namespace kivotra

@@ -116,12 +116,27 @@ private Q_SLOTS:
         addCustomer("00050");
         for (int i = 0; i < 3; ++i)
             InsertRecord(Store(), "InOut", {{"Gono", "00012"}, {"GDate", "2026-12-01"}});
-        QVERIFY(RenumberCustomer(Store(), "00012", "00099"));
+        QCOMPARE(RenumberCustomer(Store(), "00012", "00099"), QString("00099"));
         QCOMPARE(scalar("SELECT COUNT(*) FROM InOut WHERE Gono = '00099'").toInt(), 3);
         QVERIFY(FindCustomerByGono(Store(), "00099"));
-        QVERIFY(!RenumberCustomer(Store(), "00099", "00050"));
+        QCOMPARE(RenumberCustomer(Store(), "00099", "00050"), std::nullopt);
         QCOMPARE(scalar("SELECT COUNT(*) FROM InOut WHERE Gono = '00099'").toInt(), 3);
         QVERIFY(FindCustomerByGono(Store(), "00099"));
+    }
+
+    // A number longer than the field is cut before anything is written: the
+    // customer and its history carry the same number, and a cut number that
+    // is taken already is refused.
+    void renumberingToATooLongNumberKeepsTheHistory()
+    {
+        addCustomer("00012");
+        addCustomer("1234567890");
+        InsertRecord(Store(), "InOut", {{"Gono", "00012"}, {"GDate", "2026-12-01"}});
+        QCOMPARE(RenumberCustomer(Store(), "00012", "123456789012"), std::nullopt);
+        QCOMPARE(scalar("SELECT Gono FROM InOut").toString(), QString("00012"));
+        QCOMPARE(RenumberCustomer(Store(), "00012", "555556666677"), QString("5555566666"));
+        QCOMPARE(scalar("SELECT Gono FROM InOut").toString(), QString("5555566666"));
+        QVERIFY(FindCustomerByGono(Store(), "5555566666"));
     }
 
     void phoneCleanUp()

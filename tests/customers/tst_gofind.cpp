@@ -74,6 +74,42 @@ private Q_SLOTS:
         QVERIFY(store->prompter.shown.isEmpty());
     }
 
+    // Digits typed with or without dashes find the stored dashed numbers; a
+    // search that finds nothing says so and keeps its text for correcting.
+    void phoneSearch_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("listed");
+        QTest::newRow("mobile without dashes") << "optMobile" << "01055556666" << 1;
+        QTest::newRow("mobile part") << "optMobile" << "5556666" << 1;
+        QTest::newRow("mobile with dashes") << "optMobile" << "010-5555-6666" << 1;
+        QTest::newRow("home with blanks stored") << "optHomePhone" << "0212345678" << 1;
+        QTest::newRow("no such number") << "optMobile" << "01099998888" << 0;
+    }
+    void phoneSearch()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, typed);
+        QFETCH(int, listed);
+        UpdateRecord(Store(), "Gomast", addCustomer("00001", "김철수"), {{"HP", "010-5555-6666"}, {"Tel1", "02 1234-5678"}});
+        addCustomer("00002", "이영희");
+        int rows = -1;
+        QString left;
+        search([&](QDialog& window) {
+            window.findChild<QRadioButton*>(option)->click();
+            auto* box = window.findChild<QLineEdit*>("Edit1");
+            box->setText(typed);
+            QTest::keyClick(box, Qt::Key_Return);
+            rows = window.findChild<QTableView*>("DBGrid1")->model()->rowCount();
+            left = box->text();
+            window.reject();
+        });
+        QCOMPARE(rows, listed);
+        QCOMPARE(left, listed ? QString() : typed);
+        QCOMPARE(store->prompter.shown, listed ? QStringList() : QStringList{"찾는 고객이 없습니다."});
+    }
+
     void blankSearchDoesNothing()
     {
         addCustomer("00001", "김 철수");

@@ -74,6 +74,48 @@ private Q_SLOTS:
         store.reset();
     }
 
+    // Typing stops at the field's size in code page 949 bytes, a Hangul
+    // syllable counting two.
+    void boxesStopAtTheFieldSize_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("Hangul name") << "edtGName" << "가나다라마바사아자차카타" << "가나다라마바사아자차";
+        QTest::newRow("mixed name") << "edtGName" << "a가나다라마바사아자차" << "a가나다라마바사아자";
+        QTest::newRow("car number") << "edtCarNo2" << "123456" << "1234";
+    }
+    void boxesStopAtTheFieldSize()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        QString shown;
+        installWindows([&](QDialog& form) {
+            QLineEdit* line = edit(form, qPrintable(box));
+            line->clear();
+            typeInto(line, typed);
+            shown = line->text();
+            form.reject();
+        });
+        TFrmGoInput::EditCustomer(nullptr, newDraft("00001"));
+        QCOMPARE(shown, kept);
+    }
+
+    // The renumber dialog takes no more than a customer number holds.
+    void renumberBoxStopsAtTheNumberSize()
+    {
+        InsertRecord(Store(), "Gomast", newDraft("00001"));
+        QString shown;
+        installModalHook([&](QDialog& dialog) {
+            typeInto(edit(dialog, "Edit2"), "555556666677");
+            shown = edit(dialog, "Edit2")->text();
+            dialog.reject();
+        });
+        TFrmGonoEdit::Renumber(nullptr, "00001");
+        QCOMPARE(shown, QString("5555566666"));
+    }
+
     void calendarChoiceComputesThisYearsBirthday_data()
     {
         QTest::addColumn<int>("year");

@@ -9,6 +9,7 @@
 #include "foundation/ProcessState.h"
 #include "foundation/Records.h"
 #include "foundation/Settings.h"
+#include "foundation/Transaction.h"
 #include "foundation/WidgetModal.h"
 #include "foundation/uDm.h"
 #include "support/StoreQuery.h"
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QHeaderView>
 #include <QLabel>
@@ -25,6 +27,7 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -40,6 +43,13 @@ class TstMain : public QObject {
 
     QTableView *customers() const { return main->findChild<QTableView *>("DBGridGomast"); }
     QTableView *sales() const { return main->findChild<QTableView *>("DBGridSales"); }
+    static int columnOf(QTableView *grid, const QString &field)
+    {
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (grid->model()->headerData(c, Qt::Horizontal, Qt::UserRole).toString() == field)
+                return c;
+        return -1;
+    }
 
     void open()
     {
@@ -125,6 +135,41 @@ private Q_SLOTS:
         main->findChild<QAction *>("MenuFindCidTel")->trigger();
         QCOMPARE(main->currentGono(), QString("00002"));
         QVERIFY(store->prompter.shown.isEmpty());
+    }
+
+    // A swipe that lands while the phone clean-up runs is dropped: no sale
+    // window opens inside the clean-up's transaction, nor after it, and the
+    // clean-up completes.
+    void swipeDuringTheCleanUpIsIgnored()
+    {
+        tools::PtyDevice reader;
+        QVERIFY(IniFile(SettingsFilePath()).writeValues("Ports", {{"COM1", reader.slavePath()}}));
+        Exec(Store(), "UPDATE Setup SET Reader = 'MST1222', Port = 'COM1'");
+        {
+            Transaction tx(Store());
+            for (int i = 10; i < 700; ++i)
+                InsertRecord(Store(), "Gomast", NewCustomerValues(QString("%1").arg(i, 5, 10, QChar('0')),
+                                                                  "고객", QDate(2026, 1, 1)));
+            tx.commit();
+        }
+        UpdateRecord(Store(), "Gomast", *FindCustomerByGono(Store(), "00003"), {{"Tel1", "9876-5432"}});
+        open();
+        QStringList opened;
+        installModalHook([&](QDialog &dialog) {
+            opened << dialog.objectName();
+            dialog.reject();
+        });
+        // The swipe waits on the line; the run's first turn of the loop reads it.
+        reader.send(tools::CardReaderLine("0000200000"));
+        QThread::msleep(200);
+        store->prompter.answers << QString("02");
+        main->findChild<QAction *>("MenuTelFormatRefresh")->trigger();
+        QTest::qWait(300);
+        installModalHook({});
+        QCOMPARE(opened, QStringList());
+        QCOMPARE(store->prompter.shown, QStringList({"지역번호를 입력하세요", "완료하였습니다."}));
+        QCOMPARE(scalar("SELECT Tel1 FROM Gomast WHERE Gono = '00003'").toString(), QString("02-9876-5432"));
+        QVERIFY(!main->findChild<QProgressBar *>("pnProgressbar")->isVisible());
     }
 
     // A blank card in a KB101S terminal is issued to the customer of the
@@ -237,6 +282,72 @@ private Q_SLOTS:
         main.reset();
         open();
         QCOMPARE(customers()->horizontalHeader()->sectionSize(customers()->horizontalHeader()->logicalIndex(name)), 222);
+    }
+
+    // The history grid's saved arrangement outlives every change of customer.
+    void historyLayoutIsAppliedOnce()
+    {
+        open();
+        auto *header = sales()->horizontalHeader();
+        const int remark = columnOf(sales(), "Bigo");
+        const int time = columnOf(sales(), "GTime");
+        header->setSectionHidden(remark, true);
+        header->moveSection(header->visualIndex(time), 0);
+        main->close();
+        main.reset();
+        open();
+        for (const char *gono : {"00002", "00003", "00001"}) {
+            QVERIFY(main->MoveToCustomer(*FindCustomerByGono(Store(), gono)));
+            QVERIFY(sales()->isColumnHidden(columnOf(sales(), "Bigo")));
+            QCOMPARE(sales()->horizontalHeader()->logicalIndex(0), columnOf(sales(), "GTime"));
+        }
+    }
+
+    // Coming back from another program keeps what the operator did to the
+    // grids; coming back from a window of the program restores the layout.
+    void activationStepsRunOnlyAfterAWindowOfTheProgram()
+    {
+        open();
+        main->SaveGridLayouts();
+        auto *header = customers()->horizontalHeader();
+        const int name = columnOf(customers(), "gName");
+        const int saved = header->sectionSize(name);
+        header->resizeSection(name, saved + 77);
+        QApplication::setActiveWindow(nullptr); // Alt-Tab to another program
+        QApplication::setActiveWindow(main.get());
+        QTRY_VERIFY(main->isActiveWindow());
+        QCOMPARE(header->sectionSize(name), saved + 77);
+
+        QDialog other(main.get());
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QTRY_VERIFY(other.isActiveWindow());
+        other.close();
+        QApplication::setActiveWindow(main.get());
+        QTRY_VERIFY(main->isActiveWindow());
+        QCOMPARE(header->sectionSize(name), saved);
+    }
+
+    // Passing through the amount boxes writes nothing; what is typed is written.
+    void amountBoxesWriteOnlyWhatIsTyped()
+    {
+        const qint64 num = *FindCustomerByGono(Store(), "00001");
+        UpdateRecord(Store(), "Gomast", num, {{"Outpay", 1234.5}, {"MiPay", 99.5}});
+        open();
+        auto *outpay = main->findChild<QLineEdit *>("edtOutpay");
+        auto *unpaid = main->findChild<QLineEdit *>("edtMiPay");
+        outpay->setFocus();
+        unpaid->setFocus();
+        customers()->setFocus();
+        QCOMPARE(scalar("SELECT Outpay FROM Gomast WHERE Num = ?", {num}).toDouble(), 1234.5);
+        QCOMPARE(scalar("SELECT MiPay FROM Gomast WHERE Num = ?", {num}).toDouble(), 99.5);
+        unpaid->setFocus();
+        unpaid->selectAll();
+        QTest::keyClicks(unpaid, "2000");
+        customers()->setFocus();
+        QCOMPARE(scalar("SELECT MiPay FROM Gomast WHERE Num = ?", {num}).toDouble(), 2000.0);
+        QCOMPARE(scalar("SELECT Outpay FROM Gomast WHERE Num = ?", {num}).toDouble(), 1234.5);
+        QVERIFY(store->prompter.shown.isEmpty());
     }
 
     void newCustomerGetsTheNextNumberThroughTheForm()

@@ -26,6 +26,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
 
         QTest::newRow("solar") << 2024 << "1970-10-03" << "양" << "2024-10-03";
+        QTest::newRow("solar without its year") << 2024 << "    -05-05" << "양" << "2024-05-05";
         QTest::newRow("solar 29 February kept in a common year")
             << 2023 << "1980-02-29" << "양" << "2023-02-29";
         // The astronomy puts 2033's leap month after the 7th month, which would

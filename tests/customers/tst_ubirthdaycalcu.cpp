@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 
 using namespace kivotra;
 using namespace kivotra::test;
@@ -57,6 +58,30 @@ private Q_SLOTS:
         QTest::mouseClick(form.findChild<QPushButton *>("btnOk"), Qt::LeftButton);
         QCOMPARE(store->prompter.shown, QStringList{"완료 되었습니다."});
         QVERIFY(form.findChild<QProgressBar *>("Gauge1")->isHidden());
+    }
+
+    // The close button stops the run while it goes: nothing is stored and
+    // the window stays open, its button "닫기" again.
+    void closeButtonCancelsARunningRun()
+    {
+        for (int i = 1; i <= 300; ++i)
+            InsertRecord(Store(), "Gomast", {{"Gono", QString::number(i)}, {"BirthDay", "1970-08-15"}, {"BEm", "음"}});
+        TFrmBirthDayCalcu form;
+        form.show();
+        auto *close = form.findChild<QPushButton *>("BitBtn2");
+        QString captionDuringRun;
+        QTimer::singleShot(0, &form, [&] {
+            captionDuringRun = close->text();
+            QTest::mouseClick(close, Qt::LeftButton);
+        });
+        QTest::mouseClick(form.findChild<QPushButton *>("btnOk"), Qt::LeftButton);
+        QCOMPARE(captionDuringRun, QString("취소"));
+        QVERIFY(store->prompter.shown.isEmpty());
+        QVERIFY(form.isVisible());
+        QCOMPARE(close->text(), QString("닫기"));
+        QSqlQuery q = Exec(Store(), "SELECT COUNT(*) FROM Gomast WHERE YbirthDay = '2033-09-08'");
+        q.next();
+        QCOMPARE(q.value(0).toInt(), 0);
     }
 
     void closeButtonCloses()

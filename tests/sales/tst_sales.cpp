@@ -131,7 +131,7 @@ private Q_SLOTS:
                               << Typing{{"edtSalePay", "10000"}, {"edtUsePoint", "1000"}, {"edtCashPay", "5000"}, {"ok", ""}}
                               << QStringList{"10,000", "5,000", "4,000", "0", "0", "1,000"} << -300.0
                               << QStringList{};
-        QTest::newRow("VIP") << "VIP" << 0.0
+        QTest::newRow("VIP") << "VIP" << 700.0
                              << Typing{{"edtSalePay", "10000"}, {"edtUsePoint", "700"}, {"ok", ""}}
                              << QStringList{"10,000", "9,300", "0", "0", "0", "700"} << -700.0 << QStringList{};
         QTest::newRow("unknown level") << "플래티넘" << 0.0
@@ -163,6 +163,27 @@ private Q_SLOTS:
         QCOMPARE(customerRow(customer).value("BonusJanPay").toDouble(), balance + points);
         QVERIFY(state().SaleApplied);
         QCOMPARE(store->prompter.shown, questions);
+    }
+
+    // Points used beyond the balance are given away only after a question
+    // that names the balance.
+    void pointsAboveTheBalanceAreAskedFor_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("no keeps the window open and stores nothing") << false;
+        QTest::newRow("yes sells") << true;
+    }
+    void pointsAboveTheBalanceAreAskedFor()
+    {
+        QFETCH(bool, answer);
+        UpdateRecord(Store(), "Gomast", customer, {{"BonusJanPay", 500.0}});
+        store->prompter.answers << answer;
+        sell({{"edtSalePay", "10000"}, {"edtUsePoint", "700"}, {answer ? "ok" : "press", ""}, {"cancel", ""}});
+        QCOMPARE(store->prompter.shown,
+                 QStringList{"사용할 적립금이 적립금 잔액 500점보다 많습니다.\r\r그대로 판매할까요?"});
+        QCOMPARE(scalar("SELECT COUNT(*) FROM InOut").toInt(), answer ? 1 : 0);
+        const double points = scalar("SELECT COALESCE(SUM(bPoint), 0) FROM InOut").toDouble();
+        QCOMPARE(customerRow(customer).value("BonusJanPay").toDouble(), 500.0 + points);
     }
 
     void thresholdReachedExactly_data()
