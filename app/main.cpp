@@ -1,6 +1,9 @@
 #include "customers/uMain.h"
 #include "foundation/CreateDB.h"
 #include "foundation/ProcessState.h"
+#include "foundation/Prompter.h"
+#include "foundation/Settings.h"
+#include "foundation/StoreCheck.h"
 #include "foundation/UpgradeTables.h"
 #include "foundation/WidgetModal.h"
 #include "foundation/WidgetPrompter.h"
@@ -22,9 +25,16 @@ int main(int argc, char *argv[])
     splash->show();
     QApplication::processEvents();
 
-    const std::optional<CreatedNow> created = CreateMissingTables();
-    if (!created)
+    if (const QString oversized = OversizedSettingsText(); !oversized.isEmpty())
+        prompt().message(oversized, Prompter::Kind::Warning);
+    const StoreStart created = CreateMissingTables();
+    if (!created) {
+        splash.reset();
+        prompt().message(created.failure);
         return 1;
+    }
+    if (!created.damage.isEmpty())
+        prompt().message(created.damage, Prompter::Kind::Error);
     UpgradeTables(Store(), *created);
     QApplication::setApplicationName(QStringLiteral("Kivotra"));
 
@@ -44,6 +54,12 @@ int main(int argc, char *argv[])
         return 0;
 
     main.show();
+    // A store too large to check during start-up is checked beside the work.
+    StoreCheckRunner storeCheck;
+    QObject::connect(&storeCheck, &StoreCheckRunner::damaged, &main,
+                     [](const QString &message) { prompt().message(message, Prompter::Kind::Error); });
+    if (created.checkLater)
+        storeCheck.start(StoreFile(state().DataPath));
     const int rc = app.exec();
     installPrompter(nullptr);
     return rc;

@@ -1,6 +1,8 @@
 #include "ShopGenerator.h"
 
 #include "foundation/CreateDB.h"
+#include "foundation/ProcessState.h"
+#include "foundation/StoreCheck.h"
 #include "foundation/UpgradeTables.h"
 #include "foundation/uDm.h"
 
@@ -9,7 +11,9 @@
 
 using namespace kivotra;
 
-// Start-up work on an existing shop: tables checked, upgrade, data module open.
+// Start-up work on an existing shop: alias and store checks, tables checked,
+// upgrade, data module open. A store this large is checked for damage after
+// the main window shows (below), not here.
 static void BM_StartUpOnExistingShop(benchmark::State &state)
 {
     bench::CachedShopFolder(bench::Shop100kWith1MSales);
@@ -26,6 +30,19 @@ static void BM_StartUpOnExistingShop(benchmark::State &state)
     }
 }
 BENCHMARK(BM_StartUpOnExistingShop)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The damage check that runs beside the work once the main window shows.
+static void BM_DeferredStoreCheck(benchmark::State &state)
+{
+    bench::CachedShopFolder(bench::Shop100kWith1MSales);
+    const StoreStart start = CreateMissingTables();
+    const QString file = StoreFile(kivotra::state().DataPath);
+    CloseStore();
+    state.counters["checkedLater"] = start.checkLater ? 1 : 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QuickCheckStore(file));
+}
+BENCHMARK(BM_DeferredStoreCheck)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Every table created in an empty folder.
 static void BM_CreateMissingTablesOnEmptyFolder(benchmark::State &state)

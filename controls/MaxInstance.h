@@ -1,15 +1,16 @@
 #pragma once
 
-#include <QLockFile>
 #include <QObject>
 #include <QString>
-#include <memory>
 
 namespace kivotra {
 
-// Keeps more than MaxInstances copies of the program from running. Each copy
-// holds one slot, a lock file that the system releases when the process ends
-// however it ends, so a crashed copy never blocks a later start.
+// Keeps more than MaxInstances copies of the program from running on this
+// machine. Each copy holds one slot: an advisory lock (flock) on a lock file
+// that the kernel releases when its holder dies, however it dies, so a copy
+// killed by any user never blocks a later start. The lock files are never
+// deleted and are writable by every user, so whoever made one first does not
+// keep the others out.
 class TMaxInstance : public QObject {
     Q_OBJECT
 public:
@@ -20,20 +21,27 @@ public:
     bool AutoKill = true;
     QString SemName;
     int TimeOut = 250; // milliseconds
+    // Where the lock files lie: KIVOTRA_LOCK_DIR when set, else /run/lock
+    // (shared by every user of the machine), else the temp folder.
+    QString LockFolder = DefaultLockFolder();
+
+    static QString DefaultLockFolder();
 
     // Takes a slot. When none is free (or the slots cannot be made) and
     // AutoKill is on, asks the application to end as soon as its loop runs.
     bool CheckInstances();
-    bool slotTaken() const { return m_lock != nullptr; }
-    QLockFile::LockError lastError() const { return m_error; }
+    bool slotTaken() const { return m_fd >= 0; }
+    int lastError() const { return m_error; } // errno of a failure to make a slot
 
 Q_SIGNALS:
     void OnTooMany();
     void OnSemFailure();
 
 private:
-    std::unique_ptr<QLockFile> m_lock;
-    QLockFile::LockError m_error = QLockFile::NoError;
+    void release();
+
+    int m_fd = -1;
+    int m_error = 0;
 };
 
 } // namespace kivotra

@@ -208,7 +208,8 @@ bool MatchesSha256(const QByteArray &data, const QString &sha256)
     return actual == sha256.trimmed().toLower().toLatin1();
 }
 
-void ReplacePostalDirectory(QSqlDatabase db, const QList<PostalRow> &rows, const std::function<void(int)> &progress)
+void ReplacePostalDirectory(QSqlDatabase db, const QList<PostalRow> &rows,
+                            const std::function<void(int, int)> &progress)
 {
     const QStringList &fields = PostalCodeFields();
     QList<int> sizes;
@@ -231,15 +232,15 @@ void ReplacePostalDirectory(QSqlDatabase db, const QList<PostalRow> &rows, const
         if (!insert.exec())
             throw StoreError(insert.lastError());
         if (progress && (r + 1) % 5000 == 0)
-            progress(r + 1);
+            progress(r + 1, int(rows.size()));
     }
     tx.commit();
     if (progress)
-        progress(int(rows.size()));
+        progress(int(rows.size()), int(rows.size()));
 }
 
 int InstallPostalDirectory(QSqlDatabase db, const QByteArray &data, const QString &sha256,
-                           const std::function<void(int)> &progress)
+                           const std::function<void(int, int)> &progress)
 {
     if (!MatchesSha256(data, sha256))
         throw PostalDirectoryError(QStringLiteral("받은 우편번호 자료를 확인할 수 없습니다.\r\r"

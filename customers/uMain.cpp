@@ -13,6 +13,7 @@
 #include "customers/uBirthDayCalcu.h"
 #include "customers/uMessage.h"
 #include "customers/uZipcode.h"
+#include "customers/uZipcodeDownload.h"
 #include "foundation/Clock.h"
 #include "foundation/CreateDB.h"
 #include "foundation/NumberFormat.h"
@@ -32,19 +33,19 @@
 #include "foundation/WidgetListGrid.h"
 #include "foundation/WidgetLongOperation.h"
 #include "foundation/WidgetModal.h"
+#include "foundation/UtilityProgram.h"
 #include "foundation/uAbout.h"
+#include "foundation/uDownload.h"
 #include "foundation/uDm.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
@@ -77,7 +78,6 @@ std::pair<int, int> readerWindow()
     return {int(setup.ReadStart), int(setup.ReadEnd)};
 }
 
-const QString UtilityFile = QStringLiteral("mavkit.exe");
 
 // Every other window is created when asked for, shown modally and destroyed.
 template <typename Window> void showWindowOver(QWidget *owner)
@@ -215,10 +215,12 @@ void TFrmMain::ConnectCommands()
     connect(ui->MenuTelFormatRefresh, &QAction::triggered, this, &TFrmMain::MenuTelFormatRefreshClick);
     connect(ui->MenuHelp, &QAction::triggered, this, &TFrmMain::MenuHelpClick);
     connect(ui->MenuUpdate, &QAction::triggered, this, &TFrmMain::MenuUpdateClick);
+    connect(ui->MenuUtilDown, &QAction::triggered, this, &TFrmMain::MenuUtilDownClick);
     connect(ui->MenuFindCidTel, &QAction::triggered, this, &TFrmMain::MenuFindCidTelClick);
     connect(ui->MenuInit, &QAction::triggered, this, [this] { showWindowOver<TFrmSetup>(this); });
     connect(ui->MenuGoods, &QAction::triggered, this, [this] { showWindowOver<TFrmSangpum>(this); });
     connect(ui->MenuZipcode, &QAction::triggered, this, [this] { showWindowOver<TFrmZipcode>(this); });
+    connect(ui->MenuZipcodeDown, &QAction::triggered, this, [this] { showWindowOver<TFrmZipcodeDownload>(this); });
     connect(ui->MenuUserList, &QAction::triggered, this, [this] { showWindowOver<TFrmUserList>(this); });
     connect(ui->MenuUser, &QAction::triggered, this, [this] { showWindowOver<TFrmUser>(this); });
     connect(ui->MenuLogOff, &QAction::triggered, this, &TFrmMain::MenuLogOffClick);
@@ -632,23 +634,29 @@ void TFrmMain::MenuHelpClick()
 
 void TFrmMain::MenuUpdateClick()
 {
-    // The update utility replaces the program: no automatic backup on the way out.
-    state().LoggedIn = false;
-    const QString utility = ProgramFile(UtilityFile);
-    QFile file(utility);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QString sum = QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
-        if (sum != ReadUtilitySha256()) {
-            prompt().message(QStringLiteral("유틸리티 파일을 확인할 수 없습니다.\r\r"
-                                            "파일이 손상되었거나 변경되었습니다. 유틸리티를 다시 받으세요."),
-                             Prompter::Kind::Error);
-        } else {
-            QProcess::startDetached(utility, {}, ProgramFolder());
-        }
+    const UtilityLaunch launch = StartUtility();
+    switch (launch.result) {
+    case UtilityStart::Started:
+        // The utility replaces the program: no automatic backup on the way out.
+        state().LoggedIn = false;
         close();
         return;
+    case UtilityStart::Missing:
+        prompt().message(QStringLiteral("유틸리티가 없습니다.\r\r유틸리티를 다운로드 합니다."));
+        MenuUtilDownClick();
+        return;
+    case UtilityStart::Refused:
+    case UtilityStart::Failed:
+        // The shop keeps working: the operator stays logged in and is told why.
+        prompt().message(launch.message, Prompter::Kind::Error);
+        return;
     }
-    prompt().message(QStringLiteral("유틸리티가 없습니다.\r\r유틸리티를 다운로드 합니다."));
+}
+
+void TFrmMain::MenuUtilDownClick()
+{
+    TFrmDownload window(UtilityDownloadRequest(), this);
+    showModal(window);
 }
 
 void TFrmMain::MenuFindCidTelClick()

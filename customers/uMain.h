@@ -105,6 +105,7 @@ private:
     void MenuLogOffClick();
     void MenuHelpClick();
     void MenuUpdateClick();
+    void MenuUtilDownClick();
     void ABOUT1Click();
     void BannerClick(int which);
     void RefreshCustomers(qint64 keepNum);

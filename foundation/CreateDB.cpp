@@ -2,18 +2,22 @@
 
 #include "foundation/DataAlias.h"
 #include "foundation/ProcessState.h"
-#include "foundation/Prompter.h"
 #include "foundation/Records.h"
 #include "foundation/Schema.h"
 #include "foundation/ShopSetup.h"
 #include "foundation/SqlDialect.h"
+#include "foundation/StoreCheck.h"
 #include "foundation/StoreError.h"
 #include "foundation/Transaction.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlQuery>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace kivotra {
 
@@ -120,32 +124,79 @@ CreatedNow CreateTablesIn(QSqlDatabase db)
     return created;
 }
 
-std::optional<CreatedNow> CreateMissingTables()
+namespace {
+
+bool writableByUs(const QString &path)
 {
-    auto fail = [](const char *text) {
-        prompt().message(QString::fromUtf8(text), Prompter::Kind::Error);
-        return std::nullopt;
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
+}
+
+// Why the data folder or the store file in it cannot be used as they are;
+// nothing when the store can be opened (or made, in a folder without one).
+std::optional<QString> storeFileProblem(const QString &dataPath)
+{
+    const QString file = StoreFile(dataPath);
+    const QString shown = QDir::toNativeSeparators(file);
+    const QFileInfo info(file);
+    if (info.isDir())
+        return QStringLiteral("데이터 파일 자리에 폴더가 있습니다.\r\r%1").arg(shown);
+    if (info.exists() && info.size() == 0)
+        return QStringLiteral("데이터 파일이 비어 있습니다.\r\r%1\r\r"
+                              "새 가게로 시작하지 않습니다. 백업에서 자료를 불러오거나, "
+                              "새로 시작하려면 이 파일을 지우세요.")
+            .arg(shown);
+    if (info.exists() && !writableByUs(file))
+        return QStringLiteral("데이터 파일이 읽기 전용이라 쓸 수 없습니다.\r\r%1\r\r파일의 쓰기 권한을 확인하세요.").arg(shown);
+    // The store keeps its journal beside the file.
+    if (!writableByUs(dataPath))
+        return QStringLiteral("데이터 폴더에 쓸 수 없습니다.\r\r%1\r\r폴더의 쓰기 권한을 확인하세요.")
+            .arg(QDir::toNativeSeparators(dataPath));
+    return std::nullopt;
+}
+
+} // namespace
+
+StoreStart CreateMissingTables()
+{
+    StoreStart start;
+    auto fail = [&start](const QString &text) {
+        start.failure = text;
+        return start;
     };
     if (!IsEngineAvailable())
-        return fail("볼랜드 데이터 베이스 엔진를 설치하세요.");
+        return fail(QStringLiteral("볼랜드 데이터 베이스 엔진를 설치하세요."));
     try {
         EnsureDataAlias(Alias);
     } catch (const StoreError &) {
-        return fail("데이터 경로를 설정할 수 없습니다.");
+        const AliasDataPath lookup = GetAliasDataPath(Alias);
+        return fail(lookup.problem == AliasDataPath::Problem::RegistryUnreadable
+                        ? AliasProblemText(lookup)
+                        : QStringLiteral("데이터 경로를 설정할 수 없습니다.\r\r%1")
+                              .arg(QDir::toNativeSeparators(AliasRegistryPath())));
     }
-    const QString dataPath = GetAliasDataPath(Alias);
-    if (dataPath.isEmpty())
-        return fail("데이터 경로를 알 수 없습니다.");
-    if (!QDir().mkpath(dataPath) || !QFileInfo(dataPath).isDir())
-        return fail("데이터 경로를 만들 수 없습니다.");
-    state().DataPath = dataPath;
+    const AliasDataPath lookup = GetAliasDataPath(Alias);
+    if (lookup.problem != AliasDataPath::Problem::None)
+        return fail(AliasProblemText(lookup));
+    const QString dataPath = lookup.path;
+    if (const std::optional<QString> problem = storeFileProblem(dataPath))
+        return fail(*problem);
 
+    const QString file = StoreFile(dataPath);
+    const qint64 size = QFileInfo(file).size();
     try {
-        return CreateTablesIn(OpenStore(dataPath));
+        QSqlDatabase db = OpenStore(dataPath);
+        if (size > StartupCheckMaxBytes)
+            start.checkLater = true;
+        else if (size > 0)
+            if (const std::optional<QString> problem = QuickCheckStore(file))
+                start.damage = DamagedStoreText(file, *problem);
+        start.created = CreateTablesIn(db);
     } catch (const StoreError &e) {
-        prompt().message(e.message(), Prompter::Kind::Error);
-        return std::nullopt;
+        // Tables that cannot be made in a damaged store: the damage is the news.
+        return fail(start.damage.isEmpty() ? e.message() : start.damage);
     }
+    state().DataPath = dataPath;
+    return start;
 }
 
 } // namespace kivotra

@@ -32,9 +32,28 @@ void CloseStore();
 // Throws StoreError with the store's own text when that fails.
 CreatedNow CreateTablesIn(QSqlDatabase db);
 
+// The outcome of start-up step 2.
+struct StoreStart {
+    std::optional<CreatedNow> created; // nothing: the program ends with `failure`
+    QString failure;
+    // A quick check found the store damaged: told to the operator, and the
+    // program goes on so that a backup can be restored or the store repaired.
+    QString damage;
+    // The store is too large to check during start-up: check it once the main
+    // window shows (StoreCheckRunner).
+    bool checkLater = false;
+
+    explicit operator bool() const { return created.has_value(); }
+    const CreatedNow *operator->() const { return &*created; }
+    const CreatedNow &operator*() const { return *created; }
+};
+
 // Start-up step 2: the store driver, the alias, the data folder, the store and
-// its tables. Shows the start-up failure message and gives nothing when the
-// program must end. DataPath is set on success.
-std::optional<CreatedNow> CreateMissingTables();
+// its tables. Asks and shows nothing: the caller shows `failure` and ends, or
+// shows `damage` and goes on. DataPath is set on success. Nothing is created
+// when the alias points at a folder that is missing, relative or unreadable,
+// and an existing store file is never changed before it proved to be a
+// writable store.
+StoreStart CreateMissingTables();
 
 } // namespace kivotra

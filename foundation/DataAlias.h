@@ -15,10 +15,22 @@ QString AliasRegistryPath();
 bool IsEngineAvailable();
 
 // Adds the alias, pointing at Data in the program folder, unless an alias of
-// that name (trimmed, any case) exists. Throws StoreError on failure.
+// that name (trimmed, any case) exists; the Data folder is created only then.
+// Throws StoreError naming the registry when it exists but cannot be read (an
+// unreadable registry is never taken for a missing one) or cannot be written.
 void EnsureDataAlias(const QString &alias);
 
-// The alias's data folder; the program folder's Data when it cannot be read.
-QString GetAliasDataPath(const QString &alias);
+// The alias's data folder as registered, or why it cannot be used. Nothing is
+// created here: a registered folder that is missing is an unmounted share or a
+// removed disk, not a new shop.
+struct AliasDataPath {
+    enum class Problem { None, RegistryUnreadable, NoPath, RelativePath, FolderMissing, NotAFolder };
+    QString path;    // the folder, or the registry when the problem is about it
+    Problem problem = Problem::None;
+};
+AliasDataPath GetAliasDataPath(const QString &alias);
+
+// The operator's message for a problem, naming the path.
+QString AliasProblemText(const AliasDataPath &lookup);
 
 } // namespace kivotra

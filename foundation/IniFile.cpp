@@ -2,7 +2,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSaveFile>
+
+#include <sys/stat.h>
 
 namespace kivotra {
 
@@ -46,21 +50,41 @@ QByteArray oneLine(const QString &value)
     return v.toUtf8();
 }
 
-} // namespace
+// What identifies one version of a file: a write through QSaveFile gives a
+// new inode, an edit in place a new modification or change time.
+struct Stamp {
+    qint64 size = -1;
+    quint64 inode = 0;
+    qint64 mtimeNs = 0;
+    qint64 ctimeNs = 0;
+    bool operator==(const Stamp &) const = default;
+};
 
-IniFile::IniFile(QString path) : m_path(std::move(path)) {}
-
-bool IniFile::exists() const
+std::optional<Stamp> stampOf(const QString &path)
 {
-    return QFileInfo(m_path).isFile();
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return Stamp{st.st_size, static_cast<quint64>(st.st_ino),
+                 qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                 qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
 }
 
-QList<QByteArray> IniFile::loadLines() const
+// Each settings file is read and split once per change, however many keys
+// the program reads from it.
+struct Parsed {
+    Stamp stamp;
+    QList<QByteArray> lines;
+};
+QMutex cacheLock;
+QHash<QString, Parsed> &cache()
 {
-    QFile f(m_path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray all = f.readAll();
+    static QHash<QString, Parsed> parsed;
+    return parsed;
+}
+
+QList<QByteArray> splitLines(QByteArray all)
+{
     if (all.startsWith("\xEF\xBB\xBF"))
         all.remove(0, 3);
     QList<QByteArray> lines = all.split('\n');
@@ -72,8 +96,48 @@ QList<QByteArray> IniFile::loadLines() const
     return lines;
 }
 
+} // namespace
+
+IniFile::IniFile(QString path) : m_path(std::move(path)) {}
+
+bool IniFile::exists() const
+{
+    return QFileInfo(m_path).isFile();
+}
+
+bool IniFile::tooLarge() const
+{
+    const std::optional<Stamp> stamp = stampOf(m_path);
+    return stamp && stamp->size > MaxBytes;
+}
+
+QList<QByteArray> IniFile::loadLines() const
+{
+    const std::optional<Stamp> stamp = stampOf(m_path);
+    const QMutexLocker locker(&cacheLock);
+    if (!stamp || stamp->size > MaxBytes) {
+        cache().remove(m_path);
+        return {};
+    }
+    if (const auto hit = cache().constFind(m_path); hit != cache().cend() && hit->stamp == *stamp)
+        return hit->lines;
+    QFile f(m_path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    // The file may have changed between the stamp and the read: the stamp of
+    // the file as read is what the cache keeps.
+    QList<QByteArray> lines = splitLines(f.read(MaxBytes + 1));
+    const std::optional<Stamp> after = stampOf(m_path);
+    if (after == stamp)
+        cache().insert(m_path, {*stamp, lines});
+    return lines;
+}
+
 bool IniFile::saveLines(const QList<QByteArray> &lines) const
 {
+    // A file too large to read is not overwritten with what little was read.
+    if (tooLarge())
+        return false;
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
@@ -81,7 +145,10 @@ bool IniFile::saveLines(const QList<QByteArray> &lines) const
         f.write(l);
         f.write("\n");
     }
-    return f.commit();
+    const bool saved = f.commit();
+    const QMutexLocker locker(&cacheLock);
+    cache().remove(m_path);
+    return saved;
 }
 
 QList<std::pair<QString, QString>> IniFile::readSection(const QString &section) const

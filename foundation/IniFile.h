@@ -4,21 +4,28 @@
 #include <QString>
 #include <QStringList>
 #include <QList>
+#include <optional>
 #include <utility>
 
 namespace kivotra {
 
 // A plain INI file (sections in brackets, key=value lines), UTF-8 and readable
-// by a person, Korean section names included. Every call opens the file, does
-// its work and closes it: nothing is cached between accesses. Lines the parser
+// by a person, Korean section names included. The file is read and split once
+// per change (size, inode and times tell a change), not once per key, so an
+// edit by hand or by another program is seen at the next read. A file over
+// MaxBytes is not read at all: every reader gets its default, no writer
+// touches it, and tooLarge() lets the program say so. Lines the parser
 // does not understand are written back byte for byte, so a damaged file is
 // never destroyed by a later write. Sections and keys match case-insensitively.
 class IniFile {
 public:
     explicit IniFile(QString path);
 
+    static constexpr qint64 MaxBytes = 1024 * 1024;
+
     const QString &path() const { return m_path; }
     bool exists() const;
+    bool tooLarge() const;
 
     QString readString(const QString &section, const QString &key, const QString &def = {}) const;
     int readInteger(const QString &section, const QString &key, int def) const;

@@ -3,31 +3,34 @@
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
+#include <QtGlobal>
 #include <optional>
 
 namespace kivotra {
 
 // Looking for a newer program version at login. The update endpoint
 // publishes, for a program file kivotra, the information file
-// update/kivotra.inf naming the newest version number and the SHA-256 of its
-// program file:
+// update/kivotra.inf naming the newest version number:
 //     Version=8
-//     SHA256=<64 hexadecimal digits>
-// and the program file itself as upfile/kivotra. A downloaded program file
-// replaces the installed one only when its SHA-256 is the published one.
+// the program file itself as upfile/kivotra and, beside it, the maker's
+// signature of it as upfile/kivotra.sig (CodeSignature.h). A downloaded program
+// file replaces the installed one only when that signature verifies against
+// the maker's public key of the settings; where it came from proves nothing.
 
 // The version number of this build as the information file counts them.
 inline constexpr int InstalledUpdateVersion = 7;
+// Caps on what an update may download.
+inline constexpr qint64 MaxUpdateInfoBytes = 64 * 1024;
+inline constexpr qint64 MaxUpdateBytes = 256 * 1024 * 1024;
 
-// The operator agreed to update checks (asked once, ReadAutoUpdate) and the
-// computer has a network address. Both are evaluated, the question first.
+// The operator agreed to update checks (UPDATE/AUTO is 1) and the computer
+// has a network address. Both are evaluated.
 bool ShouldCheckForUpdate(const QString &settingsPath);
 
 struct UpdateInfo {
     int version = 0;
-    QByteArray sha256; // lower-case hexadecimal
 };
-// Nothing when the text lacks a version number or a well-formed SHA-256.
+// Nothing when the text lacks a version number.
 std::optional<UpdateInfo> ParseUpdateInfo(const QByteArray &text);
 
 // Where the information file and the program file of a program file name are
@@ -35,19 +38,25 @@ std::optional<UpdateInfo> ParseUpdateInfo(const QByteArray &text);
 QUrl UpdateInfoUrl(const QString &endpoint, const QString &programFileName);
 QUrl UpdateFileUrl(const QString &endpoint, const QString &programFileName);
 
+// The version published at the endpoint when it is newer than this build;
+// nothing when it is not, or when the check fails (which it does silently).
+std::optional<int> NewerPublishedVersion(const QString &endpoint, const QString &programFileName);
+
 enum class UpgradeOutcome {
-    NotChecked, // no endpoint, or the information could not be had
-    UpToDate,
-    Declined,   // the operator said no
-    Refused,    // the download failed or did not match its SHA-256
+    Refused, // the download failed, its signature did not verify or the file could not be replaced
     Replaced,
 };
+struct UpgradeResult {
+    UpgradeOutcome outcome;
+    QString message; // what the operator is told
+    bool failed;
+};
 
-// Checks the endpoint for a newer version of the program file and, with the
-// operator's consent, downloads it, verifies it, keeps a copy of the running
-// program in backup/ beside it and puts the new one in its place in one step.
-// The check itself fails silently; what goes wrong after the consent is told.
-UpgradeOutcome StartOnlineUpgrade(const QString &endpoint, const QString &programFile);
+// Downloads the published program file (at most maxBytes), verifies the
+// maker's signature, keeps a copy of the installed program in backup/ beside
+// it and puts the new one in its place in one step. Asks nothing: the caller
+// has the operator's consent and shows the message.
+UpgradeResult InstallUpdate(const QString &endpoint, const QString &programFile, qint64 maxBytes = MaxUpdateBytes);
 
 // Copies folder + fileName to folder + "backup/" + fileName, creating the
 // subfolder and overwriting an older copy. False when that fails.

@@ -2,9 +2,10 @@
 
 #include "foundation/IniFile.h"
 #include "foundation/MakerInfo.h"
-#include "foundation/Prompter.h"
 
+#include <QDir>
 #include <QRegularExpression>
+#include <QStringList>
 
 namespace kivotra {
 
@@ -29,6 +30,18 @@ QString SellerFilePath()
     return ProgramFile(QStringLiteral("SaleInfo.ini"));
 }
 
+QString OversizedSettingsText()
+{
+    QStringList files;
+    for (const QString &path : {SettingsFilePath(), SellerFilePath()})
+        if (IniFile(path).tooLarge())
+            files << QDir::toNativeSeparators(path);
+    if (files.isEmpty())
+        return {};
+    return QStringLiteral("설정 파일이 1MB보다 커서 읽지 않았습니다. 기본 설정으로 실행합니다.\r\r%1")
+        .arg(files.join(QLatin1String("\r")));
+}
+
 int ReadDataLayoutVersion()
 {
     return settings().readInteger(QStringLiteral("VerInfo"), QStringLiteral("Ver"), 1);
@@ -41,16 +54,7 @@ bool WriteDataLayoutVersion(int version)
 
 int ReadAutoUpdate(const QString &settingsPath)
 {
-    IniFile ini(settingsPath);
-    const int value = ini.readInteger(QStringLiteral("UPDATE"), QStringLiteral("AUTO"), -1);
-    if (value != -1)
-        return value;
-    if (prompt().confirm(QStringLiteral("프로그램 실행시 새로운 버전을\r\n확인하시겠습니까?"))) {
-        WriteAutoUpdate(settingsPath, 1);
-        return 1;
-    }
-    WriteAutoUpdate(settingsPath, 0);
-    return -1;
+    return IniFile(settingsPath).readInteger(QStringLiteral("UPDATE"), QStringLiteral("AUTO"), -1);
 }
 
 bool WriteAutoUpdate(const QString &settingsPath, int value)
@@ -61,6 +65,21 @@ bool WriteAutoUpdate(const QString &settingsPath, int value)
 QString ReadUpdateEndpoint()
 {
     return settings().readString(QStringLiteral("UPDATE"), QStringLiteral("HOST")).trimmed();
+}
+
+QString ReadMakerPublicKey()
+{
+    return settings().readString(QStringLiteral("UPDATE"), QStringLiteral("PUBLICKEY")).trimmed();
+}
+
+QString ReadDownloadServer()
+{
+    return settings().readString(QStringLiteral("DOWNLOAD"), QStringLiteral("HOST")).trimmed();
+}
+
+QString ReadZipcodeSha256()
+{
+    return settings().readString(QStringLiteral("ZIPCODE"), QStringLiteral("SHA256")).trimmed().toLower();
 }
 
 QString ReadScrambleKey()
@@ -155,11 +174,6 @@ bool WriteCaptureDeviceId(const QString &id)
 QString ReadNoticeServer()
 {
     return settings().readString(QStringLiteral("NOTICE"), QStringLiteral("HOST"), maker::Home.toString());
-}
-
-QString ReadUtilitySha256()
-{
-    return settings().readString(QStringLiteral("UTILITY"), QStringLiteral("SHA256")).toLower();
 }
 
 QString ReadBulkSmsUserId()

@@ -16,19 +16,37 @@ namespace kivotra {
 QString SettingsFilePath(); // Kivotra.ini in the program folder
 QString SellerFilePath();   // SaleInfo.ini in the program folder
 
+// What the operator is told at start when a settings file is too large to be
+// read (IniFile::MaxBytes) and its defaults are used; empty when none is.
+QString OversizedSettingsText();
+
 // VerInfo/Ver: layout version of the data tables (1 when unknown).
 int ReadDataLayoutVersion();
 bool WriteDataLayoutVersion(int version);
 
-// UPDATE/AUTO: look for a new version at login. 1 yes, 0 no, -1 not asked.
-// While it has not been asked, asks the operator once for this settings file
-// and stores the answer; a "no" gives -1 for this call and 0 afterwards.
+// UPDATE/AUTO: look for a new version at login. 1 yes, 0 no, -1 not asked
+// yet (the login asks the operator once and writes the answer).
 int ReadAutoUpdate(const QString &settingsPath);
 bool WriteAutoUpdate(const QString &settingsPath, int value);
 
 // UPDATE/HOST: where new program versions are published, a web address or a
 // host name (reached over https). Empty, the default, means no update check.
 QString ReadUpdateEndpoint();
+
+// UPDATE/PUBLICKEY: the maker's Ed25519 public key, its 32 bytes in base64
+// (tools/kivotra_sign prints it). Every downloaded program, library and
+// utility must carry the maker's signature by this key; empty, the default,
+// trusts nothing downloaded.
+QString ReadMakerPublicKey();
+
+// DOWNLOAD/HOST: the maker's download server (the utility, the SMS library,
+// the postal-code table), a web address or a host name reached over https.
+// Empty, the default, means nothing can be downloaded.
+QString ReadDownloadServer();
+
+// ZIPCODE/SHA256: the SHA-256 (hex) a downloaded postal-code directory must
+// have; empty, the default, checks none.
+QString ReadZipcodeSha256();
 
 // Login/ScrambleKey: the key of the password scrambler of earlier
 // installations, whose stored passwords are still accepted once.
@@ -84,10 +102,6 @@ bool WriteSuremWindow(const SuremWindowSettings &settings);
 
 // NOTICE/HOST: the maker's notice web server the main window's banners open.
 QString ReadNoticeServer();
-
-// UTILITY/SHA256: the SHA-256 (hex) the maker's utility program must have
-// before the program starts it; empty refuses every file.
-QString ReadUtilitySha256();
 
 // Ports/COM1 .. COM8: the device a serial port name stands for on this
 // machine (for example COM1=/dev/ttyUSB0). Without a key: the platform's own

@@ -49,6 +49,16 @@ QString ListTables()
     return QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'");
 }
 
+QString ListColumns()
+{
+    return QStringLiteral("SELECT name, type FROM pragma_table_info(?)");
+}
+
+QString CreateLayoutTable()
+{
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS kivotra_layout (Version INTEGER NOT NULL)");
+}
+
 QString ListIndexes()
 {
     return QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'");

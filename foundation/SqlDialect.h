@@ -17,5 +17,10 @@ QString ColumnType(const TableDef &table, const FieldDef &field);
 // Names of the tables and indexes present in the store.
 QString ListTables();
 QString ListIndexes();
+// Name and declared type of each column of the table bound as the one parameter.
+QString ListColumns();
+
+// The one-row table holding the layout version the store has reached.
+QString CreateLayoutTable();
 
 } // namespace kivotra::sql

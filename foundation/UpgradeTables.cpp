@@ -10,35 +10,79 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QStringList>
+#include <functional>
 
 namespace kivotra {
 
 namespace {
 
-bool tableExists(QSqlDatabase db, const QString &table)
+QStringList columns(const QString &table, const QStringList &fields);
+
+QStringList columnNames(QSqlDatabase db, const QString &table)
 {
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
-    q.addBindValue(table);
-    return q.exec() && q.next();
+    QStringList names;
+    QSqlQuery q = Exec(db, sql::ListColumns(), {table});
+    while (q.next())
+        names << q.value(0).toString().toLower();
+    return names;
 }
 
-// One upgrade step: the columns are added together or not at all, then the
-// new columns get their starting values. False when the step did not apply.
-bool addColumns(QSqlDatabase db, const QString &table, const QStringList &columns,
-                const QString &initialValues = {})
+bool tableExists(QSqlDatabase db, const QString &table)
 {
-    try {
-        Transaction tx(db);
-        for (const QString &column : columns)
-            Exec(db, QStringLiteral("ALTER TABLE \"%1\" ADD %2").arg(table, column));
-        if (!initialValues.isEmpty())
-            Exec(db, QStringLiteral("UPDATE \"%1\" SET %2").arg(table, initialValues));
-        tx.commit();
-        return true;
-    } catch (const StoreError &) {
-        return false;
+    QSqlQuery q = Exec(db, sql::ListTables());
+    while (q.next())
+        if (q.value(0).toString().compare(table, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// The layout version recorded in the store; 0 for a store that records none.
+int storeVersion(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("SELECT Version FROM kivotra_layout")) && q.next() ? q.value(0).toInt() : 0;
+}
+
+// One upgrade step in one transaction: the store's layout version is raised
+// first (taking the write lock, so a second workstation on the same store
+// waits here), then the catalogue decides whether the columns are missing, so
+// a step runs once whichever workstation comes first and whatever either
+// one's settings file says. A step that fails is rolled back whole and is
+// tried again at the next start. A step that lost a race for the store is
+// tried again at once.
+void runStep(QSqlDatabase db, int version, const std::function<void()> &alter)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        try {
+            Transaction tx(db);
+            Exec(db, QStringLiteral("UPDATE kivotra_layout SET Version = ? WHERE Version < ?"), {version, version});
+            alter();
+            tx.commit();
+            return;
+        } catch (const StoreError &) {
+        }
     }
+}
+
+// The columns of the table that the store lacks get added together, then the
+// new columns get their starting values; a table created in this run, or
+// missing, is left alone.
+void addMissingColumns(QSqlDatabase db, const QString &table, bool createdNow, const QStringList &fields,
+                       const QString &initialValues = {})
+{
+    if (createdNow || !tableExists(db, table))
+        return;
+    const QStringList present = columnNames(db, table);
+    QStringList missing;
+    for (const QString &f : fields)
+        if (!present.contains(f.toLower()))
+            missing << f;
+    if (missing.isEmpty())
+        return;
+    for (const QString &column : columns(table, missing))
+        Exec(db, QStringLiteral("ALTER TABLE \"%1\" ADD %2").arg(table, column));
+    if (!initialValues.isEmpty())
+        Exec(db, QStringLiteral("UPDATE \"%1\" SET %2").arg(table, initialValues));
 }
 
 // Columns as the current layout declares them.
@@ -54,13 +98,14 @@ QStringList columns(const QString &table, const QStringList &fields)
 // The declared size of a text column in the store; 0 when it has none.
 int declaredSize(QSqlDatabase db, const QString &table, const QString &field)
 {
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table)))
-        return 0;
     static const QRegularExpression size(QStringLiteral("\\(\\s*(\\d+)\\s*\\)"));
-    while (q.next())
-        if (q.value(1).toString().compare(field, Qt::CaseInsensitive) == 0)
-            return size.match(q.value(2).toString()).captured(1).toInt();
+    try {
+        QSqlQuery q = Exec(db, sql::ListColumns(), {table});
+        while (q.next())
+            if (q.value(0).toString().compare(field, Qt::CaseInsensitive) == 0)
+                return size.match(q.value(1).toString()).captured(1).toInt();
+    } catch (const StoreError &) {
+    }
     return 0;
 }
 
@@ -83,45 +128,40 @@ void widenToLayout(QSqlDatabase db, const QString &table, const QString &field)
 
 void UpgradeTables(QSqlDatabase db, const CreatedNow &created)
 {
-    const int version = ReadDataLayoutVersion();
-
-    auto upgradable = [&](const QString &table, bool createdNow) {
-        return !createdNow && tableExists(db, table);
-    };
-
-    if (version == 1 && upgradable(QStringLiteral("Setup"), created.Setup))
-        addColumns(db, QStringLiteral("Setup"), columns(QStringLiteral("Setup"), {"FixLevel"}));
-
-    if (version < 110 && upgradable(QStringLiteral("Gomast"), created.Gomast))
-        addColumns(db, QStringLiteral("Gomast"), columns(QStringLiteral("Gomast"), {"CarNo1", "CarNo2"}));
-
-    if (version < 120 && upgradable(QStringLiteral("Gomast"), created.Gomast))
-        addColumns(db, QStringLiteral("Gomast"), columns(QStringLiteral("Gomast"), {"Imgpath"}));
-
-    if (version < 200) {
-        if (upgradable(QStringLiteral("InOut"), created.InOut))
-            addColumns(db, QStringLiteral("InOut"), columns(QStringLiteral("InOut"), {"EtcPay", "Mipay"}),
-                       QStringLiteral("EtcPay = 0, Mipay = 0"));
-        if (upgradable(QStringLiteral("Temp"), created.Temp))
-            addColumns(db, QStringLiteral("Temp"), columns(QStringLiteral("Temp"), {"S5"}));
-        if (upgradable(QStringLiteral("Setup"), created.Setup))
-            addColumns(db, QStringLiteral("Setup"),
-                       columns(QStringLiteral("Setup"), {"Cid", "CidPort", "EtcSilver", "EtcGold", "EtcVIP"}),
-                       QStringLiteral("Cid = 'NONE', CidPort = 'NONE', EtcSilver = 5, EtcGold = 5, EtcVIP = 5"));
+    try {
+        Exec(db, sql::CreateLayoutTable());
+        Transaction tx(db);
+        if (QSqlQuery q = Exec(db, QStringLiteral("SELECT count(*) FROM kivotra_layout")); q.next() && q.value(0).toInt() == 0)
+            Exec(db, QStringLiteral("INSERT INTO kivotra_layout (Version) VALUES (?)"), {1});
+        tx.commit();
+    } catch (const StoreError &) {
+        return; // a store that cannot record its layout is not altered either
     }
 
-    if (version < 210) {
-        try {
-            TParadoxChange change{db.connectionName(), QStringLiteral("Emoticon")};
-            change.ChangeFieldSize(QStringLiteral("aText"), 90);
-        } catch (const StoreError &) {
-        }
-    }
-
+    runStep(db, 2, [&] { addMissingColumns(db, QStringLiteral("Setup"), created.Setup, {"FixLevel"}); });
+    runStep(db, 110, [&] { addMissingColumns(db, QStringLiteral("Gomast"), created.Gomast, {"CarNo1", "CarNo2"}); });
+    runStep(db, 120, [&] { addMissingColumns(db, QStringLiteral("Gomast"), created.Gomast, {"Imgpath"}); });
+    runStep(db, 200, [&] {
+        addMissingColumns(db, QStringLiteral("InOut"), created.InOut, {"EtcPay", "Mipay"},
+                          QStringLiteral("EtcPay = 0, Mipay = 0"));
+        addMissingColumns(db, QStringLiteral("Temp"), created.Temp, {"S5"});
+        addMissingColumns(db, QStringLiteral("Setup"), created.Setup, {"Cid", "CidPort", "EtcSilver", "EtcGold", "EtcVIP"},
+                          QStringLiteral("Cid = 'NONE', CidPort = 'NONE', EtcSilver = 5, EtcGold = 5, EtcVIP = 5"));
+    });
+    // Restructuring a table runs its own transaction; it, too, looks at the
+    // catalogue first and does nothing once the column has its size.
+    widenToLayout(db, QStringLiteral("Emoticon"), QStringLiteral("aText"));
+    runStep(db, CurrentLayoutVersion, [] {});
     // Passwords are kept as hashes, far longer than the scrambled text of old.
     widenToLayout(db, QStringLiteral("Damdang"), QStringLiteral("Passwd"));
 
+    // Earlier installations read the version from the settings file.
     WriteDataLayoutVersion(CurrentLayoutVersion);
+}
+
+int StoreLayoutVersion(QSqlDatabase db)
+{
+    return storeVersion(db);
 }
 
 } // namespace kivotra

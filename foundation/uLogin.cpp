@@ -54,8 +54,18 @@ void TFrmLogIn::FormCreate()
 
 void TFrmLogIn::FormShow()
 {
-    if (ShouldCheckForUpdate(SettingsFilePath()))
-        StartOnlineUpgrade(ReadUpdateEndpoint(), QCoreApplication::applicationFilePath());
+    const QString settings = SettingsFilePath();
+    if (ReadAutoUpdate(settings) == -1) // asked once per settings file
+        WriteAutoUpdate(settings,
+                        prompt().confirm(QStringLiteral("프로그램 실행시 새로운 버전을\r\n확인하시겠습니까?")) ? 1 : 0);
+    if (ShouldCheckForUpdate(settings)) {
+        const QString program = QCoreApplication::applicationFilePath();
+        if (NewerPublishedVersion(ReadUpdateEndpoint(), QFileInfo(program).fileName())
+            && prompt().confirm(QStringLiteral("새로운 버전의 프로그램이 있습니다.\r\r지금 업데이트하시겠습니까?"))) {
+            const UpgradeResult result = InstallUpdate(ReadUpdateEndpoint(), program);
+            prompt().message(result.message, result.failed ? Prompter::Kind::Error : Prompter::Kind::Information);
+        }
+    }
     state().LoggedIn = false;
     try {
         const QString initial = ReadInitialPassword();

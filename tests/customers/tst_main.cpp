@@ -384,10 +384,18 @@ private Q_SLOTS:
         open();
         main->findChild<QAction *>("MenuHelp")->trigger();
         QCOMPARE(store->prompter.shown.last(), QString("도움말 파일이 없습니다."));
+        QString opened;
+        installModalHook([&](QDialog &window) {
+            opened = window.windowTitle();
+            window.reject();
+        });
         main->findChild<QAction *>("MenuUpdate")->trigger();
+        installModalHook({});
         QCOMPARE(store->prompter.shown.last(), QString("유틸리티가 없습니다.\r\r유틸리티를 다운로드 합니다."));
-        // No automatic backup on the way out: the window closes when next active.
-        QVERIFY(!state().LoggedIn);
+        // The download window opens and the shop goes on working, logged in.
+        QCOMPARE(opened, QString("유틸리티 다운로드"));
+        QVERIFY(state().LoggedIn);
+        QVERIFY(main->isVisible());
     }
 
     void bannersFollowTheWidthForTheMakersShopOnly()

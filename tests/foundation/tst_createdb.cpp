@@ -152,6 +152,7 @@ private Q_SLOTS:
         const QString shared = QDir(elsewhere.path()).filePath("shop/share");
         IniFile registry(AliasRegistryPath());
         QVERIFY(registry.writeString(" kivotra ", "PATH", shared));
+        QVERIFY(QDir().mkpath(shared));
 
         QVERIFY(CreateMissingTables());
         QCOMPARE(state().DataPath, shared);
@@ -169,8 +170,10 @@ private Q_SLOTS:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         IniFile(AliasRegistryPath()).writeString("Kivotra", "PATH", folders.file("blocker"));
-        QVERIFY(!CreateMissingTables());
-        QCOMPARE(prompter.shown, QStringList({"데이터 경로를 만들 수 없습니다."}));
+        const StoreStart start = CreateMissingTables();
+        QVERIFY(!start);
+        QCOMPARE(start.failure, "데이터 경로가 폴더가 아닙니다.\r\r" + folders.file("blocker"));
+        QVERIFY(prompter.shown.isEmpty()); // the program shows it, not the store
     }
 
     void damagedStoreIsLeftUntouched()
@@ -184,9 +187,9 @@ private Q_SLOTS:
         f.write(garbage);
         f.close();
 
-        QVERIFY(!CreateMissingTables());
-        QCOMPARE(prompter.shown.size(), 1);
-        QVERIFY(prompter.shown[0].startsWith("데이터 파일을 열 수 없습니다."));
+        const StoreStart start = CreateMissingTables();
+        QVERIFY(!start);
+        QVERIFY(start.failure.startsWith("데이터 파일을 열 수 없습니다."));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), garbage);
         QVERIFY(!QFileInfo::exists(StoreFile(folders.file("Data")) + "-wal"));

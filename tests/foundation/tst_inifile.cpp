@@ -90,6 +90,52 @@ private Q_SLOTS:
         QVERIFY(ini.hasSection("INOUT"));
         QVERIFY(!ini.hasSection("Printer"));
     }
+
+    // The file is read once per change, yet every change is seen: one made in
+    // place with the same size, and one that replaces the file.
+    void everyChangeIsSeenAtTheNextRead()
+    {
+        IniFile ini(path());
+        QVERIFY(ini.writeString("Ports", "COM1", "/dev/ttyUSB0"));
+        QCOMPARE(ini.readString("Ports", "COM1"), QString("/dev/ttyUSB0"));
+        {
+            QFile inPlace(path());
+            QVERIFY(inPlace.open(QIODevice::ReadWrite));
+            const QByteArray text = inPlace.readAll().replace("USB0", "USB1");
+            QVERIFY(inPlace.seek(0));
+            inPlace.write(text);
+        }
+        QCOMPARE(ini.readString("Ports", "COM1"), QString("/dev/ttyUSB1"));
+        QFile::remove(path());
+        {
+            QFile replaced(path());
+            QVERIFY(replaced.open(QIODevice::WriteOnly));
+            replaced.write("[Ports]\nCOM1=/dev/ttyUSB2\n");
+        }
+        QCOMPARE(ini.readString("Ports", "COM1"), QString("/dev/ttyUSB2"));
+        QFile::remove(path());
+        QCOMPARE(ini.readString("Ports", "COM1", "none"), QString("none"));
+    }
+
+    // A file over the limit (seen: a 5 MB value took 9 s to start) is not
+    // read: defaults, and no writer overwrites it.
+    void anOversizedFileGivesDefaultsAndStaysWhole()
+    {
+        QByteArray text = "[VerInfo]\nVer=210\n[GOMAST]\nhuge=" + QByteArray(IniFile::MaxBytes, 'x') + "\n";
+        {
+            QFile f(path());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        }
+        IniFile ini(path());
+        QVERIFY(ini.tooLarge());
+        QCOMPARE(ini.readInteger("VerInfo", "Ver", 1), 1);
+        QVERIFY(!ini.writeInteger("VerInfo", "Ver", 300));
+        QFile f(path());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), text);
+        QVERIFY(!IniFile(dir.filePath("small.ini")).tooLarge());
+    }
 };
 
 QTEST_GUILESS_MAIN(TstIniFile)

@@ -1,12 +1,16 @@
 #include "controls/MaxInstance.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
 #include <csignal>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using kivotra::TMaxInstance;
@@ -78,12 +82,45 @@ private Q_SLOTS:
         QVERIFY(other.waitForFinished(10000));
         QVERIFY(guard.CheckInstances());
     }
+
+    // Copies of two users, each killed while holding the slot, in turn: the
+    // next start always gets it, and the lock file stays in place.
+    void twoUsersCopiesKilledInTurnNeverBlock()
+    {
+        if (::geteuid() != 0)
+            QSKIP("a second user needs root to start its copy");
+        const QString shared = name + "-users";
+        const uid_t nobody = 65534;
+        for (const uid_t user : {uid_t(0), nobody, uid_t(0), nobody}) {
+            QProcess copy;
+            copy.setChildProcessModifier([user] {
+                if (user != 0 && (::setgid(user) != 0 || ::setuid(user) != 0))
+                    ::_exit(3);
+            });
+            copy.start(QCoreApplication::applicationFilePath(), {"--hold-slot", shared});
+            QVERIFY2(copy.waitForReadyRead(10000), qPrintable(QString("user %1").arg(user)));
+            QCOMPARE(copy.readLine().trimmed(), QByteArray("ready"));
+            ::kill(pid_t(copy.processId()), SIGKILL);
+            QVERIFY(copy.waitForFinished(10000));
+        }
+        const QString lockFile = QDir(TMaxInstance::DefaultLockFolder()).filePath(shared + ".0.lock");
+        QVERIFY(QFile::exists(lockFile));
+        QVERIFY(QFile::permissions(lockFile) & QFile::WriteOther);
+        TMaxInstance guard;
+        guard.SemName = shared;
+        guard.AutoKill = false;
+        QVERIFY(guard.CheckInstances());
+    }
 };
 
 int main(int argc, char *argv[])
 {
     if (argc == 3 && std::strcmp(argv[1], "--hold-slot") == 0)
         return holdSlot(argv[2]);
+    // A lock folder of this run, open to every user as the machine's is.
+    QTemporaryDir locks;
+    ::chmod(QFile::encodeName(locks.path()).constData(), 01777);
+    qputenv("KIVOTRA_LOCK_DIR", locks.path().toUtf8());
     QCoreApplication app(argc, argv);
     TstMaxInstance t;
     return QTest::qExec(&t, argc, argv);

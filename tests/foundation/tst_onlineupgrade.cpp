@@ -1,3 +1,4 @@
+#include "Signing.h"
 #include "foundation/IniFile.h"
 #include "foundation/OnlineUpgrade.h"
 #include "foundation/Settings.h"
@@ -5,7 +6,6 @@
 #include "support/ScriptedPrompter.h"
 #include "support/TestFolders.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -17,14 +17,6 @@ namespace {
 
 const QByteArray Installed = "#!/bin/sh\necho installed version\n";
 const QByteArray Newer = "#!/bin/sh\necho newer version\n";
-const QString Consent = QStringLiteral("새로운 버전의 프로그램이 있습니다.\r\r지금 업데이트하시겠습니까?");
-const QString Tampered = QStringLiteral("내려받은 프로그램 파일이 배포된 파일과 다릅니다.\r\r"
-                                        "손상되었거나 변조된 파일이므로 업데이트하지 않습니다.");
-
-QByteArray sha256(const QByteArray &data)
-{
-    return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
-}
 
 QByteArray readFile(const QString &path)
 {
@@ -47,15 +39,16 @@ class TstOnlineUpgrade : public QObject {
     std::unique_ptr<TestFolders> folders;
     std::unique_ptr<LocalHttpServer> server;
     QString program;
+    signing::KeyPair maker = signing::MakeKeyPair();
+    signing::KeyPair other = signing::MakeKeyPair();
 
-    // The endpoint publishes version `version` with the SHA-256 of `published`
-    // and serves `served` as the program file.
-    void publish(int version, const QByteArray &published, const QByteArray &served)
+    // The endpoint publishes version `version` and serves `served` as the
+    // program file, signed with `secretKey`.
+    void publish(int version, const QByteArray &served, const QByteArray &secretKey)
     {
-        server->publish("/shop/update/kivotra.inf",
-                        "[Update]\r\nVersion=" + QByteArray::number(version) + "\r\nSHA256=" + sha256(published)
-                            + "\r\n");
+        server->publish("/shop/update/kivotra.inf", "[Update]\r\nVersion=" + QByteArray::number(version) + "\r\n");
         server->publish("/shop/upfile/kivotra", served);
+        server->publish("/shop/upfile/kivotra.sig", signing::SignDetached(served, secretKey));
     }
     QString endpoint() const { return server->url("/shop/").toString(); }
 
@@ -67,6 +60,7 @@ private Q_SLOTS:
         program = folders->file("kivotra");
         writeFile(program, Installed);
         QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner | QFile::ExeUser);
+        IniFile(SettingsFilePath()).writeString("UPDATE", "PUBLICKEY", QString::fromLatin1(maker.publicKey));
     }
     void cleanup()
     {
@@ -74,84 +68,80 @@ private Q_SLOTS:
         folders.reset();
     }
 
-    void aVerifiedNewVersionReplacesTheProgram()
+    void aSignedNewVersionReplacesTheProgram()
     {
-        publish(8, Newer, Newer);
+        publish(8, Newer, maker.secretKey);
         QDir().mkpath(folders->file("backup"));
         writeFile(folders->file("backup/kivotra"), "an older copy");
-        ScriptedPrompter prompter;
-        prompter.answers << true;
 
-        QCOMPARE(StartOnlineUpgrade(endpoint(), program), UpgradeOutcome::Replaced);
-        QCOMPARE(prompter.shown.first(), Consent);
+        QCOMPARE(NewerPublishedVersion(endpoint(), "kivotra"), std::optional<int>(8));
+        const UpgradeResult result = InstallUpdate(endpoint(), program);
+        QCOMPARE(result.outcome, UpgradeOutcome::Replaced);
+        QVERIFY(!result.failed);
         QCOMPARE(readFile(program), Newer);
         QVERIFY(QFile::permissions(program) & QFile::ExeOwner);
         QCOMPARE(readFile(folders->file("backup/kivotra")), Installed);
-        QCOMPARE(server->requested, QStringList({"/shop/update/kivotra.inf", "/shop/upfile/kivotra"}));
-        // Nothing of the download is left beside the program.
-        QCOMPARE(QDir(folders->program()).entryList(QDir::Files), QStringList({"kivotra"}));
+        QCOMPARE(server->requested,
+                 QStringList({"/shop/update/kivotra.inf", "/shop/upfile/kivotra", "/shop/upfile/kivotra.sig"}));
+        // Nothing of the download is left beside the program (Kivotra.ini was there before).
+        const QStringList files = QDir(folders->program()).entryList(QDir::Files);
+        QCOMPARE(QSet<QString>(files.begin(), files.end()), QSet<QString>({"Kivotra.ini", "kivotra"}));
     }
 
-    void aFileThatIsNotThePublishedOneIsRefused()
+    // Whoever answers for the update host cannot replace the program: only the
+    // maker's signature by the configured key lets a file in, and a file over
+    // the cap is dropped while it streams.
+    void anUnsignedOrOversizedFileIsRefused_data()
     {
-        publish(8, Newer, "#!/bin/sh\nrm -rf ~\n");
-        ScriptedPrompter prompter;
-        prompter.answers << true;
-
-        QCOMPARE(StartOnlineUpgrade(endpoint(), program), UpgradeOutcome::Refused);
-        QCOMPARE(prompter.shown, QStringList({Consent, Tampered}));
+        QTest::addColumn<QByteArray>("signingKey");
+        QTest::addColumn<QByteArray>("iniKey");
+        QTest::addColumn<qint64>("cap");
+        QTest::newRow("bad signature") << other.secretKey << maker.publicKey << qint64(1 << 20);
+        QTest::newRow("wrong key") << maker.secretKey << other.publicKey << qint64(1 << 20);
+        QTest::newRow("no key set") << maker.secretKey << QByteArray() << qint64(1 << 20);
+        QTest::newRow("oversized") << maker.secretKey << maker.publicKey << qint64(Newer.size() - 1);
+    }
+    void anUnsignedOrOversizedFileIsRefused()
+    {
+        QFETCH(QByteArray, signingKey);
+        QFETCH(QByteArray, iniKey);
+        QFETCH(qint64, cap);
+        IniFile(SettingsFilePath()).writeString("UPDATE", "PUBLICKEY", QString::fromLatin1(iniKey));
+        publish(8, Newer, signingKey);
+        const UpgradeResult result = InstallUpdate(endpoint(), program, cap);
+        QCOMPARE(result.outcome, UpgradeOutcome::Refused);
+        QVERIFY(result.failed);
+        QVERIFY(!result.message.isEmpty());
         QCOMPARE(readFile(program), Installed);
         QVERIFY(!QFile::exists(folders->file("backup/kivotra")));
     }
 
-    void nothingIsFetchedWithoutANewerVersionOrConsent_data()
+    void aServerThatSwapsTheFileIsRefused()
     {
-        QTest::addColumn<int>("version");
-        QTest::addColumn<bool>("consent");
-        QTest::addColumn<UpgradeOutcome>("outcome");
-        QTest::newRow("same version") << InstalledUpdateVersion << true << UpgradeOutcome::UpToDate;
-        QTest::newRow("older version") << 3 << true << UpgradeOutcome::UpToDate;
-        QTest::newRow("declined") << 9 << false << UpgradeOutcome::Declined;
-    }
-    void nothingIsFetchedWithoutANewerVersionOrConsent()
-    {
-        QFETCH(int, version);
-        QFETCH(bool, consent);
-        QFETCH(UpgradeOutcome, outcome);
-        publish(version, Newer, Newer);
-        ScriptedPrompter prompter;
-        prompter.answers << consent;
-        QCOMPARE(StartOnlineUpgrade(endpoint(), program), outcome);
-        QCOMPARE(server->requested, QStringList({"/shop/update/kivotra.inf"}));
+        publish(8, Newer, maker.secretKey);
+        server->publish("/shop/upfile/kivotra", "#!/bin/sh\nrm -rf ~\n");
+        QCOMPARE(InstallUpdate(endpoint(), program).outcome, UpgradeOutcome::Refused);
         QCOMPARE(readFile(program), Installed);
     }
 
-    // The check itself fails silently.
-    void aMissingOrBrokenInformationFileIsNoUpdate_data()
+    // The check itself fails silently and fetches nothing but the information.
+    void noNewerVersionIsFound_data()
     {
         QTest::addColumn<QByteArray>("info");
         QTest::newRow("missing") << QByteArray();
-        QTest::newRow("no hash") << QByteArray("Version=9\n");
-        QTest::newRow("short hash") << QByteArray("Version=9\nSHA256=abc123\n");
-        QTest::newRow("no version") << QByteArray("SHA256=" + sha256(Newer));
+        QTest::newRow("same version") << QByteArray("Version=" + QByteArray::number(InstalledUpdateVersion));
+        QTest::newRow("older version") << QByteArray("Version=3\n");
+        QTest::newRow("no version") << QByteArray("Name=kivotra\n");
     }
-    void aMissingOrBrokenInformationFileIsNoUpdate()
+    void noNewerVersionIsFound()
     {
         QFETCH(QByteArray, info);
         if (!info.isEmpty())
             server->publish("/shop/update/kivotra.inf", info);
-        server->publish("/shop/upfile/kivotra", Newer);
-        ScriptedPrompter prompter;
-        QCOMPARE(StartOnlineUpgrade(endpoint(), program), UpgradeOutcome::NotChecked);
-        QVERIFY(prompter.shown.isEmpty());
-        QCOMPARE(readFile(program), Installed);
-    }
-
-    void noEndpointMeansNoCheck()
-    {
-        ScriptedPrompter prompter;
-        QCOMPARE(StartOnlineUpgrade(QString(), program), UpgradeOutcome::NotChecked);
-        QVERIFY(server->requested.isEmpty());
+        QCOMPARE(NewerPublishedVersion(endpoint(), "kivotra"), std::nullopt);
+        QCOMPARE(server->requested, QStringList({"/shop/update/kivotra.inf"}));
+        QCOMPARE(NewerPublishedVersion(QString(), "kivotra"), std::nullopt);
+        QCOMPARE(server->requested.size(), 1);
     }
 
     void addresses_data()
@@ -187,16 +177,6 @@ private Q_SLOTS:
         QVERIFY(CopyToBackupFolder(folders->program() + "/", "kivotra"));
         QCOMPARE(readFile(folders->file("backup/kivotra")), Newer);
         QVERIFY(!CopyToBackupFolder(folders->program() + "/", "missing"));
-    }
-
-    void theQuestionComesFirstAndOnlyOnce()
-    {
-        ScriptedPrompter prompter;
-        prompter.answers << false;
-        QVERIFY(!ShouldCheckForUpdate(SettingsFilePath()));
-        QVERIFY(!ShouldCheckForUpdate(SettingsFilePath()));
-        QCOMPARE(prompter.shown.size(), 1);
-        QCOMPARE(IniFile(SettingsFilePath()).readInteger("UPDATE", "AUTO", -1), 0);
     }
 };
 

@@ -12,7 +12,6 @@ using kivotra::test::ScriptedPrompter;
 using kivotra::test::TestFolders;
 
 namespace {
-const QString AutoUpdateQuestion = QStringLiteral("프로그램 실행시 새로운 버전을\r\n확인하시겠습니까?");
 
 void writeFile(const QString &path, const QByteArray &text)
 {
@@ -132,39 +131,6 @@ private Q_SLOTS:
         QCOMPARE(s.Sangho, QStringLiteral("꽃집"));
     }
 
-    void autoUpdateAskedOncePerFile_data()
-    {
-        QTest::addColumn<bool>("yes");
-        QTest::addColumn<int>("first");
-        QTest::addColumn<int>("afterwards");
-        QTest::newRow("yes") << true << 1 << 1;
-        QTest::newRow("no") << false << -1 << 0;
-    }
-    void autoUpdateAskedOncePerFile()
-    {
-        QFETCH(bool, yes);
-        QFETCH(int, first);
-        QFETCH(int, afterwards);
-        TestFolders folders;
-        ScriptedPrompter prompter;
-        const QString path = SettingsFilePath();
-
-        prompter.answers << yes;
-        QCOMPARE(ReadAutoUpdate(path), first);
-        QCOMPARE(prompter.shown, QStringList{AutoUpdateQuestion});
-        QCOMPARE(IniFile(path).readInteger("UPDATE", "AUTO", -1), yes ? 1 : 0);
-
-        QCOMPARE(ReadAutoUpdate(path), afterwards);
-        QCOMPARE(ReadAutoUpdate(path), afterwards);
-        QCOMPARE(prompter.shown.size(), 1);
-
-        // Another settings file has not been asked yet.
-        const QString other = folders.file(QStringLiteral("other.ini"));
-        prompter.answers << true;
-        QCOMPARE(ReadAutoUpdate(other), 1);
-        QCOMPARE(prompter.shown.size(), 2);
-    }
-
     void autoUpdateWrittenValueIsNotQuestioned()
     {
         TestFolders folders;
@@ -173,6 +139,9 @@ private Q_SLOTS:
         QCOMPARE(ReadAutoUpdate(SettingsFilePath()), 0);
         QVERIFY(WriteAutoUpdate(SettingsFilePath(), 1));
         QCOMPARE(ReadAutoUpdate(SettingsFilePath()), 1);
+        QVERIFY(prompter.shown.isEmpty());
+        QVERIFY(QFile::remove(SettingsFilePath()));
+        QCOMPARE(ReadAutoUpdate(SettingsFilePath()), -1); // not asked yet; reading never asks
         QVERIFY(prompter.shown.isEmpty());
     }
 
@@ -186,9 +155,8 @@ private Q_SLOTS:
 
         QVERIFY(QFile::remove(SettingsFilePath()));
         verifyDefaults();
-        prompter.answers << false;
         QCOMPARE(ReadAutoUpdate(SettingsFilePath()), -1);
-        QCOMPARE(prompter.shown, QStringList{AutoUpdateQuestion});
+        QVERIFY(prompter.shown.isEmpty());
     }
 
     void sellerFromTheMakerWithoutSaleInfo()

@@ -109,13 +109,57 @@ private Q_SLOTS:
         QCOMPARE(IniFile(folders.file("Kivotra.ini")).readInteger("VerInfo", "Ver", 1), 210);
     }
 
-    void onlyVersionOneGetsFixLevel()
+    // Seen: a store missing a column, opened by a workstation whose settings
+    // file already said 210, was never upgraded and every sale then failed.
+    void aMissingColumnIsAddedWhateverTheSettingsSay_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("InOut.EtcPay") << "InOut" << "EtcPay";
+        QTest::newRow("Setup.FixLevel") << "Setup" << "FixLevel";
+        QTest::newRow("Gomast.Imgpath") << "Gomast" << "Imgpath";
+    }
+    void aMissingColumnIsAddedWhateverTheSettingsSay()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, field);
+        TestFolders folders;
+        buildOldStore(folders, 210);
+        Exec(Store(), QStringLiteral("ALTER TABLE \"%1\" DROP COLUMN \"%2\"").arg(table, field));
+        UpgradeTables(Store(), CreatedNow{});
+        QVERIFY(columnsOf(table).contains(field.toLower()));
+        QCOMPARE(StoreLayoutVersion(Store()), 210);
+        // A sale is stored with every payment column.
+        Exec(Store(), "INSERT INTO InOut (Gono, GDate, EtcPay, Mipay) VALUES ('00007', '2026-12-15', 500, 0)");
+    }
+
+    // Two workstations share one store; their settings files say different
+    // versions. Each step runs once: the second start alters nothing and
+    // resets no value.
+    void twoWorkstationsRunEachStepOnce()
     {
         TestFolders folders;
         buildOldStore(folders, 100);
-        Exec(Store(), "ALTER TABLE Setup DROP COLUMN FixLevel");
         UpgradeTables(Store(), CreatedNow{});
-        QVERIFY(!columnsOf("Setup").contains("fixlevel"));
+        QCOMPARE(StoreLayoutVersion(Store()), 210);
+        Exec(Store(), "UPDATE InOut SET EtcPay = 300");
+        Exec(Store(), "UPDATE Setup SET Cid = 'SEEIDU1'");
+
+        // The other workstation opens the same store with a settings file of old.
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+        other.setDatabaseName(StoreFile(folders.file("Data")));
+        QVERIFY(other.open());
+        IniFile(folders.file("Kivotra.ini")).writeInteger("VerInfo", "Ver", 100);
+        UpgradeTables(other, CreatedNow{});
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase("other");
+
+        QCOMPARE(scalar("SELECT EtcPay FROM InOut").toDouble(), 300.0);
+        QCOMPARE(scalar("SELECT Cid FROM Setup").toString(), QString("SEEIDU1"));
+        QCOMPARE(columnsOf("InOut").filter("etcpay").size(), 1);
+        QCOMPARE(scalar("SELECT count(*) FROM kivotra_layout").toInt(), 1);
+        QCOMPARE(IniFile(folders.file("Kivotra.ini")).readInteger("VerInfo", "Ver", 1), 210);
     }
 
     void tablesCreatedNowAreLeftAlone()
@@ -126,17 +170,6 @@ private Q_SLOTS:
         QVERIFY(!columnsOf("Gomast").contains("carno1"));
         QVERIFY(!columnsOf("InOut").contains("etcpay"));
         QVERIFY(!columnsOf("Setup").contains("cid"));
-    }
-
-    void aSecondStartRunsNoStep()
-    {
-        TestFolders folders;
-        buildOldStore(folders, 100);
-        UpgradeTables(Store(), CreatedNow{});
-        Exec(Store(), "ALTER TABLE Gomast DROP COLUMN Imgpath");
-        UpgradeTables(Store(), CreatedNow{});
-        QVERIFY(!columnsOf("Gomast").contains("imgpath"));
-        QCOMPARE(IniFile(folders.file("Kivotra.ini")).readInteger("VerInfo", "Ver", 1), 210);
     }
 
     void notANumberVersionReadsAsOne()

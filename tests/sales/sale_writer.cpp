@@ -1,8 +1,11 @@
-// Applies random sales to the store of a data folder until it is killed,
-// printing the number of sales committed after each commit.
+// Starts as the program does (alias, store checks, tables, upgrade) and then
+// applies random sales until it is killed. It prints "opening" before the
+// store is opened and, after each commit, the sale's number, customer number,
+// amount and points: "<Num> <Gono> <OutPay> <bPoint>".
 #include "foundation/CreateDB.h"
 #include "foundation/Records.h"
 #include "foundation/StoreError.h"
+#include "foundation/UpgradeTables.h"
 #include "sales/SaleEntry.h"
 
 #include <QCoreApplication>
@@ -17,10 +20,16 @@ using namespace kivotra;
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc < 2)
-        return 2;
     try {
-        QSqlDatabase db = OpenStore(QString::fromLocal8Bit(argv[1]));
+        std::printf("opening\n");
+        std::fflush(stdout);
+        const StoreStart start = CreateMissingTables();
+        if (!start) {
+            std::fprintf(stderr, "%s\n", qPrintable(start.failure));
+            return 1;
+        }
+        UpgradeTables(Store(), *start);
+        QSqlDatabase db = Store();
         QList<qint64> customers;
         QSqlQuery q = Exec(db, QStringLiteral("SELECT Num FROM Gomast"));
         while (q.next())
@@ -28,19 +37,21 @@ int main(int argc, char **argv)
         q.finish();
         std::mt19937 rng{unsigned(getpid())};
         auto pick = [&](int n) { return int(rng() % unsigned(n)); };
-        for (long done = 1;; ++done) {
+        for (;;) {
             SaleInput sale;
             sale.customerNum = customers[pick(int(customers.size()))];
             sale.date = QDate(2026, 1 + pick(12), 1 + pick(28)).toString(Qt::ISODate);
             sale.product = QStringLiteral("상품 %1").arg(pick(500));
-            sale.payment.set(PaymentSplit::Sale, 1000 * (1 + pick(50)));
+            const double amount = 1000 * (1 + pick(50));
+            sale.payment.set(PaymentSplit::Sale, amount);
             if (pick(3) == 0)
                 sale.payment.set(PaymentSplit::UsePoint, 100 * pick(20));
             sale.payment.set(PaymentSplit::Cash, 500 * pick(40));
             if (pick(2) == 0)
                 sale.payment.set(PaymentSplit::Etc, 100 * pick(30));
-            ApplySale(db, sale);
-            std::printf("%ld\n", done);
+            const SaleResult result = ApplySale(db, sale);
+            std::printf("%lld %s %.2f %.6f\n", static_cast<long long>(result.saleNum), qPrintable(result.gono), amount,
+                        result.points);
             std::fflush(stdout);
         }
     } catch (const StoreError &e) {

@@ -7,14 +7,40 @@
 
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QHash>
 #include <QSqlQuery>
+#include <QThread>
 #include <QTest>
 
 using namespace kivotra;
 using namespace kivotra::test;
 
-// A process applying sales is killed at random moments; the store it leaves
-// must be sound and every customer's totals must be the sums of its sales.
+namespace {
+
+struct Reported {
+    QString gono;
+    double outPay;
+    double points;
+};
+
+// The store after a kill: sound, as the integrity check says.
+QString integrity(const QString &dataPath)
+{
+    QSqlDatabase db = OpenStore(dataPath);
+    QSqlQuery check = Exec(db, "PRAGMA integrity_check");
+    const QString result = check.next() ? check.value(0).toString() : QStringLiteral("no answer");
+    check.finish();
+    db = QSqlDatabase();
+    CloseStore();
+    return result;
+}
+
+} // namespace
+
+// A process that starts like the program and then applies sales is killed at
+// random moments, half of the time while it opens the store: after every kill
+// the store must be sound and hold every sale the process reported committed,
+// with its amounts, and every customer's totals must be the sums of its sales.
 class TstSaleCrash : public QObject {
     Q_OBJECT
 
@@ -31,38 +57,58 @@ private Q_SLOTS:
         const QString dataPath = state().DataPath;
         CloseStore();
 
-        long reported = 0;
-        constexpr int Rounds = 6;
+        QHash<qint64, Reported> reported;
+        constexpr int Rounds = 30;
+        int killedWhileOpening = 0;
         for (int round = 0; round < Rounds; ++round) {
             QProcess writer;
-            writer.start(SALE_WRITER, {dataPath});
+            writer.start(SALE_WRITER);
             QVERIFY(writer.waitForStarted());
             QVERIFY2(writer.waitForReadyRead(30000), writer.readAllStandardError().constData());
-            QTest::qWait(int(QRandomGenerator::global()->bounded(20, 400)));
+            // Even rounds: a kill within the first milliseconds of the opening.
+            // Odd rounds: a kill among the sales.
+            const bool early = round % 2 == 0;
+            if (early)
+                QThread::usleep(QRandomGenerator::global()->bounded(0, 4000));
+            else
+                QTest::qWait(int(QRandomGenerator::global()->bounded(30, 250)));
             writer.kill(); // SIGKILL
             QVERIFY(writer.waitForFinished(30000));
             QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
             const QList<QByteArray> lines = writer.readAllStandardOutput().trimmed().split('\n');
-            QVERIFY(!lines.isEmpty());
-            reported += lines.last().toLong();
+            QCOMPARE(lines.value(0), QByteArray("opening"));
+            if (lines.size() == 1)
+                ++killedWhileOpening;
+            for (const QByteArray &line : lines.mid(1)) {
+                const QList<QByteArray> f = line.split(' ');
+                QCOMPARE(f.size(), 4);
+                reported.insert(f[0].toLongLong(), {QString::fromUtf8(f[1]), f[2].toDouble(), f[3].toDouble()});
+            }
+
+            QCOMPARE(integrity(dataPath), QString("ok"));
+            QSqlDatabase db = OpenStore(dataPath);
+            for (auto it = reported.cbegin(); it != reported.cend(); ++it) {
+                QSqlQuery row = Exec(db, "SELECT Gono, OutPay, bPoint FROM InOut WHERE Num = ?", {it.key()});
+                QVERIFY2(row.next(), qPrintable(QString("sale %1 reported but not stored").arg(it.key())));
+                QCOMPARE(row.value(0).toString(), it->gono);
+                QCOMPARE(row.value(1).toDouble(), it->outPay);
+                QVERIFY(qAbs(row.value(2).toDouble() - it->points) < 1e-5);
+            }
+            db = QSqlDatabase();
+            CloseStore();
         }
+        QVERIFY2(killedWhileOpening > 0, "no kill landed while the store opened");
+        QVERIFY2(reported.size() > Rounds, "too few sales to judge");
 
         QSqlDatabase db = OpenStore(dataPath);
-        QSqlQuery check = Exec(db, "PRAGMA integrity_check");
-        QVERIFY(check.next());
-        QCOMPARE(check.value(0).toString(), QString("ok"));
-        check.finish();
-
-        // Every sale reported as committed is there; at most the one under
-        // way at each kill may have been committed without being reported.
+        // At most the sale under way at each kill may be stored unreported.
         QSqlQuery count = Exec(db, "SELECT COUNT(*) FROM InOut");
         QVERIFY(count.next());
         const long sales = count.value(0).toLongLong();
         count.finish();
-        QVERIFY2(sales >= reported && sales <= reported + Rounds,
-                 qPrintable(QString("%1 sales stored, %2 reported").arg(sales).arg(reported)));
-        QVERIFY(reported > Rounds);
-        qInfo("%ld sales stored over %d killed runs", sales, Rounds);
+        QVERIFY2(sales >= reported.size() && sales <= reported.size() + Rounds,
+                 qPrintable(QString("%1 sales stored, %2 reported").arg(sales).arg(reported.size())));
+        qInfo("%ld sales stored over %d killed runs, %d killed while opening", sales, Rounds, killedWhileOpening);
 
         QSqlQuery totals = Exec(db, "SELECT g.Gono, g.Outpay, g.BonusJanPay, g.MiPay, "
                                     "COALESCE(SUM(i.OutPay), 0), COALESCE(SUM(i.bPoint), 0), COALESCE(SUM(i.Mipay), 0) "

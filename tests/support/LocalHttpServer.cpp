@@ -22,11 +22,23 @@ LocalHttpServer::LocalHttpServer()
                 requested << path;
                 const auto file = m_files.constFind(path);
                 const bool found = requestLine.value(0) == "GET" && file != m_files.cend();
-                const QByteArray body = found ? *file : QByteArray("not found");
+                if (found && file->redirect.isValid()) {
+                    socket->write("HTTP/1.1 302 Found\r\nLocation: " + file->redirect.toEncoded()
+                                  + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                    socket->disconnectFromHost();
+                    return;
+                }
+                const QByteArray body = found ? file->content : QByteArray("not found");
+                const Serving serving = found ? file->serving : Serving::Whole;
                 socket->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n")
                               + QByteArray("Content-Type: application/octet-stream\r\n")
                               + "Content-Length: " + QByteArray::number(body.size())
-                              + "\r\nConnection: close\r\n\r\n" + body);
+                              + "\r\nConnection: close\r\n\r\n"
+                              + (serving == Serving::Whole ? body : body.left(body.size() / 2)));
+                if (serving == Serving::Stalled) {
+                    socket->flush();
+                    return; // the connection stays open and silent
+                }
                 socket->disconnectFromHost();
             });
         }

@@ -16,7 +16,16 @@ class LocalHttpServer : public QObject {
 public:
     LocalHttpServer();
 
-    void publish(const QString &path, const QByteArray &content) { m_files.insert(path, content); }
+    // How a published file is served: whole; with its full length announced
+    // but the connection closed after half of it; or half of it and then
+    // silence on an open connection.
+    enum class Serving { Whole, Truncated, Stalled };
+    void publish(const QString &path, const QByteArray &content, Serving serving = Serving::Whole)
+    {
+        m_files.insert(path, {content, serving, {}});
+    }
+    // GET of path answers "302 Found" pointing at target.
+    void redirect(const QString &path, const QUrl &target) { m_files.insert(path, {{}, Serving::Whole, target}); }
     // A full address on this server for the path.
     QUrl url(const QString &path = {}) const;
     // The paths asked for, in order.
@@ -26,7 +35,12 @@ private:
     void serve();
 
     QTcpServer m_server;
-    QHash<QString, QByteArray> m_files;
+    struct Published {
+        QByteArray content;
+        Serving serving;
+        QUrl redirect;
+    };
+    QHash<QString, Published> m_files;
 };
 
 } // namespace kivotra::test

@@ -21,7 +21,7 @@ public:
 private:
     QTemporaryDir m_program;
     QTemporaryDir m_config;
-    QByteArray m_oldHome, m_oldConfig, m_oldTemp;
+    QByteArray m_oldHome, m_oldConfig, m_oldTemp, m_oldLocks;
 };
 
 } // namespace kivotra::test

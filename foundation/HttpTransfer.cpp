@@ -1,0 +1,233 @@
+#include "foundation/HttpTransfer.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+namespace kivotra {
+
+namespace {
+
+QString statusLine(QNetworkReply *reply)
+{
+    return QStringLiteral("HTTP/1.1 %1 %2")
+        .arg(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt())
+        .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+}
+
+} // namespace
+
+HttpTransfer::HttpTransfer(QObject *parent)
+    : QObject(parent), m_manager(std::make_unique<QNetworkAccessManager>())
+{
+    m_stall.setSingleShot(true);
+    connect(&m_stall, &QTimer::timeout, this, [this] {
+        fail(Failure::Stalled, QStringLiteral("No data for %1 ms").arg(m_stallMs));
+    });
+}
+
+HttpTransfer::~HttpTransfer()
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+    }
+}
+
+void HttpTransfer::reset()
+{
+    m_file.reset();
+    m_memory.clear();
+    m_expected = -1;
+    m_received = 0;
+    m_status = 0;
+    m_begun = false;
+    m_failure = Failure::None;
+    m_errorText.clear();
+}
+
+void HttpTransfer::start(const QUrl &url)
+{
+    abort();
+    reset();
+    m_url = url;
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        m_failure = Failure::BadAddress;
+        m_errorText = QStringLiteral("Invalid address: %1").arg(url.toString());
+        Q_EMIT statusChanged(m_errorText);
+        Q_EMIT finished(false);
+        return;
+    }
+    if (m_onDisk) {
+        m_file = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("kivotra-download-XXXXXX")));
+        if (!m_file->open()) {
+            m_failure = Failure::Storage;
+            m_errorText = m_file->errorString();
+            Q_EMIT finished(false);
+            return;
+        }
+    }
+
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Kivotra"));
+    request.setRawHeader("Accept", "*/*");
+    request.setMaximumRedirectsAllowed(5);
+
+    Q_EMIT statusChanged(QStringLiteral("Connecting to %1.").arg(url.host()));
+    Q_EMIT sent(QStringLiteral("GET %1 HTTP/1.1\r\nHost: %2\r\nAccept: */*\r\nUser-Agent: Kivotra\r\n")
+                    .arg(url.path(QUrl::FullyEncoded) + (url.hasQuery() ? QLatin1Char('?') + url.query(QUrl::FullyEncoded) : QString()),
+                         url.authority()));
+    m_reply = m_manager->get(request);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &HttpTransfer::onMetaData);
+    connect(m_reply, &QNetworkReply::readyRead, this, &HttpTransfer::onReadyRead);
+    connect(m_reply, &QNetworkReply::finished, this, &HttpTransfer::onFinished);
+    m_stall.start(m_stallMs);
+}
+
+bool HttpTransfer::run(const QUrl &url)
+{
+    QEventLoop loop;
+    const QMetaObject::Connection quit = connect(this, &HttpTransfer::finished, &loop, &QEventLoop::quit);
+    start(url);
+    if (isRunning())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    disconnect(quit);
+    return m_failure == Failure::None;
+}
+
+void HttpTransfer::abort()
+{
+    if (m_reply)
+        fail(Failure::Aborted, QStringLiteral("Aborted"));
+}
+
+void HttpTransfer::fail(Failure failure, const QString &text)
+{
+    if (!m_reply || m_failure != Failure::None)
+        return;
+    m_failure = failure;
+    m_errorText = text;
+    m_reply->abort(); // finishes the reply at once
+}
+
+void HttpTransfer::onMetaData()
+{
+    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        return;
+    m_status = status.toInt();
+    m_stall.start(m_stallMs);
+    // A redirect the policy allows is followed; one it refuses ends the reply
+    // with its own error.
+    if (m_status >= 300 && m_status < 400 && m_reply->hasRawHeader("Location")) {
+        Q_EMIT received(statusLine(m_reply) + QLatin1String("\r\n"));
+        return;
+    }
+    QString head = statusLine(m_reply) + QLatin1String("\r\n");
+    for (const auto &[name, value] : m_reply->rawHeaderPairs())
+        head += QString::fromLatin1(name + ": " + value + "\r\n");
+    Q_EMIT statusChanged(QStringLiteral("Connected."));
+    Q_EMIT received(head);
+    if (m_status != 200) {
+        fail(Failure::HttpStatus, statusLine(m_reply));
+        return;
+    }
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    m_expected = length.isValid() ? length.toLongLong() : -1;
+    if (m_expected > m_maxBytes) {
+        fail(Failure::TooLarge, QStringLiteral("Announced %1 bytes, at most %2 allowed").arg(m_expected).arg(m_maxBytes));
+        return;
+    }
+    m_begun = true;
+    Q_EMIT workBegin(m_expected);
+}
+
+void HttpTransfer::onReadyRead()
+{
+    if (!m_begun || m_failure != Failure::None)
+        return;
+    m_stall.start(m_stallMs);
+    const QByteArray chunk = m_reply->readAll();
+    if (m_received + chunk.size() > m_maxBytes) {
+        fail(Failure::TooLarge, QStringLiteral("More than %1 bytes").arg(m_maxBytes));
+        return;
+    }
+    if (m_file) {
+        if (m_file->write(chunk) != chunk.size()) {
+            fail(Failure::Storage, m_file->errorString());
+            return;
+        }
+    } else {
+        m_memory.append(chunk);
+    }
+    m_received += chunk.size();
+    Q_EMIT work(m_received);
+}
+
+void HttpTransfer::onFinished()
+{
+    m_stall.stop();
+    QNetworkReply *reply = m_reply;
+    if (m_failure == Failure::None && reply->error() == QNetworkReply::NoError)
+        onReadyRead();
+    m_reply = nullptr;
+    reply->disconnect(this);
+    reply->deleteLater();
+    if (m_failure == Failure::None) {
+        const QNetworkReply::NetworkError error = reply->error();
+        if (error == QNetworkReply::InsecureRedirectError) {
+            m_failure = Failure::UnsafeRedirect;
+            m_errorText = statusLine(reply) + QLatin1String(": ") + reply->errorString();
+        } else if (error != QNetworkReply::NoError) {
+            m_failure = m_begun ? Failure::Truncated : Failure::Unreachable;
+            m_errorText = reply->errorString();
+        } else if (!m_begun) {
+            m_failure = Failure::Unreachable;
+            m_errorText = QStringLiteral("No answer");
+        } else if (m_expected >= 0 && m_received != m_expected) {
+            m_failure = Failure::Truncated;
+            m_errorText = QStringLiteral("Received %1 of %2 bytes").arg(m_received).arg(m_expected);
+        }
+    }
+    if (m_file && !m_file->flush() && m_failure == Failure::None) {
+        m_failure = Failure::Storage;
+        m_errorText = m_file->errorString();
+    }
+    if (m_begun)
+        Q_EMIT workEnd();
+    Q_EMIT statusChanged(m_failure == Failure::None ? QStringLiteral("Disconnected.") : m_errorText);
+    Q_EMIT finished(m_failure == Failure::None);
+}
+
+QByteArray HttpTransfer::body() const
+{
+    if (m_failure != Failure::None || m_reply)
+        return {};
+    if (!m_file)
+        return m_memory;
+    if (m_received == 0)
+        return {};
+    uchar *mapped = m_file->map(0, m_received);
+    return mapped ? QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), m_received) : QByteArray();
+}
+
+bool HttpTransfer::saveTo(const QString &path, QString *error) const
+{
+    const QByteArray data = body();
+    QSaveFile file(path);
+    const bool ok = m_failure == Failure::None && !m_reply && data.size() == m_received
+        && file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+    if (!ok && error)
+        *error = file.errorString();
+    return ok;
+}
+
+} // namespace kivotra

@@ -1,0 +1,65 @@
+#include "foundation/StoreCheck.h"
+
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <memory>
+
+namespace kivotra {
+
+std::optional<QString> QuickCheckStore(const QString &storeFile)
+{
+    const QString name = QStringLiteral("StoreCheck-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    std::optional<QString> problem;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(storeFile);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open()) {
+            problem = db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("PRAGMA quick_check(1)")))
+                problem = q.lastError().text();
+            else if (q.next() && q.value(0).toString() != QLatin1String("ok"))
+                problem = q.value(0).toString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return problem;
+}
+
+QString DamagedStoreText(const QString &storeFile, const QString &problem)
+{
+    return QStringLiteral("데이터 파일이 손상되었습니다.\r\r%1\r\r"
+                          "판매를 계속 입력하기 전에 \"자료 불러오기\"로 백업을 불러오거나 "
+                          "\"자료 정리\"로 복구하세요.\r\r(%2)")
+        .arg(QDir::toNativeSeparators(storeFile), problem);
+}
+
+StoreCheckRunner::~StoreCheckRunner()
+{
+    if (m_thread)
+        m_thread->wait();
+}
+
+void StoreCheckRunner::start(const QString &storeFile)
+{
+    if (isRunning())
+        return;
+    if (m_thread)
+        m_thread->wait();
+    auto result = std::make_shared<std::optional<QString>>();
+    m_thread.reset(QThread::create([storeFile, result] { *result = QuickCheckStore(storeFile); }));
+    connect(m_thread.get(), &QThread::finished, this, [this, storeFile, result] {
+        if (*result)
+            Q_EMIT damaged(DamagedStoreText(storeFile, **result));
+        Q_EMIT finished();
+    });
+    m_thread->start(QThread::LowPriority);
+}
+
+} // namespace kivotra

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QThread>
+#include <memory>
+#include <optional>
+
+namespace kivotra {
+
+// The quick check of the store's pages (SQLite's quick_check: every b-tree
+// page readable and well-formed), on a connection of its own so it can run
+// beside the program's work. The first problem found, or nothing when sound.
+std::optional<QString> QuickCheckStore(const QString &storeFile);
+
+// Stores up to this size are checked during start-up; larger ones right after
+// the main window shows (StoreCheckRunner), so start-up stays quick.
+inline constexpr qint64 StartupCheckMaxBytes = 8 * 1024 * 1024;
+
+// What the operator is told about a damaged store: where it is, and that
+// restoring a backup or the repair brings it back.
+QString DamagedStoreText(const QString &storeFile, const QString &problem);
+
+// Runs QuickCheckStore on a thread of its own and reports on the thread that
+// started it. Destroying the runner waits for a check under way.
+class StoreCheckRunner : public QObject {
+    Q_OBJECT
+public:
+    explicit StoreCheckRunner(QObject *parent = nullptr) : QObject(parent) {}
+    ~StoreCheckRunner() override;
+
+    void start(const QString &storeFile);
+    bool isRunning() const { return m_thread && m_thread->isRunning(); }
+
+Q_SIGNALS:
+    void damaged(const QString &message);
+    void finished();
+
+private:
+    std::unique_ptr<QThread> m_thread;
+};
+
+} // namespace kivotra

@@ -1,0 +1,188 @@
+#include "Signing.h"
+#include "foundation/IniFile.h"
+#include "foundation/Settings.h"
+#include "foundation/SignedDownload.h"
+#include "foundation/TransferRate.h"
+#include "foundation/uDownload.h"
+#include "support/LocalHttpServer.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestFolders.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTest>
+
+using namespace kivotra;
+using namespace kivotra::test;
+
+namespace {
+
+const QString Done = QStringLiteral("받기가  완료 되었습니다.");
+const QString Unreachable = QStringLiteral("서버에 파일이 없거나, 서버에 연결할 수 없습니다.");
+const QByteArray Old = "old utility";
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QByteArray utility()
+{
+    QByteArray data(90 * 1024, 'u');
+    data.prepend("#!/bin/sh\n");
+    return data;
+}
+
+} // namespace
+
+class TstDownload : public QObject {
+    Q_OBJECT
+
+    signing::KeyPair maker = signing::MakeKeyPair();
+    signing::KeyPair other = signing::MakeKeyPair();
+
+private Q_SLOTS:
+    void rateTexts_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<qint64>("elapsedMs");
+        QTest::addColumn<bool>("upload");
+        QTest::addColumn<QString>("panel");
+        QTest::newRow("20 of 60 KB in the first second")
+            << qint64(20 * 1024) << qint64(60 * 1024) << qint64(1000) << false
+            << QStringLiteral("Download Speed 20.00 KB/s; 남은 시간 :  0: 0: 2");
+        QTest::newRow("no time yet") << qint64(0) << qint64(60 * 1024) << qint64(0) << false
+                                     << QStringLiteral("Download Speed 0.00 KB/s; ");
+        QTest::newRow("hours left, upload") << qint64(1024) << qint64(1024 * 7263) << qint64(1000) << true
+                                            << QStringLiteral("Uploade Speed 1.00 KB/s; 남은 시간 :  2: 1: 2");
+        QTest::newRow("unknown total") << qint64(3 * 1024) << qint64(0) << qint64(1500) << false
+                                       << QStringLiteral("Download Speed 2.00 KB/s; 남은 시간 :  0: 0: 0");
+    }
+    void rateTexts()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(qint64, total);
+        QFETCH(qint64, elapsedMs);
+        QFETCH(bool, upload);
+        QFETCH(QString, panel);
+        QCOMPARE(ComputeTransferRate(bytes, total, elapsedMs, upload).panel, panel);
+    }
+
+    // The utility download as a shop meets it: each failure shows its message
+    // and leaves the old file whole; only the maker's signature lets a file in.
+    void theWindowWritesOnlyAVerifiedFile_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<LocalHttpServer::Serving>("serving");
+        QTest::addColumn<QByteArray>("signingKey");
+        QTest::addColumn<QByteArray>("iniKey");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<QString>("message");
+        const auto whole = LocalHttpServer::Serving::Whole;
+        QTest::newRow("404") << "/nothing" << whole << maker.secretKey << maker.publicKey << false << Unreachable;
+        QTest::newRow("refused") << QString() << whole << maker.secretKey << maker.publicKey << false << Unreachable;
+        QTest::newRow("stalled") << "/upfile/mavkit.exe" << LocalHttpServer::Serving::Stalled << maker.secretKey
+                                 << maker.publicKey << false << Unreachable;
+        QTest::newRow("truncated") << "/upfile/mavkit.exe" << LocalHttpServer::Serving::Truncated << maker.secretKey
+                                   << maker.publicKey << false << Unreachable;
+        QTest::newRow("oversized") << "/upfile/big.exe" << whole << maker.secretKey << maker.publicKey << false
+                                   << Unreachable;
+        QTest::newRow("bad signature") << "/upfile/mavkit.exe" << whole << other.secretKey << maker.publicKey << false
+                                       << QString();
+        QTest::newRow("wrong key") << "/upfile/mavkit.exe" << whole << maker.secretKey << other.publicKey << false
+                                   << QString();
+        QTest::newRow("no key") << "/upfile/mavkit.exe" << whole << maker.secretKey << QByteArray() << false
+                                << QString();
+        QTest::newRow("correct signature") << "/upfile/mavkit.exe" << whole << maker.secretKey << maker.publicKey
+                                           << true << Done;
+    }
+    void theWindowWritesOnlyAVerifiedFile()
+    {
+        QFETCH(QString, path);
+        QFETCH(LocalHttpServer::Serving, serving);
+        QFETCH(QByteArray, signingKey);
+        QFETCH(QByteArray, iniKey);
+        QFETCH(bool, written);
+        QFETCH(QString, message);
+        TestFolders folders;
+        ScriptedPrompter prompter;
+        IniFile(SettingsFilePath()).writeString("UPDATE", "PUBLICKEY", QString::fromLatin1(iniKey));
+        const QString target = folders.file("mavkit.exe");
+        {
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(Old);
+        }
+        LocalHttpServer server;
+        const QByteArray data = utility();
+        server.publish("/upfile/mavkit.exe", data, serving);
+        server.publish("/upfile/mavkit.exe.sig", signing::SignDetached(data, signingKey));
+        server.publish("/upfile/big.exe", data + data);
+        server.publish("/upfile/big.exe.sig", signing::SignDetached(data + data, signingKey));
+        QUrl url = server.url(path);
+        if (path.isEmpty()) {
+            QTcpServer probe;
+            probe.listen(QHostAddress::LocalHost, 0);
+            url = QUrl(QStringLiteral("http://127.0.0.1:%1/upfile/mavkit.exe").arg(probe.serverPort()));
+        }
+
+        DownloadRequest request;
+        request.caption = QStringLiteral("유틸리티 다운로드");
+        request.url = url;
+        request.destination = target;
+        request.maxBytes = data.size() + 1024;
+        request.stallTimeoutMs = 400;
+        RequireMakerSignature(request);
+        TFrmDownload window(request);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.btnDown->click();
+
+        QCOMPARE(prompter.shown.size(), 1);
+        if (!message.isEmpty())
+            QCOMPARE(prompter.shown.first(), message);
+        else
+            QVERIFY(prompter.shown.first().contains(QStringLiteral("서명")));
+        QCOMPARE(window.saved(), written);
+        QCOMPARE(readFile(target), written ? data : Old);
+        QCOMPARE(readFile(target + ".sig"), written ? signing::SignDetached(data, signingKey) : QByteArray("<missing>"));
+        QCOMPARE(folders.file("mavkit.exe"), target);
+        QVERIFY(window.btnDown->isEnabled()); // it can be pressed again
+    }
+
+    void theLogShowsTheExchange()
+    {
+        TestFolders folders;
+        ScriptedPrompter prompter;
+        LocalHttpServer server;
+        server.publish("/file", "content");
+        DownloadRequest request;
+        request.url = server.url("/file");
+        request.destination = folders.file("file");
+        TFrmDownload window(request);
+        window.btnDown->click();
+        QStringList lines;
+        for (int i = 0; i < window.DebugListBox->count(); ++i)
+            lines << window.DebugListBox->item(i)->text();
+        QVERIFY(lines.contains("->> GET /file HTTP/1.1"));
+        QVERIFY(lines.contains("<<- HTTP/1.1 200 OK"));
+        const QListWidgetItem *get = window.DebugListBox->findItems("->> GET", Qt::MatchStartsWith).first();
+        const QListWidgetItem *ok = window.DebugListBox->findItems("<<- HTTP/1.1 200", Qt::MatchStartsWith).first();
+        QCOMPARE(get->foreground().color(), QColor(Qt::red));
+        QCOMPARE(ok->foreground().color(), QColor(Qt::blue));
+        QCOMPARE(window.DebugListBox->currentRow(), window.DebugListBox->count() - 1);
+        QCOMPARE(window.findChild<QLabel *>("StatusPanel1")->text(), QStringLiteral("Disconnected."));
+        QCOMPARE(prompter.shown, QStringList{Done});
+        QCOMPARE(readFile(request.destination), QByteArray("content"));
+    }
+};
+
+QTEST_MAIN(TstDownload)
+#include "tst_download.moc"

@@ -1,0 +1,134 @@
+#include "foundation/HttpTransfer.h"
+#include "support/LocalHttpServer.h"
+#include "support/TestFolders.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+using namespace kivotra;
+using namespace kivotra::test;
+
+namespace {
+
+QByteArray pattern(qsizetype size)
+{
+    QByteArray data(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        data[i] = static_cast<char>(i * 7 + i / 251);
+    return data;
+}
+
+// An address on loopback where nothing listens.
+QUrl refusingUrl()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QUrl(QStringLiteral("http://127.0.0.1:%1/file").arg(port));
+}
+
+} // namespace
+
+class TstHttpTransfer : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void failuresKeepNoBody_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<HttpTransfer::Failure>("failure");
+        QTest::newRow("404") << "/missing" << HttpTransfer::Failure::HttpStatus;
+        QTest::newRow("truncated") << "/truncated" << HttpTransfer::Failure::Truncated;
+        QTest::newRow("stalled") << "/stalled" << HttpTransfer::Failure::Stalled;
+        QTest::newRow("oversized") << "/big" << HttpTransfer::Failure::TooLarge;
+        QTest::newRow("refused") << QString() << HttpTransfer::Failure::Unreachable;
+        QTest::newRow("not an address") << "ftp" << HttpTransfer::Failure::BadAddress;
+    }
+    void failuresKeepNoBody()
+    {
+        QFETCH(QString, path);
+        QFETCH(HttpTransfer::Failure, failure);
+        LocalHttpServer server;
+        server.publish("/truncated", pattern(200000), LocalHttpServer::Serving::Truncated);
+        server.publish("/stalled", pattern(200000), LocalHttpServer::Serving::Stalled);
+        server.publish("/big", pattern(300000));
+        HttpTransfer transfer;
+        transfer.setMaxBytes(250000);
+        transfer.setStallTimeout(300);
+        const QUrl url = path.isEmpty()        ? refusingUrl()
+                         : path == "ftp" ? QUrl("ftp://127.0.0.1/file")
+                                               : server.url(path);
+        QVERIFY(!transfer.run(url));
+        QCOMPARE(transfer.failure(), failure);
+        QVERIFY(transfer.body().isEmpty());
+        TestFolders folders;
+        const QString target = folders.file("target");
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        QVERIFY(!transfer.saveTo(target));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old"));
+    }
+
+    void aStatusFailureNamesItsStatusLine()
+    {
+        LocalHttpServer server;
+        HttpTransfer transfer;
+        QVERIFY(!transfer.run(server.url("/missing")));
+        QCOMPARE(transfer.httpStatus(), 404);
+        QVERIFY(transfer.errorText().startsWith("HTTP/1.1 404"));
+    }
+
+    // The cap holds while the body streams, also when no length is announced
+    // beforehand: an over-long body never arrives in full.
+    void theCapIsCheckedWhileStreaming()
+    {
+        LocalHttpServer server;
+        server.publish("/big", pattern(4 * 1024 * 1024));
+        HttpTransfer transfer;
+        transfer.setMaxBytes(4 * 1024 * 1024 - 1);
+        QVERIFY(!transfer.run(server.url("/big")));
+        QCOMPARE(transfer.failure(), HttpTransfer::Failure::TooLarge);
+        QVERIFY(transfer.size() < 4 * 1024 * 1024);
+    }
+
+    void aWholeBodyArrivesWithItsProgress_data()
+    {
+        QTest::addColumn<bool>("onDisk");
+        QTest::newRow("memory") << false;
+        QTest::newRow("temporary file") << true;
+    }
+    void aWholeBodyArrivesWithItsProgress()
+    {
+        QFETCH(bool, onDisk);
+        LocalHttpServer server;
+        const QByteArray data = pattern(700000);
+        server.publish("/file", data);
+        server.redirect("/moved", server.url("/file"));
+        HttpTransfer transfer;
+        transfer.setKeepOnDisk(onDisk);
+        QSignalSpy begin(&transfer, &HttpTransfer::workBegin);
+        QSignalSpy work(&transfer, &HttpTransfer::work);
+        QSignalSpy sent(&transfer, &HttpTransfer::sent);
+        QVERIFY2(transfer.run(server.url("/moved")), qPrintable(transfer.errorText()));
+        QCOMPARE(transfer.body(), data);
+        QCOMPARE(begin.size(), 1);
+        QCOMPARE(begin.first().first().toLongLong(), qint64(data.size()));
+        QCOMPARE(work.last().first().toLongLong(), qint64(data.size()));
+        QVERIFY(sent.first().first().toString().startsWith("GET /moved HTTP/1.1"));
+
+        TestFolders folders;
+        QVERIFY(transfer.saveTo(folders.file("saved")));
+        QFile saved(folders.file("saved"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), data);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstHttpTransfer)
+#include "tst_httptransfer.moc"
