@@ -7,6 +7,7 @@
 #include "foundation/Settings.h"
 #include "support/LocalHttpServer.h"
 #include "support/ParadoxTable.h"
+#include "support/StoreQuery.h"
 #include "support/TestStore.h"
 
 #include <QCryptographicHash>
@@ -34,14 +35,7 @@ class TstZipcodeDownload : public QObject {
 
     std::unique_ptr<TestStore> store;
 
-    QStringList storedDongs()
-    {
-        QStringList dongs;
-        QSqlQuery q = Exec(Store(), "SELECT Dong FROM Zipcode ORDER BY Num");
-        while (q.next())
-            dongs << q.value(0).toString();
-        return dongs;
-    }
+    QStringList storedDongs() { return texts("SELECT Dong FROM Zipcode ORDER BY Num"); }
 
 private Q_SLOTS:
     void init()
