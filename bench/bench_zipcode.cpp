@@ -1,6 +1,6 @@
 // The postal-code directory at the size of the national one (300k rows): the
 // register window's town search (goal: median under 10 ms) and putting a
-// downloaded directory in place, read whole from its Paradox or SQLite file
+// downloaded directory in place, read whole from its file
 // and written in one transaction (goal: under 5 s).
 #include "ShopGenerator.h"
 #include "customers/PostalCodes.h"
@@ -9,7 +9,6 @@
 #include "foundation/ProcessState.h"
 #include "foundation/Records.h"
 #include "foundation/StoreModel.h"
-#include "support/ParadoxTable.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -49,17 +48,6 @@ double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
-}
-
-QByteArray paradoxFile(const QList<PostalRow> &rows)
-{
-    QList<QStringList> texts;
-    texts.reserve(rows.size());
-    for (const PostalRow &r : rows)
-        texts.append({r[7], r[0], r[1], r[2], r[3], r[4], r[5], r[6]});
-    return test::ParadoxTable({{"Zipcode", 7}, {"Sido", 4}, {"Gugun", 15}, {"Dong", 25}, {"Ri", 30},
-                               {"Bunji", 20}, {"iland", 30}, {"abulk", 30}},
-                              texts);
 }
 
 QByteArray sqliteFile(const QList<PostalRow> &rows)
@@ -118,15 +106,16 @@ static void BM_PostalSearch(benchmark::State &run)
 BENCHMARK(BM_PostalSearch)->Unit(benchmark::kMillisecond)->Iterations(25);
 
 // "다운로드" once the bytes are in: read whole, checked, put in place.
-static void BM_PostalImport(benchmark::State &run, bool paradox)
+static void BM_PostalImport(benchmark::State &run)
 {
     bench::EmptyShop shop;
-    const QByteArray file = paradox ? paradoxFile(directory(DirectoryRows)) : sqliteFile(directory(DirectoryRows));
+    const QByteArray file = sqliteFile(directory(DirectoryRows));
     for (auto _ : run) {
         const QList<PostalRow> rows = ReadPostalDirectory(file);
         ReplacePostalDirectory(Store(), rows);
     }
     run.counters["rows"] = DirectoryRows;
 }
-BENCHMARK_CAPTURE(BM_PostalImport, paradox, true)->Unit(benchmark::kSecond)->Iterations(2);
-BENCHMARK_CAPTURE(BM_PostalImport, sqlite, false)->Unit(benchmark::kSecond)->Iterations(2);
+// The directory comes as an SQLite file here: pxlib writes a Paradox table at
+// about a millisecond a record, too slow to make one of this size per run.
+BENCHMARK(BM_PostalImport)->Unit(benchmark::kSecond)->Iterations(1);

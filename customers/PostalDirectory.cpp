@@ -106,21 +106,43 @@ QList<PostalRow> readParadox(const QByteArray &data)
         if (head->px_fields[c].px_ftype != pxfAlpha)
             throw PostalDirectoryError(missingFields({QString::fromLatin1(head->px_fields[c].px_fname)}));
 
+    if (head->px_encryption != 0 || head->px_recordsize <= 0 || blockSize <= 6)
+        throw PostalDirectoryError(Damaged);
+
+    // pxlib finds a record by walking the blocks from the first each time;
+    // the records are read here in one walk along the block chain instead.
+    // A block: next and previous block numbers, the offset of its last
+    // record (negative when empty), then the records.
+    const auto u16 = [&](qint64 at) {
+        return int(quint8(data[at])) | int(quint8(data[at + 1])) << 8;
+    };
+    const int recordSize = head->px_recordsize;
     QList<PostalRow> rows;
     rows.reserve(head->px_numrecords);
-    QByteArray record(head->px_recordsize, '\0');
-    for (int r = 0; r < head->px_numrecords; ++r) {
-        if (!PX_get_record(doc.get(), r, record.data()) || !errors.first.isEmpty())
+    unsigned block = head->px_firstblock;
+    for (unsigned walked = 0; block != 0 && head->px_numrecords > 0; ++walked) {
+        const qint64 at = head->px_headersize + qint64(block - 1) * blockSize;
+        if (walked >= head->px_fileblocks || block > head->px_fileblocks || at + blockSize > data.size())
             throw PostalDirectoryError(Damaged);
-        PostalRow row;
-        for (int f = 0; f < columns.size(); ++f) {
-            const pxfield_t &field = head->px_fields[columns[f]];
-            const char *at = record.constData() + offsets[columns[f]];
-            // Alpha fields are NUL-padded bytes of the table's code page (949).
-            row[f] = fromCp949(QByteArray(at, int(qstrnlen(at, uint(field.px_flen)))));
+        const int lastOffset = qint16(u16(at + 4));
+        const int count = lastOffset < 0 ? 0 : lastOffset / recordSize + 1;
+        if (6 + qint64(count) * recordSize > blockSize)
+            throw PostalDirectoryError(Damaged);
+        for (int r = 0; r < count; ++r) {
+            const char *record = data.constData() + at + 6 + qint64(r) * recordSize;
+            PostalRow row;
+            for (int f = 0; f < columns.size(); ++f) {
+                const pxfield_t &field = head->px_fields[columns[f]];
+                const char *text = record + offsets[columns[f]];
+                // Alpha fields are NUL-padded bytes of the table's code page (949).
+                row[f] = fromCp949(QByteArray(text, int(qstrnlen(text, uint(field.px_flen)))));
+            }
+            rows.append(std::move(row));
         }
-        rows.append(std::move(row));
+        block = unsigned(u16(at));
     }
+    if (rows.size() != head->px_numrecords || !errors.first.isEmpty())
+        throw PostalDirectoryError(Damaged);
     return rows;
 }
 
@@ -208,7 +230,8 @@ bool MatchesSha256(const QByteArray &data, const QString &sha256)
     return actual == sha256.trimmed().toLower().toLatin1();
 }
 
-void ReplacePostalDirectory(QSqlDatabase db, const QList<PostalRow> &rows, const std::function<void(int)> &progress)
+void ReplacePostalDirectory(QSqlDatabase db, const QList<PostalRow> &rows,
+                            const std::function<void(int, int)> &progress)
 {
     const QStringList &fields = PostalCodeFields();
     QList<int> sizes;
@@ -231,15 +254,15 @@ void ReplacePostalDirectory(QSqlDatabase db, const QList<PostalRow> &rows, const
         if (!insert.exec())
             throw StoreError(insert.lastError());
         if (progress && (r + 1) % 5000 == 0)
-            progress(r + 1);
+            progress(r + 1, int(rows.size()));
     }
     tx.commit();
     if (progress)
-        progress(int(rows.size()));
+        progress(int(rows.size()), int(rows.size()));
 }
 
 int InstallPostalDirectory(QSqlDatabase db, const QByteArray &data, const QString &sha256,
-                           const std::function<void(int)> &progress)
+                           const std::function<void(int, int)> &progress)
 {
     if (!MatchesSha256(data, sha256))
         throw PostalDirectoryError(QStringLiteral("받은 우편번호 자료를 확인할 수 없습니다.\r\r"

@@ -15,6 +15,7 @@
 #include "customers/uBirthDayCalcu.h"
 #include "customers/uMessage.h"
 #include "customers/uZipcode.h"
+#include "customers/uZipcodeDownload.h"
 #include "foundation/Clock.h"
 #include "foundation/CreateDB.h"
 #include "foundation/NumberFormat.h"
@@ -203,10 +204,6 @@ void TFrmMain::SetUpGrids()
 
 void TFrmMain::SetUpDetailPanel()
 {
-    // Photos are taken, shown and deleted by the photo feature, which this
-    // program does not have yet.
-    for (QPushButton *photo : {ui->btnPhotoIn, ui->btnCapture, ui->btnPhotoDel})
-        photo->setEnabled(false);
     for (QLabel *label : {ui->Label1, ui->Label3, ui->Label5})
         label->installEventFilter(this);
     for (QLineEdit *amount : {ui->edtOutpay, ui->edtMiPay})
@@ -238,6 +235,7 @@ void TFrmMain::ConnectCommands()
     connect(ui->MenuInit, &QAction::triggered, this, [this] { showWindowOver<TFrmSetup>(this); });
     connect(ui->MenuGoods, &QAction::triggered, this, [this] { showWindowOver<TFrmSangpum>(this); });
     connect(ui->MenuZipcode, &QAction::triggered, this, [this] { showWindowOver<TFrmZipcode>(this); });
+    connect(ui->MenuZipcodeDown, &QAction::triggered, this, [this] { showWindowOver<TFrmZipcodeDownload>(this); });
     connect(ui->MenuUserList, &QAction::triggered, this, [this] { showWindowOver<TFrmUserList>(this); });
     connect(ui->MenuUser, &QAction::triggered, this, [this] { showWindowOver<TFrmUser>(this); });
     connect(ui->MenuLogOff, &QAction::triggered, this, &TFrmMain::MenuLogOffClick);

@@ -7,11 +7,10 @@
 #include "foundation/Prompter.h"
 #include "foundation/StoreError.h"
 #include "foundation/StoreModel.h"
-#include "foundation/WidgetEntryKeys.h"
+#include "foundation/WidgetListGrid.h"
 #include "foundation/WidgetModal.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QStyle>
 
 namespace kivotra {
@@ -36,30 +35,26 @@ TFrmZipcode::TFrmZipcode(QWidget *parent)
         button->setIcon(style()->standardIcon(icon));
     ui->Image1->setPixmap(style()->standardIcon(QStyle::SP_DirHomeIcon).pixmap(32, 32));
 
-    ui->DBGridEh->setModel(m_table);
+    // The directory shows in the order it was entered until a search orders it by town.
+    m_table->selectTable({}, {}, {QStringLiteral("Num")});
+    QStringList columns;
+    for (const auto &[field, width] : Columns)
+        columns << QString::fromLatin1(field);
     ui->DBGridEh->verticalHeader()->hide();
-    new GridKeys(ui->DBGridEh,
-                 {[this] { btnInputClick(); }, [this] { btnEditClick(); }, [this] { btnDeleteClick(); }, [this] { close(); }});
-    ui->DBGridEh->installEventFilter(this);
+    m_list = new ListGrid(*ui->DBGridEh, *m_table,
+                          {[this] { btnInputClick(); }, [this] { btnEditClick(); }, [this] { btnDeleteClick(); },
+                           [this] { btnFindClick(); }, [this] { close(); }},
+                          {columns, {}, {}});
+    const int charWidth = fontMetrics().averageCharWidth();
+    for (const auto &[field, width] : Columns)
+        ui->DBGridEh->setColumnWidth(m_table->column(QString::fromLatin1(field)), width * charWidth + 12);
     connect(ui->btnInput, &QToolButton::clicked, this, &TFrmZipcode::btnInputClick);
     connect(ui->btnEdit, &QToolButton::clicked, this, &TFrmZipcode::btnEditClick);
     connect(ui->btnDelete, &QToolButton::clicked, this, &TFrmZipcode::btnDeleteClick);
     connect(ui->btnFind, &QToolButton::clicked, this, &TFrmZipcode::btnFindClick);
     connect(ui->btnQuit, &QToolButton::clicked, this, &QDialog::close);
     connect(ui->DBGridEh, &QTableView::doubleClicked, this, &TFrmZipcode::btnEditClick);
-
-    // The directory shows in the order it was entered until a search orders it by town.
-    m_table->selectTable({}, {}, {QStringLiteral("Num")});
-    QHeaderView *header = ui->DBGridEh->horizontalHeader();
-    const int charWidth = fontMetrics().averageCharWidth();
-    for (int c = 0; c < m_table->columnCount(); ++c)
-        ui->DBGridEh->setColumnHidden(c, m_table->isHidden(c));
-    for (int i = 0; i < int(std::size(Columns)); ++i) {
-        const int c = m_table->column(QString::fromLatin1(Columns[i].first));
-        header->moveSection(header->visualIndex(c), i);
-        ui->DBGridEh->setColumnWidth(c, Columns[i].second * charWidth + 12);
-    }
-    ShowRow(0);
+    m_list->selectRow(0);
     ui->DBGridEh->setFocus();
 }
 
@@ -70,26 +65,7 @@ TFrmZipcode::~TFrmZipcode()
 
 qint64 TFrmZipcode::currentNum() const
 {
-    const int row = ui->DBGridEh->currentIndex().row();
-    if (row < 0 || row >= m_table->rowCount())
-        return 0;
-    return m_table->value(row, QStringLiteral("Num")).toLongLong();
-}
-
-void TFrmZipcode::Refresh(qint64 keepNum)
-{
-    m_table->refresh();
-    ShowRow(keepNum);
-}
-
-void TFrmZipcode::ShowRow(qint64 keepNum)
-{
-    const int keep = keepNum ? m_table->rowOfNum(keepNum) : -1;
-    const int row = keep >= 0 ? keep : (m_table->rowCount() > 0 ? 0 : -1);
-    if (row >= 0) {
-        ui->DBGridEh->selectRow(row);
-        ui->DBGridEh->scrollTo(m_table->index(row, 0));
-    }
+    return m_list->currentNum();
 }
 
 void TFrmZipcode::EditPostalCode(qint64 num)
@@ -103,18 +79,7 @@ void TFrmZipcode::EditPostalCode(qint64 num)
     } catch (const StoreError &e) {
         prompt().message(e.message(), Prompter::Kind::Error);
     }
-    Refresh(num);
-}
-
-bool TFrmZipcode::eventFilter(QObject *watched, QEvent *event)
-{
-    // Space in the grid searches, as in the other list windows.
-    if (watched == ui->DBGridEh && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
-        btnFindClick();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
+    m_list->refresh(num);
 }
 
 void TFrmZipcode::btnInputClick()
@@ -130,20 +95,17 @@ void TFrmZipcode::btnEditClick()
 
 void TFrmZipcode::btnDeleteClick()
 {
-    const qint64 num = currentNum();
-    if (!num)
-        return;
-    if (!prompt().confirm(QStringLiteral("선택된 우편번호가 삭제됩니다.\r\r우편번호를 삭제할까요?")))
-        return;
-    const int row = ui->DBGridEh->currentIndex().row();
-    try {
-        DeletePostalCode(Store(), num);
-    } catch (const StoreError &e) {
-        prompt().message(e.message(), Prompter::Kind::Error);
-    }
-    Refresh(0);
-    if (m_table->rowCount() > 0)
-        ui->DBGridEh->selectRow(qMin(row, m_table->rowCount() - 1));
+    m_list->removeCurrent([](qint64 num) {
+        if (!prompt().confirm(QStringLiteral("선택된 우편번호가 삭제됩니다.\r\r우편번호를 삭제할까요?")))
+            return false;
+        try {
+            DeletePostalCode(Store(), num);
+        } catch (const StoreError &e) {
+            prompt().message(e.message(), Prompter::Kind::Error);
+            return false;
+        }
+        return true;
+    });
 }
 
 void TFrmZipcode::btnFindClick()
@@ -159,7 +121,8 @@ void TFrmZipcode::btnFindClick()
             m_table->selectTable({}, {}, PostalCodeOrder());
             m_byTown = true;
         }
-        ShowRow(num.value_or(0));
+        if (num)
+            m_list->select(*num);
     } catch (const StoreError &e) {
         prompt().message(e.message(), Prompter::Kind::Error);
     }

@@ -8,6 +8,7 @@ class TFrmZipcode;
 
 namespace kivotra {
 
+class ListGrid;
 class StoreModel;
 
 // The postal-code register: adds, edits, deletes and finds the rows of the
@@ -21,9 +22,6 @@ public:
     // The Num of the selected row; 0 when there is none.
     qint64 currentNum() const;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void btnInputClick();
     void btnEditClick();
@@ -31,12 +29,10 @@ private:
     void btnFindClick();
     // Runs the entry form on the row (a new one for 0) and stores it on OK.
     void EditPostalCode(qint64 num);
-    // Reads the rows again and selects the row (the first when it is gone).
-    void Refresh(qint64 keepNum);
-    void ShowRow(qint64 keepNum);
 
     Ui::TFrmZipcode *ui;
     StoreModel *m_table;
+    ListGrid *m_list;
     bool m_byTown = false; // ordered by town since the first search
 };
 

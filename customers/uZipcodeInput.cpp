@@ -14,7 +14,8 @@ TFrmZipcodeInput::TFrmZipcodeInput(const QVariantMap &values, QWidget *parent)
                ui->DBEdit5, ui->DBEdit6, ui->DBEdit7, ui->DBEdit8};
     for (int i = 0; i < m_boxes.size(); ++i)
         m_boxes[i]->setText(values.value(PostalCodeFields()[i]).toString());
-    new EntryKeys(this, EntryKeys::EnterAndArrows, {m_boxes.begin(), m_boxes.end()});
+    new EntryKeys(this, EntryKeys::EnterAndArrows, {m_boxes.begin(), m_boxes.end()},
+                  {[this] { accept(); }, [this] { reject(); }});
     connect(ui->btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     ui->DBEdit1->setFocus();

@@ -77,6 +77,11 @@ QString ReadDownloadServer()
     return settings().readString(QStringLiteral("DOWNLOAD"), QStringLiteral("HOST")).trimmed();
 }
 
+QString ReadZipcodeSha256()
+{
+    return settings().readString(QStringLiteral("ZIPCODE"), QStringLiteral("SHA256")).trimmed().toLower();
+}
+
 QString ReadScrambleKey()
 {
     return settings().readString(QStringLiteral("Login"), QStringLiteral("ScrambleKey"),

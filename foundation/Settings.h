@@ -44,6 +44,10 @@ QString ReadMakerPublicKey();
 // Empty, the default, means nothing can be downloaded.
 QString ReadDownloadServer();
 
+// ZIPCODE/SHA256: the SHA-256 (hex) a downloaded postal-code directory must
+// have; empty, the default, checks none.
+QString ReadZipcodeSha256();
+
 // Login/ScrambleKey: the key of the password scrambler of earlier
 // installations, whose stored passwords are still accepted once.
 // Login/InitialPassword: the first master user's password on a new store.

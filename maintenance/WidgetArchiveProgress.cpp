@@ -118,7 +118,7 @@ QString RunMaintenance(const QString &title, QProgressBar &gauge,
 {
     QString failure;
     // Not cancellable: a backup, restore or repair is seen through once begun.
-    const LongOperation operation{title, false, [&](const ProgressReport &report) {
+    const LongOperation operation{false, [&](const ProgressReport &report) {
                                       try {
                                           work(report);
                                       } catch (const std::exception &e) {

@@ -92,8 +92,7 @@ BulkSmsOutcome RunBulkSms(SmsLibrary &library, SmsRecipientModel &recipients, co
 {
     // A long operation: a swipe or a call meanwhile opens no window.
     BulkSmsOutcome outcome;
-    RunOperation({QStringLiteral("문자 발송"), false,
-                  [&](const ProgressReport &) { outcome = sendAll(library, recipients, list, sender, events); }},
+    RunOperation({false, [&](const ProgressReport &) { outcome = sendAll(library, recipients, list, sender, events); }},
                  {});
     return outcome;
 }

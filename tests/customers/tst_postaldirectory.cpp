@@ -60,14 +60,7 @@ class TstPostalDirectory : public QObject {
 
     std::unique_ptr<TestStore> store;
 
-    QStringList storedDongs()
-    {
-        QStringList dongs;
-        QSqlQuery q = Exec(Store(), "SELECT Dong FROM Zipcode ORDER BY Num");
-        while (q.next())
-            dongs << q.value(0).toString();
-        return dongs;
-    }
+    QStringList storedDongs() { return texts("SELECT Dong FROM Zipcode ORDER BY Num"); }
 
 private Q_SLOTS:
     void init() { store = std::make_unique<TestStore>(); }

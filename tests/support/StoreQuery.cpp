@@ -13,4 +13,13 @@ QVariant scalar(const QString &sql, const QVariantList &values)
     return q.next() ? q.value(0) : QVariant();
 }
 
+QStringList texts(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q = Exec(Store(), sql, values);
+    QStringList all;
+    while (q.next())
+        all << q.value(0).toString();
+    return all;
+}
+
 } // namespace kivotra::test
