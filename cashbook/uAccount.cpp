@@ -13,7 +13,7 @@
 #include "foundation/Prompter.h"
 #include "foundation/StoreError.h"
 #include "foundation/StoreModel.h"
-#include "foundation/WidgetEntryKeys.h"
+#include "foundation/WidgetListGrid.h"
 #include "foundation/WidgetModal.h"
 #include "foundation/uDm.h"
 #include "report/WidgetExport.h"
@@ -114,8 +114,10 @@ TFrmAccount::TFrmAccount(QWidget *parent)
     layout->addWidget(DBGrid1, 1);
     layout->addWidget(totals);
 
-    new GridKeys(DBGrid1, {[this] { btnInsertClick(); }, [this] { btnEditClick(); }, [this] { btnDeleteClick(); },
-                           [this] { accept(); }});
+    new ListGrid(*DBGrid1, *m_list,
+                 {[this] { btnInsertClick(); }, [this] { btnEditClick(); }, [this] { btnDeleteClick(); }, {},
+                  [this] { accept(); }},
+                 {});
     connect(edtTo->lineEdit(), &QLineEdit::returnPressed, this, &TFrmAccount::LoadList);
     connect(search, &QToolButton::clicked, this, &TFrmAccount::LoadList);
     connect(accounts, &QToolButton::clicked, this, &TFrmAccount::btnGaejungClick);

@@ -6,7 +6,7 @@
 #include "foundation/Prompter.h"
 #include "foundation/StoreError.h"
 #include "foundation/StoreModel.h"
-#include "foundation/WidgetEntryKeys.h"
+#include "foundation/WidgetListGrid.h"
 #include "foundation/WidgetModal.h"
 
 #include <QHBoxLayout>
@@ -56,8 +56,10 @@ TFrmGaejung::TFrmGaejung(QWidget *parent)
     layout->addLayout(bar);
     layout->addWidget(DBGrid1, 1);
 
-    new GridKeys(DBGrid1, {[this] { btnInsertClick(); }, [this] { btnEditClick(); }, [this] { btnDeleteClick(); },
-                           [this] { accept(); }});
+    new ListGrid(*DBGrid1, *m_accounts,
+                 {[this] { btnInsertClick(); }, [this] { btnEditClick(); }, [this] { btnDeleteClick(); }, {},
+                  [this] { accept(); }},
+                 {});
     connect(insert, &QToolButton::clicked, this, &TFrmGaejung::btnInsertClick);
     connect(edit, &QToolButton::clicked, this, &TFrmGaejung::btnEditClick);
     connect(remove, &QToolButton::clicked, this, &TFrmGaejung::btnDeleteClick);

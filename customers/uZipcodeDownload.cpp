@@ -48,7 +48,6 @@ std::optional<QString> TFrmZipcodeDownload::Install(const QByteArray &body)
 {
     std::optional<QString> refusal;
     LongOperation operation;
-    operation.title = QStringLiteral("우편번호 다운로드");
     operation.work = [&](const ProgressReport &report) {
         try {
             const QString sha256 = ReadZipcodeSha256();
