@@ -10,7 +10,7 @@
 #include "foundation/CreateDB.h"
 #include "foundation/NetworkAddress.h"
 #include "foundation/Records.h"
-#include "foundation/Settings.h"
+#include "foundation/IniFile.h"
 #include "foundation/WidgetModal.h"
 
 #include "support/FakeClockSetter.h"
@@ -40,9 +40,9 @@ QVariantList rowsOf(const QString &code)
                        {code});
     QVariantList rows;
     while (q.next())
-        rows.append(QVariantList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+        rows.append(QVariant(QVariantList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                                  q.value(3).isNull() ? QVariant() : QVariant(q.value(3).toDouble()),
-                                 q.value(4).isNull() ? QVariant() : QVariant(q.value(4).toDouble())});
+                                 q.value(4).isNull() ? QVariant() : QVariant(q.value(4).toDouble())}));
     return rows;
 }
 
@@ -62,6 +62,8 @@ class TstCheck : public QObject {
 
     // Every modal window of the attendance window: greetings are read and
     // closed; the time window gets the scripted entries until it closes.
+    IniFile settings() const { return IniFile(store->folders.file("Kivotra.ini")); }
+
     void installHook()
     {
         installModalHook([this](QDialog &d) {
@@ -133,7 +135,7 @@ private Q_SLOTS:
         // She forgot to check out: the next morning's check-in offers to
         // record it by hand; a bad time and a time before her check-in are
         // refused and the window stays open.
-        store->prompter.answers = {true};
+        store->prompter.answers.enqueue(true);
         entries = {{"2026-03-02", "24:00"}, {"2026-03-02", "12:75"}, {"2026-03-02", "08:00"}, {"2026-03-02", "17:05"}};
         press(w, w.btnCheckIn, 1, "2026-03-03 09:00:00");
         QVERIFY(entries.isEmpty());
@@ -156,7 +158,7 @@ private Q_SLOTS:
     {
         TFrmCheck w;
         w.show();
-        store->prompter.answers = {true};
+        store->prompter.answers.enqueue(true);
         entries = {{"2026-02-30", "09:00"}, {"2026-03-02", "09:10"}};
         press(w, w.btnCheckOut, 0, "2026-03-02 18:20:00");
         QCOMPARE(store->prompter.shown,
@@ -208,7 +210,7 @@ private Q_SLOTS:
         QCOMPARE(scalar("SELECT dName FROM Damdang1 WHERE Code = '0003'").toString(), QString("박민수"));
         QCOMPARE(aKeyOf("0003"), -1);
 
-        store->prompter.answers = {true};
+        store->prompter.answers.enqueue(true);
         w.DBGrid1->selectRow(0);
         w.findChild<QToolButton *>("btnDelete")->click();
         QCOMPARE(store->prompter.shown.last(), QString("선택된 사원을 삭제하시겠습니까?"));
