@@ -17,7 +17,8 @@ inline const QString InTimeUnknownMessage =
 inline const QString AlreadyCheckedInMessage = QStringLiteral("이미 출근 처리된 사원입니다.");
 inline const QString NotCheckedInMessage = QStringLiteral("출근 처리되지 않은 사원입니다.");
 inline const QString StaffGoneMessage = QStringLiteral("사원 정보를 찾을 수 없습니다.");
-inline const QString OutBeforeInMessage = QStringLiteral("퇴근시간이 출근시간보다 빠릅니다.\r\r시간을 다시 입력하세요.");
+inline const QString OutBeforeInMessage =
+    QStringLiteral("퇴근시간이 출근시간보다 빠릅니다.\r\r시간을 다시 입력하세요.");
 inline const QString BadDateMessage = QStringLiteral("날짜를 정확히 입력하세요.");
 inline const QString BadTimeMessage = QStringLiteral("시간을 정확히 입력하세요. (00:00 ~ 23:59)");
 

@@ -29,7 +29,7 @@ AttendancePeriod MonthBack(const QDate &reference);
 // The report laid out, or nothing when it has no rows. name is the staff
 // member's exact name (Personal only). Throws StoreError when the rows cannot
 // be read, report::ReportError when they cannot be laid out.
-std::optional<report::Document> AttendanceReport(QSqlDatabase db, AttendanceReportKind kind, const QDate &reference,
-                                                 const QString &name = {});
+std::optional<report::Document> AttendanceReport(QSqlDatabase db, AttendanceReportKind kind,
+                                                 const QDate &reference, const QString &name = {});
 
 } // namespace kivotra

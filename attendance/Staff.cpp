@@ -17,8 +17,8 @@ QString NextStaffCode(QSqlDatabase db)
 
 bool LoadStaff(QSqlDatabase db, qint64 num, StaffMember &member)
 {
-    QSqlQuery q = Exec(db, QStringLiteral("SELECT Code, dName, Tel, Hp, Addr1, Addr2, aKey FROM Damdang1 WHERE Num = ?"),
-                       {num});
+    QSqlQuery q = Exec(
+        db, QStringLiteral("SELECT Code, dName, Tel, Hp, Addr1, Addr2, aKey FROM Damdang1 WHERE Num = ?"), {num});
     if (!q.next())
         return false;
     member = {num,
@@ -34,8 +34,10 @@ bool LoadStaff(QSqlDatabase db, qint64 num, StaffMember &member)
 
 void SaveStaff(QSqlDatabase db, StaffMember &member)
 {
-    QVariantMap values = {{QStringLiteral("dName"), member.dName}, {QStringLiteral("Tel"), member.Tel},
-                          {QStringLiteral("Hp"), member.Hp},       {QStringLiteral("Addr1"), member.Addr1},
+    QVariantMap values = {{QStringLiteral("dName"), member.dName},
+                          {QStringLiteral("Tel"), member.Tel},
+                          {QStringLiteral("Hp"), member.Hp},
+                          {QStringLiteral("Addr1"), member.Addr1},
                           {QStringLiteral("Addr2"), member.Addr2}};
     Transaction transaction(db);
     if (member.Num == 0) {

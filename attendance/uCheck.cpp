@@ -230,7 +230,8 @@ void TFrmCheck::btnCheckOutClick()
 void TFrmCheck::FlatSpeedButton1Click()
 {
     const int row = m_staff->currentRow();
-    TFrmCheckPrnSelect select(row >= 0 ? DbDamdang->value(row, QStringLiteral("dName")).toString() : QString(), this);
+    TFrmCheckPrnSelect select(row >= 0 ? DbDamdang->value(row, QStringLiteral("dName")).toString() : QString(),
+                              this);
     showModal(select);
 }
 

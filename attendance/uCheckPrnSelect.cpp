@@ -65,9 +65,9 @@ void TFrmCheckPrnSelect::SpeedButton1Click()
 {
     if (!rbDaily->isChecked() && !rbPersonal->isChecked() && !rbMonthly->isChecked())
         return;
-    const AttendanceReportKind kind = rbDaily->isChecked()      ? AttendanceReportKind::Daily
-                                      : rbPersonal->isChecked() ? AttendanceReportKind::Personal
-                                                                : AttendanceReportKind::Monthly;
+    const AttendanceReportKind kind = rbDaily->isChecked() ? AttendanceReportKind::Daily
+        : rbPersonal->isChecked()                          ? AttendanceReportKind::Personal
+                                                           : AttendanceReportKind::Monthly;
     if (!IsDateText(edtGdate->text())) {
         prompt().message(QStringLiteral("출력 기준일을 정확히 입력하세요."), Prompter::Kind::Warning);
         return;
@@ -75,8 +75,8 @@ void TFrmCheckPrnSelect::SpeedButton1Click()
     const QDate reference = QDate::fromString(edtGdate->text(), QString::fromLatin1(IsoDateFormat));
     QString name;
     if (kind == AttendanceReportKind::Personal) {
-        const std::optional<QString> typed =
-            prompt().input(QStringLiteral("사원 선택"), QStringLiteral("사원의 성명을 정확히 입력하세요"), m_staffName);
+        const std::optional<QString> typed = prompt().input(
+            QStringLiteral("사원 선택"), QStringLiteral("사원의 성명을 정확히 입력하세요"), m_staffName);
         if (!typed)
             return;
         name = typed->trimmed();

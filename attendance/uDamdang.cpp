@@ -63,7 +63,10 @@ TFrmDamdang::TFrmDamdang(QWidget *parent)
 
     DbDamdang->selectTable({}, {}, {QStringLiteral("Num")});
     m_grid = new ListGrid(*DBGrid1, *DbDamdang,
-                          {[this] { btnInsertClick(); }, [this] { btnEditClick(); }, [this] { btnDeleteClick(); }, {},
+                          {[this] { btnInsertClick(); },
+                           [this] { btnEditClick(); },
+                           [this] { btnDeleteClick(); },
+                           {},
                            [this] { accept(); }},
                           {{}, QStringLiteral("DamdangGrid"), QStringLiteral("dName")});
     m_grid->restoreLayout();

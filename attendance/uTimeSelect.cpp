@@ -19,8 +19,8 @@
 namespace kivotra {
 
 TFrmTimeSelect::TFrmTimeSelect(qint64 staffNum, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), edtDate(new TDateBox(this)), edtTime(new QLineEdit(this)),
-      m_staffNum(staffNum)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), edtDate(new TDateBox(this)),
+      edtTime(new QLineEdit(this)), m_staffNum(staffNum)
 {
     setObjectName(QStringLiteral("FrmTimeSelect"));
     setWindowTitle(QStringLiteral("시간 선택"));

@@ -41,8 +41,9 @@ void fillAttendance()
                       {QStringLiteral("aKey"), -1}});
     }
     QSqlQuery work(db);
-    work.prepare(QStringLiteral("INSERT INTO Worktime (Code, Gdate, Gweek, GMonth, InTime, OutTime, WorkTime, Workhour) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    work.prepare(
+        QStringLiteral("INSERT INTO Worktime (Code, Gdate, Gweek, GMonth, InTime, OutTime, WorkTime, Workhour) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
     for (int day = Days; day > 0; --day) {
         const QDate d = LastDay.addDays(-day);
         const QString date = FormatIsoDate(d);

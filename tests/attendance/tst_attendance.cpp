@@ -34,8 +34,9 @@ qint64 aKeyOf(qint64 staff)
 
 QVariantList row(qint64 num)
 {
-    QSqlQuery q = Exec(Store(), "SELECT Code, Gdate, Gweek, GMonth, InTime, OutTime, WorkTime, Workhour FROM Worktime "
-                                "WHERE Num = ?",
+    QSqlQuery q = Exec(Store(),
+                       "SELECT Code, Gdate, Gweek, GMonth, InTime, OutTime, WorkTime, Workhour FROM Worktime "
+                       "WHERE Num = ?",
                        {num});
     QVariantList values;
     if (q.next())
@@ -89,13 +90,18 @@ private Q_SLOTS:
         QTest::addColumn<double>("hours");
         QTest::addColumn<QString>("gdate");
         QTest::addColumn<QString>("gweek");
-        QTest::newRow("day") << "2026-03-02 09:00:00" << "2026-03-02 18:30:00" << qint64(570) << 9.5 << "2026-03-02" << "월";
-        QTest::newRow("59 seconds") << "2026-03-02 09:00:00" << "2026-03-02 09:00:59" << qint64(0) << 0.0 << "2026-03-02"
+        QTest::newRow("day") << "2026-03-02 09:00:00"
+                             << "2026-03-02 18:30:00" << qint64(570) << 9.5 << "2026-03-02"
+                             << "월";
+        QTest::newRow("59 seconds") << "2026-03-02 09:00:00"
+                                    << "2026-03-02 09:00:59" << qint64(0) << 0.0 << "2026-03-02"
                                     << "월";
-        QTest::newRow("by hand") << "2026-03-07 09:10:00" << "2026-03-07 18:20:00" << qint64(550) << 550 / 60.0
-                                 << "2026-03-07" << "토";
-        QTest::newRow("past midnight") << "2026-03-08 22:00:00" << "2026-03-09 06:00:00" << qint64(480) << 8.0
-                                       << "2026-03-08" << "일";
+        QTest::newRow("by hand") << "2026-03-07 09:10:00"
+                                 << "2026-03-07 18:20:00" << qint64(550) << 550 / 60.0 << "2026-03-07"
+                                 << "토";
+        QTest::newRow("past midnight") << "2026-03-08 22:00:00"
+                                       << "2026-03-09 06:00:00" << qint64(480) << 8.0 << "2026-03-08"
+                                       << "일";
     }
     void workTime()
     {
@@ -158,7 +164,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("damage");
         QTest::newRow("row gone") << "DELETE FROM Worktime WHERE Num = :own";
         QTest::newRow("another member's row") << "UPDATE Damdang1 SET aKey = :other WHERE Num = :staff";
-        QTest::newRow("row already closed") << "UPDATE Worktime SET OutTime = '2026-03-02 12:00:00' WHERE Num = :own";
+        QTest::newRow("row already closed")
+            << "UPDATE Worktime SET OutTime = '2026-03-02 12:00:00' WHERE Num = :own";
         QTest::newRow("unreadable start") << "UPDATE Worktime SET InTime = '2026-03-02 9시' WHERE Num = :own";
     }
     void unknownInTime()
@@ -169,7 +176,8 @@ private Q_SLOTS:
         const qint64 otherRow = CheckIn(Store(), other, at("2026-03-02 09:30:00"));
         QSqlQuery q(Store());
         QVERIFY(q.prepare(damage));
-        for (const auto &[name, value] : {std::pair<QString, qint64>{":own", own}, {":other", otherRow}, {":staff", staff}})
+        for (const auto &[name, value] :
+             {std::pair<QString, qint64>{":own", own}, {":other", otherRow}, {":staff", staff}})
             if (damage.contains(name))
                 q.bindValue(name, value);
         QVERIFY(q.exec());
@@ -188,14 +196,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("time");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("good") << "2026-03-02" << "09:05" << "";
-        QTest::newRow("last minute") << "2026-03-02" << "23:59" << "";
-        QTest::newRow("hour 24") << "2026-03-02" << "24:00" << BadTimeMessage;
-        QTest::newRow("minute 75") << "2026-03-02" << "12:75" << BadTimeMessage;
-        QTest::newRow("blank") << "2026-03-02" << "  :  " << BadTimeMessage;
-        QTest::newRow("empty") << "2026-03-02" << "" << BadTimeMessage;
-        QTest::newRow("no such day") << "2026-02-30" << "09:00" << BadDateMessage;
-        QTest::newRow("no date") << "    -  -  " << "09:00" << BadDateMessage;
+        QTest::newRow("good") << "2026-03-02"
+                              << "09:05"
+                              << "";
+        QTest::newRow("last minute") << "2026-03-02"
+                                     << "23:59"
+                                     << "";
+        QTest::newRow("hour 24") << "2026-03-02"
+                                 << "24:00" << BadTimeMessage;
+        QTest::newRow("minute 75") << "2026-03-02"
+                                   << "12:75" << BadTimeMessage;
+        QTest::newRow("blank") << "2026-03-02"
+                               << "  :  " << BadTimeMessage;
+        QTest::newRow("empty") << "2026-03-02"
+                               << "" << BadTimeMessage;
+        QTest::newRow("no such day") << "2026-02-30"
+                                     << "09:00" << BadDateMessage;
+        QTest::newRow("no date") << "    -  -  "
+                                 << "09:00" << BadDateMessage;
     }
     void manualMoment()
     {

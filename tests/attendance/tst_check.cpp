@@ -8,9 +8,9 @@
 #include "controls/WidgetDateBox.h"
 #include "foundation/Clock.h"
 #include "foundation/CreateDB.h"
+#include "foundation/IniFile.h"
 #include "foundation/NetworkAddress.h"
 #include "foundation/Records.h"
-#include "foundation/IniFile.h"
 #include "foundation/WidgetModal.h"
 
 #include "support/FakeClockSetter.h"
@@ -36,13 +36,14 @@ QDateTime at(const QString &text)
 
 QVariantList rowsOf(const QString &code)
 {
-    QSqlQuery q = Exec(Store(), "SELECT Gdate, InTime, OutTime, WorkTime, Workhour FROM Worktime WHERE Code = ? ORDER BY Num",
-                       {code});
+    QSqlQuery q = Exec(
+        Store(), "SELECT Gdate, InTime, OutTime, WorkTime, Workhour FROM Worktime WHERE Code = ? ORDER BY Num",
+        {code});
     QVariantList rows;
     while (q.next())
         rows.append(QVariant(QVariantList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                 q.value(3).isNull() ? QVariant() : QVariant(q.value(3).toDouble()),
-                                 q.value(4).isNull() ? QVariant() : QVariant(q.value(4).toDouble())}));
+                                          q.value(3).isNull() ? QVariant() : QVariant(q.value(3).toDouble()),
+                                          q.value(4).isNull() ? QVariant() : QVariant(q.value(4).toDouble())}));
     return rows;
 }
 
@@ -121,35 +122,40 @@ private Q_SLOTS:
         QCOMPARE(w.windowTitle(), QString("근태 관리"));
         press(w, w.btnCheckIn, 0, "2026-03-02 09:00:00");
         press(w, w.btnCheckIn, 1, "2026-03-02 09:05:00");
-        QCOMPARE(greetings, (QStringList{"김철수 님|2026-03-02 09:00:00|즐거운 하루 보내세요",
-                                         "이영희 님|2026-03-02 09:05:00|즐거운 하루 보내세요"}));
+        QCOMPARE(greetings,
+                 (QStringList{"김철수 님|2026-03-02 09:00:00|즐거운 하루 보내세요",
+                              "이영희 님|2026-03-02 09:05:00|즐거운 하루 보내세요"}));
         QVERIFY(aKeyOf("0001") > 0);
         QCOMPARE(w.DBGrid2->model()->rowCount(), 1); // the second member's row
 
         press(w, w.btnCheckOut, 0, "2026-03-02 18:30:00");
         QCOMPARE(greetings.last(), QString("김철수 님|2026-03-02 18:30:00|안녕히 가십시요"));
         QCOMPARE(aKeyOf("0001"), -1);
-        QCOMPARE(rowsOf("0001"), (QVariantList{QVariantList{"2026-03-02", "2026-03-02 09:00:00", "2026-03-02 18:30:00",
-                                                            570.0, 9.5}}));
+        QCOMPARE(
+            rowsOf("0001"),
+            (QVariantList{QVariantList{"2026-03-02", "2026-03-02 09:00:00", "2026-03-02 18:30:00", 570.0, 9.5}}));
 
         // She forgot to check out: the next morning's check-in offers to
         // record it by hand; a bad time and a time before her check-in are
         // refused and the window stays open.
         store->prompter.answers.enqueue(true);
-        entries = {{"2026-03-02", "24:00"}, {"2026-03-02", "12:75"}, {"2026-03-02", "08:00"}, {"2026-03-02", "17:05"}};
+        entries = {
+            {"2026-03-02", "24:00"}, {"2026-03-02", "12:75"}, {"2026-03-02", "08:00"}, {"2026-03-02", "17:05"}};
         press(w, w.btnCheckIn, 1, "2026-03-03 09:00:00");
         QVERIFY(entries.isEmpty());
-        QCOMPARE(store->prompter.shown, (QStringList{"퇴근 체크를 하지 않았습니다.\r\r 퇴근처리를 하시겠습니까?",
-                                                     BadTimeMessage, BadTimeMessage, OutBeforeInMessage}));
+        QCOMPARE(store->prompter.shown,
+                 (QStringList{"퇴근 체크를 하지 않았습니다.\r\r 퇴근처리를 하시겠습니까?", BadTimeMessage,
+                              BadTimeMessage, OutBeforeInMessage}));
         QCOMPARE(aKeyOf("0002"), -1);
-        QCOMPARE(rowsOf("0002"), (QVariantList{QVariantList{"2026-03-02", "2026-03-02 09:05:00", "2026-03-02 17:05:00",
-                                                            480.0, 8.0}}));
+        QCOMPARE(
+            rowsOf("0002"),
+            (QVariantList{QVariantList{"2026-03-02", "2026-03-02 09:05:00", "2026-03-02 17:05:00", 480.0, 8.0}}));
 
         // A night shift keeps the date it began on.
         press(w, w.btnCheckIn, 0, "2026-03-03 22:00:00");
         press(w, w.btnCheckOut, 0, "2026-03-04 06:00:00");
-        QCOMPARE(rowsOf("0001").last(), QVariant(QVariantList{"2026-03-03", "2026-03-03 22:00:00", "2026-03-04 06:00:00",
-                                                              480.0, 8.0}));
+        QCOMPARE(rowsOf("0001").last(),
+                 QVariant(QVariantList{"2026-03-03", "2026-03-03 22:00:00", "2026-03-04 06:00:00", 480.0, 8.0}));
         QCOMPARE(aKeyOf("0001"), -1);
         QCOMPARE(w.DBGrid2->model()->rowCount(), 2);
     }
@@ -166,8 +172,9 @@ private Q_SLOTS:
         QVERIFY(greetings.isEmpty());
         QVERIFY(aKeyOf("0001") > 0);
         press(w, w.btnCheckOut, 0, "2026-03-02 18:20:00");
-        QCOMPARE(rowsOf("0001"), (QVariantList{QVariantList{"2026-03-02", "2026-03-02 09:10:00", "2026-03-02 18:20:00",
-                                                            550.0, 550 / 60.0}}));
+        QCOMPARE(rowsOf("0001"),
+                 (QVariantList{QVariantList{"2026-03-02", "2026-03-02 09:10:00", "2026-03-02 18:20:00", 550.0,
+                                            550 / 60.0}}));
     }
 
     void aVanishedRowChecksOutWithoutWorkTime()
