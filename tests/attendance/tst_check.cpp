@@ -1,7 +1,9 @@
 #include "attendance/Attendance.h"
+#include "attendance/AttendanceReports.h"
 #include "attendance/Staff.h"
 #include "attendance/uCheck.h"
 #include "attendance/uCheckMessage.h"
+#include "attendance/uCheckPrnSelect.h"
 #include "attendance/uDamdang.h"
 #include "attendance/uDamdangInput.h"
 #include "attendance/uTimeSelect.h"
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -198,6 +201,22 @@ private Q_SLOTS:
         settings().writeInteger("TimeServer", "Port", server.port());
         TFrmCheck w;
         QTRY_COMPARE(clockSetter->set().size(), 1);
+    }
+
+    void theReportSelectorSaysWhenThereIsNothing()
+    {
+        Clock::setFixed(at("2026-03-02 09:00:00"));
+        TFrmCheckPrnSelect select("김철수");
+        select.show();
+        QCOMPARE(select.edtGdate->text(), QString("2026-03-02"));
+        auto *print = select.findChild<QPushButton *>("SpeedButton1");
+        print->click(); // no report chosen: nothing
+        select.rbDaily->setChecked(true);
+        print->click();
+        store->prompter.answers.enqueue(QVariant()); // the name prompt cancelled
+        select.rbPersonal->setChecked(true);
+        print->click();
+        QCOMPARE(store->prompter.shown, (QStringList{NoAttendanceMessage, "사원의 성명을 정확히 입력하세요"}));
     }
 
     void theRegisterAddsAndDeletes()
