@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace kivotra {
 
@@ -42,6 +43,10 @@ TFrmTimeSelect::TFrmTimeSelect(qint64 staffNum, QWidget *parent)
     // Enter in the date moves to the time; Enter in the time applies.
     new EntryKeys(this, EntryKeys::EnterOnly, {edtDate->lineEdit()});
     connect(edtTime, &QLineEdit::returnPressed, this, &TFrmTimeSelect::btnApplyClick);
+    new QShortcut(
+        QKeySequence(Qt::Key_Up), edtTime, [this] { focusPreviousChild(); }, Qt::WidgetShortcut);
+    new QShortcut(
+        QKeySequence(Qt::Key_Down), edtTime, [this] { focusNextChild(); }, Qt::WidgetShortcut);
     connect(apply, &QPushButton::clicked, this, &TFrmTimeSelect::btnApplyClick);
     edtDate->lineEdit()->setFocus();
 }
