@@ -1,6 +1,8 @@
 #include "customers/uMain.h"
 #include "ui_uMain.h"
 
+#include "attendance/uCheck.h"
+#include "attendance/uDamdang.h"
 #include "cashbook/uAccount.h"
 #include "customers/CustomerPhotos.h"
 #include "customers/CustomerRecords.h"
@@ -222,6 +224,8 @@ void TFrmMain::ConnectCommands()
     connect(ui->btnFind, &QToolButton::clicked, this, &TFrmMain::btnFindClick);
     connect(ui->btnSales, &QToolButton::clicked, this, &TFrmMain::btnSalesClick);
     connect(ui->btnAcc, &QToolButton::clicked, this, &TFrmMain::btnAccClick);
+    connect(ui->btnCheck, &QToolButton::clicked, this, &TFrmMain::btnCheckClick);
+    connect(ui->MenuDamdang, &QAction::triggered, this, [this] { showWindowOver<TFrmDamdang>(this); });
     connect(ui->btnQuit, &QToolButton::clicked, this, &QWidget::close);
     connect(ui->btnPhotoIn, &QPushButton::clicked, this, &TFrmMain::btnPhotoInClick);
     connect(ui->btnCapture, &QPushButton::clicked, this, &TFrmMain::btnCaptureClick);
@@ -437,6 +441,7 @@ void TFrmMain::ApplyUserRights()
     const QString &level = state().CurrentUserLevel;
     ui->btnInsert->setEnabled(true);
     ui->btnAcc->setEnabled(true);
+    ui->btnCheck->setEnabled(true);
     ui->btnDelete->setEnabled(MayUse(level, UserFunction::DeleteCustomer));
     ui->MenuInit->setEnabled(MayUse(level, UserFunction::BasicSettings));
 }
@@ -682,6 +687,12 @@ void TFrmMain::ABOUT1Click()
 void TFrmMain::btnAccClick()
 {
     TFrmAccount window(this);
+    showModal(window);
+}
+
+void TFrmMain::btnCheckClick()
+{
+    TFrmCheck window(this);
     showModal(window);
 }
 

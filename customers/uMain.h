@@ -46,6 +46,7 @@ public:
     // Operations other windows and devices use.
     void btnSalesClick();
     void btnAccClick();
+    void btnCheckClick();
     void AddNewCustomer(const QString &name);
     void ApplyUserRights();
     void RestoreGridLayouts();

@@ -1,0 +1,65 @@
+#include "attendance/Staff.h"
+
+#include "foundation/OperationError.h"
+#include "foundation/Records.h"
+#include "foundation/Transaction.h"
+
+namespace kivotra {
+
+QString NextStaffCode(QSqlDatabase db)
+{
+    QSqlQuery q = Exec(db, QStringLiteral("SELECT Code FROM Damdang1 ORDER BY Num DESC LIMIT 1"));
+    const int last = q.next() ? q.value(0).toString().trimmed().toInt() : 0;
+    if (last >= 9999)
+        throw InputRefused(StaffCodesFullMessage);
+    return QStringLiteral("%1").arg(last + 1, 4, 10, QLatin1Char('0'));
+}
+
+bool LoadStaff(QSqlDatabase db, qint64 num, StaffMember &member)
+{
+    QSqlQuery q = Exec(
+        db, QStringLiteral("SELECT Code, dName, Tel, Hp, Addr1, Addr2, aKey FROM Damdang1 WHERE Num = ?"), {num});
+    if (!q.next())
+        return false;
+    member = {num,
+              q.value(0).toString(),
+              q.value(1).toString(),
+              q.value(2).toString(),
+              q.value(3).toString(),
+              q.value(4).toString(),
+              q.value(5).toString(),
+              q.value(6).isNull() ? 0 : q.value(6).toLongLong()};
+    return true;
+}
+
+void SaveStaff(QSqlDatabase db, StaffMember &member)
+{
+    QVariantMap values = {{QStringLiteral("dName"), member.dName},
+                          {QStringLiteral("Tel"), member.Tel},
+                          {QStringLiteral("Hp"), member.Hp},
+                          {QStringLiteral("Addr1"), member.Addr1},
+                          {QStringLiteral("Addr2"), member.Addr2}};
+    Transaction transaction(db);
+    if (member.Num == 0) {
+        values.insert(QStringLiteral("Code"), member.Code);
+        values.insert(QStringLiteral("aKey"), -1);
+        member.aKey = -1;
+        member.Num = InsertRecord(db, QStringLiteral("Damdang1"), values);
+    } else {
+        UpdateRecord(db, QStringLiteral("Damdang1"), member.Num, values);
+    }
+    transaction.commit();
+}
+
+void DeleteStaff(QSqlDatabase db, qint64 num)
+{
+    Transaction transaction(db);
+    QSqlQuery q = Exec(db, QStringLiteral("SELECT Code FROM Damdang1 WHERE Num = ?"), {num});
+    if (q.next()) {
+        Exec(db, QStringLiteral("DELETE FROM Worktime WHERE Code = ?"), {q.value(0).toString()});
+        Exec(db, QStringLiteral("DELETE FROM Damdang1 WHERE Num = ?"), {num});
+    }
+    transaction.commit();
+}
+
+} // namespace kivotra

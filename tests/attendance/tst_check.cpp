@@ -1,0 +1,250 @@
+#include "attendance/Attendance.h"
+#include "attendance/AttendanceReports.h"
+#include "attendance/Staff.h"
+#include "attendance/uCheck.h"
+#include "attendance/uCheckMessage.h"
+#include "attendance/uCheckPrnSelect.h"
+#include "attendance/uDamdang.h"
+#include "attendance/uDamdangInput.h"
+#include "attendance/uTimeSelect.h"
+#include "controls/WidgetDateBox.h"
+#include "foundation/Clock.h"
+#include "foundation/CreateDB.h"
+#include "foundation/IniFile.h"
+#include "foundation/NetworkAddress.h"
+#include "foundation/Records.h"
+#include "foundation/WidgetModal.h"
+
+#include "support/FakeClockSetter.h"
+#include "support/LocalSntpServer.h"
+#include "support/StoreQuery.h"
+#include "support/TestStore.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using namespace kivotra;
+using namespace kivotra::test;
+
+namespace {
+QDateTime at(const QString &text)
+{
+    return QDateTime::fromString(text, MomentFormat);
+}
+
+QVariantList rowsOf(const QString &code)
+{
+    QSqlQuery q = Exec(
+        Store(), "SELECT Gdate, InTime, OutTime, WorkTime, Workhour FROM Worktime WHERE Code = ? ORDER BY Num",
+        {code});
+    QVariantList rows;
+    while (q.next())
+        rows.append(QVariant(QVariantList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                          q.value(3).isNull() ? QVariant() : QVariant(q.value(3).toDouble()),
+                                          q.value(4).isNull() ? QVariant() : QVariant(q.value(4).toDouble())}));
+    return rows;
+}
+
+qint64 aKeyOf(const QString &code)
+{
+    return scalar("SELECT aKey FROM Damdang1 WHERE Code = ?", {code}).toLongLong();
+}
+} // namespace
+
+class TstCheck : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestStore> store;
+    std::unique_ptr<FakeClockSetter> clockSetter;
+    QStringList greetings;                      // panel texts of every greeting shown
+    QList<std::pair<QString, QString>> entries; // date and time typed into the time window, in order
+
+    // Every modal window of the attendance window: greetings are read and
+    // closed; the time window gets the scripted entries until it closes.
+    IniFile settings() const { return IniFile(store->folders.file("Kivotra.ini")); }
+
+    void installHook()
+    {
+        installModalHook([this](QDialog &d) {
+            if (auto *m = qobject_cast<TFrmCheckMessage *>(&d)) {
+                greetings.append(m->Panel1->text() + "|" + m->Panel2->text() + "|" + m->Panel3->text());
+                m->accept();
+            } else if (auto *t = qobject_cast<TFrmTimeSelect *>(&d)) {
+                while (t->isVisible() && !entries.isEmpty()) {
+                    const auto [date, time] = entries.takeFirst();
+                    t->edtDate->setText(date);
+                    t->edtTime->setText(time);
+                    t->findChild<QPushButton *>("btnApply")->click();
+                }
+            }
+            if (d.isVisible())
+                d.reject();
+        });
+    }
+
+    void press(TFrmCheck &w, QToolButton *button, int staffRow, const QString &moment)
+    {
+        Clock::setFixed(at(moment));
+        w.DBGrid1->selectRow(staffRow);
+        button->click();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        store = std::make_unique<TestStore>();
+        clockSetter = std::make_unique<FakeClockSetter>();
+        settings().writeString("TimeServer", "Host", "");
+        for (const char *name : {"김철수", "이영희"}) {
+            StaffMember m;
+            m.Code = NextStaffCode(Store());
+            m.dName = QString::fromUtf8(name);
+            SaveStaff(Store(), m);
+        }
+        greetings.clear();
+        entries.clear();
+        installHook();
+    }
+    void cleanup()
+    {
+        installModalHook({});
+        Clock::setFixed(std::nullopt);
+        clockSetter.reset();
+        store.reset();
+    }
+
+    void aDayOfCheckInsAndOuts()
+    {
+        TFrmCheck w;
+        w.show();
+        QCOMPARE(w.windowTitle(), QString("근태 관리"));
+        press(w, w.btnCheckIn, 0, "2026-03-02 09:00:00");
+        press(w, w.btnCheckIn, 1, "2026-03-02 09:05:00");
+        QCOMPARE(greetings,
+                 (QStringList{"김철수 님|2026-03-02 09:00:00|즐거운 하루 보내세요",
+                              "이영희 님|2026-03-02 09:05:00|즐거운 하루 보내세요"}));
+        QVERIFY(aKeyOf("0001") > 0);
+        QCOMPARE(w.DBGrid2->model()->rowCount(), 1); // the second member's row
+
+        press(w, w.btnCheckOut, 0, "2026-03-02 18:30:00");
+        QCOMPARE(greetings.last(), QString("김철수 님|2026-03-02 18:30:00|안녕히 가십시요"));
+        QCOMPARE(aKeyOf("0001"), -1);
+        QCOMPARE(
+            rowsOf("0001"),
+            (QVariantList{QVariantList{"2026-03-02", "2026-03-02 09:00:00", "2026-03-02 18:30:00", 570.0, 9.5}}));
+
+        // She forgot to check out: the next morning's check-in offers to
+        // record it by hand; a bad time and a time before her check-in are
+        // refused and the window stays open.
+        store->prompter.answers.enqueue(true);
+        entries = {
+            {"2026-03-02", "24:00"}, {"2026-03-02", "12:75"}, {"2026-03-02", "08:00"}, {"2026-03-02", "17:05"}};
+        press(w, w.btnCheckIn, 1, "2026-03-03 09:00:00");
+        QVERIFY(entries.isEmpty());
+        QCOMPARE(store->prompter.shown,
+                 (QStringList{"퇴근 체크를 하지 않았습니다.\r\r 퇴근처리를 하시겠습니까?", BadTimeMessage,
+                              BadTimeMessage, OutBeforeInMessage}));
+        QCOMPARE(aKeyOf("0002"), -1);
+        QCOMPARE(
+            rowsOf("0002"),
+            (QVariantList{QVariantList{"2026-03-02", "2026-03-02 09:05:00", "2026-03-02 17:05:00", 480.0, 8.0}}));
+
+        // A night shift keeps the date it began on.
+        press(w, w.btnCheckIn, 0, "2026-03-03 22:00:00");
+        press(w, w.btnCheckOut, 0, "2026-03-04 06:00:00");
+        QCOMPARE(rowsOf("0001").last(),
+                 QVariant(QVariantList{"2026-03-03", "2026-03-03 22:00:00", "2026-03-04 06:00:00", 480.0, 8.0}));
+        QCOMPARE(aKeyOf("0001"), -1);
+        QCOMPARE(w.DBGrid2->model()->rowCount(), 2);
+    }
+
+    void aForgottenCheckInEnteredByHand()
+    {
+        TFrmCheck w;
+        w.show();
+        store->prompter.answers.enqueue(true);
+        entries = {{"2026-02-30", "09:00"}, {"2026-03-02", "09:10"}};
+        press(w, w.btnCheckOut, 0, "2026-03-02 18:20:00");
+        QCOMPARE(store->prompter.shown,
+                 (QStringList{"출근 체크를 하지 않았습니다.\r\r출근 체크를 하시겠습니까?", BadDateMessage}));
+        QVERIFY(greetings.isEmpty());
+        QVERIFY(aKeyOf("0001") > 0);
+        press(w, w.btnCheckOut, 0, "2026-03-02 18:20:00");
+        QCOMPARE(rowsOf("0001"),
+                 (QVariantList{QVariantList{"2026-03-02", "2026-03-02 09:10:00", "2026-03-02 18:20:00", 550.0,
+                                            550 / 60.0}}));
+    }
+
+    void aVanishedRowChecksOutWithoutWorkTime()
+    {
+        TFrmCheck w;
+        w.show();
+        press(w, w.btnCheckIn, 0, "2026-03-02 09:00:00");
+        Exec(Store(), "DELETE FROM Worktime");
+        press(w, w.btnCheckOut, 0, "2026-03-02 18:00:00");
+        QCOMPARE(store->prompter.shown, QStringList{InTimeUnknownMessage});
+        QCOMPARE(aKeyOf("0001"), -1);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM Worktime").toInt(), 0);
+    }
+
+    void openingSetsTheClockFromTheTimeServer()
+    {
+        if (!HasNetworkAddress())
+            QSKIP("this computer has no network address");
+        LocalSntpServer server(-3600 * 1000);
+        settings().writeString("TimeServer", "Host", "127.0.0.1");
+        settings().writeInteger("TimeServer", "Port", server.port());
+        TFrmCheck w;
+        QTRY_COMPARE(clockSetter->set().size(), 1);
+    }
+
+    void theReportSelectorSaysWhenThereIsNothing()
+    {
+        Clock::setFixed(at("2026-03-02 09:00:00"));
+        TFrmCheckPrnSelect select("김철수");
+        select.show();
+        QCOMPARE(select.edtGdate->text(), QString("2026-03-02"));
+        auto *print = select.findChild<QPushButton *>("SpeedButton1");
+        print->click(); // no report chosen: nothing
+        select.rbDaily->setChecked(true);
+        print->click();
+        store->prompter.answers.enqueue(QVariant()); // the name prompt cancelled
+        select.rbPersonal->setChecked(true);
+        print->click();
+        QCOMPARE(store->prompter.shown, (QStringList{NoAttendanceMessage, "사원의 성명을 정확히 입력하세요"}));
+    }
+
+    void theRegisterAddsAndDeletes()
+    {
+        Clock::setFixed(at("2026-03-02 09:00:00"));
+        CheckIn(Store(), 1, at("2026-03-02 09:00:00"));
+        TFrmDamdang w;
+        w.show();
+        installModalHook([](QDialog &d) {
+            auto *input = qobject_cast<TFrmDamdangInput *>(&d);
+            QVERIFY(input);
+            QCOMPARE(input->edtCode->text(), QString("0003"));
+            input->edtName->setText("박민수");
+            input->findChild<QPushButton *>("btnOk")->click();
+        });
+        w.findChild<QToolButton *>("btnInsert")->click();
+        QCOMPARE(scalar("SELECT dName FROM Damdang1 WHERE Code = '0003'").toString(), QString("박민수"));
+        QCOMPARE(aKeyOf("0003"), -1);
+
+        store->prompter.answers.enqueue(true);
+        w.DBGrid1->selectRow(0);
+        w.findChild<QToolButton *>("btnDelete")->click();
+        QCOMPARE(store->prompter.shown.last(), QString("선택된 사원을 삭제하시겠습니까?"));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM Damdang1").toInt(), 2);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM Worktime").toInt(), 0);
+        QCOMPARE(w.DBGrid1->model()->rowCount(), 2);
+    }
+};
+
+QTEST_MAIN(TstCheck)
+#include "tst_check.moc"
