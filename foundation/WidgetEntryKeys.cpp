@@ -1,6 +1,5 @@
 #include "foundation/WidgetEntryKeys.h"
 
-#include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -66,39 +65,6 @@ bool EntryKeys::eventFilter(QObject *watched, QEvent *event)
     default:
         return false;
     }
-}
-
-GridKeys::GridKeys(QAbstractItemView *grid, Actions actions) : QObject(grid), m_actions(std::move(actions))
-{
-    grid->installEventFilter(this);
-}
-
-bool GridKeys::eventFilter(QObject *, QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const std::function<void()> *action = nullptr;
-    switch (static_cast<QKeyEvent *>(event)->key()) {
-    case Qt::Key_Insert:
-        action = &m_actions.insert;
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        action = &m_actions.edit;
-        break;
-    case Qt::Key_Delete:
-        action = &m_actions.remove;
-        break;
-    case Qt::Key_Escape:
-        action = &m_actions.escape;
-        break;
-    default:
-        return false;
-    }
-    if (!*action)
-        return false;
-    (*action)();
-    return true;
 }
 
 } // namespace kivotra

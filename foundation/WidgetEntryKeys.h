@@ -4,7 +4,6 @@
 #include <QObject>
 #include <functional>
 
-class QAbstractItemView;
 class QWidget;
 
 namespace kivotra {
@@ -30,24 +29,6 @@ protected:
 private:
     QWidget *m_window;
     Keys m_keys;
-    Actions m_actions;
-};
-
-// The record keys of a list grid that is not over a StoreModel (ListGrid
-// covers those): Insert adds, Enter edits, Delete deletes, Esc closes; a key
-// without an action keeps its ordinary meaning in the grid.
-class GridKeys : public QObject {
-    Q_OBJECT
-public:
-    struct Actions {
-        std::function<void()> insert, edit, remove, escape;
-    };
-    GridKeys(QAbstractItemView *grid, Actions actions);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     Actions m_actions;
 };
 

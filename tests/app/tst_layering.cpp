@@ -71,8 +71,13 @@ QStringList subsystemFiles()
     QStringList out;
     for (const QString &folder : FolderOrder) {
         QDirIterator it(Source + '/' + folder, {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            out << QDir(Source).relativeFilePath(it.next());
+        while (it.hasNext()) {
+            const QString file = QDir(Source).relativeFilePath(it.next());
+            // The Kannel provider library is a shared object of its own, loaded
+            // at run time through the SMS binding like any provider's.
+            if (!file.startsWith("sms/kannel/"))
+                out << file;
+        }
     }
     out.sort();
     return out;
