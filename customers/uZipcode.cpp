@@ -96,7 +96,7 @@ void TFrmZipcode::btnEditClick()
 void TFrmZipcode::btnDeleteClick()
 {
     m_list->removeCurrent([](qint64 num) {
-        if (!prompt().confirm(QStringLiteral("선택된 우편번호가 삭제됩니다.\r\r우편번호를 삭제할까요?")))
+        if (!prompt().confirm(QStringLiteral("선택된 우편번호가 삭제됩니다.\r\r우편번호를 삭제할까요?"), Prompter::Answer::No))
             return false;
         try {
             DeletePostalCode(Store(), num);

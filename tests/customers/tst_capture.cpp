@@ -6,6 +6,7 @@
 #include "foundation/ProcessState.h"
 #include "foundation/Records.h"
 #include "foundation/Settings.h"
+#include "foundation/ShopSetup.h"
 #include "foundation/WidgetModal.h"
 #include "foundation/uDm.h"
 #include "support/DriveModal.h"
@@ -123,6 +124,10 @@ private Q_SLOTS:
         state().LoggedIn = true;
         state().CurrentUserLevel = "마스터";
         customer = InsertRecord(Store(), "Gomast", NewCustomerValues("00042", "고객", QDate(2026, 1, 1)));
+        // Closing the main window after a login runs no automatic backup here.
+        ShopSetup setup = LoadShopSetup(Store());
+        setup.BackupChk = 30;
+        SaveShopSetup(Store(), setup);
         dm = std::make_unique<TDm>(Store());
         cameras = 1;
         frameSize = QSize(318, 238);

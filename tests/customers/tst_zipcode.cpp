@@ -149,12 +149,13 @@ private Q_SLOTS:
         QCOMPARE(currentDong(), QString("명동1가"));
         store->prompter.answers << true;
         key(Qt::Key_Delete);
-        // Nothing to delete or edit in an empty directory: no question, no form.
-        store->prompter.answers << true;
+        // Nothing to delete or edit in an empty directory: no question (the
+        // prompter fails on an unscripted one), no form.
+        const qsizetype shown = store->prompter.shown.size();
         key(Qt::Key_Delete);
         key(Qt::Key_Return);
         QCOMPARE(scalar("SELECT COUNT(*) FROM Zipcode").toInt(), 0);
-        QCOMPARE(store->prompter.answers.size(), 1);
+        QCOMPARE(store->prompter.shown.size(), shown);
     }
 
     void searchMovesToTheNearestTownInTownOrder_data()

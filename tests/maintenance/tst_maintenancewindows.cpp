@@ -214,8 +214,10 @@ private Q_SLOTS:
             auto *button = child<QPushButton>(d, "btnRebuild");
             button->click();
             QCOMPARE(label->text(), QString("자료 정리가 완료 되었습니다."));
-            QCOMPARE(child<QProgressBar>(d, "Gauge1")->maximum(), 12);
-            QCOMPARE(child<QProgressBar>(d, "Gauge1")->value(), 12);
+            // One step a table of the store, whatever it holds besides the shop's own.
+            const int steps = child<QProgressBar>(d, "Gauge1")->maximum();
+            QVERIFY(steps >= 12);
+            QCOMPARE(child<QProgressBar>(d, "Gauge1")->value(), steps);
             QVERIFY(!button->isEnabled());
         });
         QCOMPARE(m_store->prompter.shown, QStringList());

@@ -226,7 +226,9 @@ private Q_SLOTS:
         QFETCH(QStringList, shown);
         QFETCH(QStringList, rows);
         script->write({"balance=1000", "unitprice=10", codes});
-        store->prompter.answers.enqueue(answer);
+        // Only a refused number asks whether to go on; other codes stop the run.
+        if (shown.first().endsWith("할까요?"))
+            store->prompter.answers.enqueue(answer);
         auto w = open();
         send(*w, "안녕하세요");
         QCOMPARE(store->prompter.shown, shown);
