@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/OperationError.h"
+
 #include <QString>
 #include <functional>
 #include <stdexcept>
@@ -23,14 +25,9 @@ struct MaintenanceProgress {
 };
 
 // A maintenance run that could not be done; message() is the operator's text.
-class MaintenanceError : public std::runtime_error {
+class MaintenanceError : public OperationError {
 public:
-    explicit MaintenanceError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    const QString &message() const { return m_message; }
-
-private:
-    QString m_message;
+    using OperationError::OperationError;
 };
 
 class MaintenanceCancelled : public MaintenanceError {
