@@ -32,7 +32,10 @@ run: configure
 	@mkdir -p "$(KIVOTRA_HOME)"
 	@$(BUILD)/app/kivotra
 
+# The style check first: it takes a second and names the files to run
+# clang-format -i on.
 test: build
+	@scripts/check-format.sh
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 bench: build

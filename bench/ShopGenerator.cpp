@@ -22,7 +22,8 @@ namespace {
 
 const QStringList family = {"김", "이", "박", "최", "정", "강", "조", "윤", "장", "임"};
 const QStringList given = {"민준", "서연", "도윤", "지우", "하준", "서윤", "시우", "하은", "주원", "지호"};
-const QStringList products = {"아메리카노", "카페라떼", "케이크", "샌드위치", "쿠키", "주스", "원두 200g", "머그컵"};
+const QStringList products = {"아메리카노", "카페라떼", "케이크",    "샌드위치",
+                              "쿠키",       "주스",     "원두 200g", "머그컵"};
 const QStringList levels = {"일반", "일반", "일반", "실버", "골드"};
 const char weekdays[][4] = {"일", "월", "화", "수", "목", "금", "토"};
 
@@ -59,18 +60,19 @@ void GenerateShop(const ShopSize &size, unsigned seed)
     QSqlDatabase db = Store();
     Transaction tx(db);
 
-    QSqlQuery customer = prepared(db, "Gomast",
-                                  {"Gono", "gName", "gLevel", "BirthDay", "BEm", "YbirthDay", "Sex", "Nai",
-                                   "Tel1", "HP", "Incount", "Outpay", "MiPay", "BonusJanPay", "FirstDate",
-                                   "LastDate", "Dmyn"});
+    QSqlQuery customer =
+        prepared(db, "Gomast",
+                 {"Gono", "gName", "gLevel", "BirthDay", "BEm", "YbirthDay", "Sex", "Nai", "Tel1", "HP", "Incount",
+                  "Outpay", "MiPay", "BonusJanPay", "FirstDate", "LastDate", "Dmyn"});
     for (int i = 0; i < size.customers; ++i) {
         const QDate birth(1950 + pick(55), 1 + pick(12), 1 + pick(28));
-        run(customer, {gono(i), family[pick(10)] + given[pick(10)], levels[pick(5)], birth.toString(Qt::ISODate),
-                       i % 2 ? "음" : "양", QDate(2026, birth.month(), birth.day()).toString(Qt::ISODate),
-                       pick(2) ? "남" : "여", 2026 - birth.year(),
-                       QStringLiteral("02-%1-%2").arg(100 + pick(900)).arg(1000 + pick(9000)),
-                       QStringLiteral("010-%1-%2").arg(1000 + pick(9000)).arg(1000 + pick(9000)), 0.0, 0.0, 0.0,
-                       0.0, "2020-01-01", "2020-01-01", pick(3) ? "허용" : ""});
+        run(customer,
+            {gono(i), family[pick(10)] + given[pick(10)], levels[pick(5)], birth.toString(Qt::ISODate),
+             i % 2 ? "음" : "양", QDate(2026, birth.month(), birth.day()).toString(Qt::ISODate),
+             pick(2) ? "남" : "여", 2026 - birth.year(),
+             QStringLiteral("02-%1-%2").arg(100 + pick(900)).arg(1000 + pick(9000)),
+             QStringLiteral("010-%1-%2").arg(1000 + pick(9000)).arg(1000 + pick(9000)), 0.0, 0.0, 0.0, 0.0,
+             "2020-01-01", "2020-01-01", pick(3) ? "허용" : ""});
     }
 
     QSqlQuery sale = prepared(db, "InOut",
@@ -79,27 +81,33 @@ void GenerateShop(const ShopSize &size, unsigned seed)
     for (int i = 0; i < size.sales; ++i) {
         const QDate d = today.addDays(-pick(365 * 5));
         const double amount = 1000.0 * (1 + pick(100));
-        run(sale, {gono(pick(size.customers)), d.toString(Qt::ISODate), weekdays[d.dayOfWeek() % 7],
-                   QStringLiteral("%1:%2").arg(9 + pick(12), 2, 10, QLatin1Char('0')).arg(pick(60), 2, 10, QLatin1Char('0')),
-                   products[pick(products.size())], amount, amount, 0.0, 0.0, 0.0, amount * 0.05, 0.0, QString()});
+        run(sale,
+            {gono(pick(size.customers)), d.toString(Qt::ISODate), weekdays[d.dayOfWeek() % 7],
+             QStringLiteral("%1:%2")
+                 .arg(9 + pick(12), 2, 10, QLatin1Char('0'))
+                 .arg(pick(60), 2, 10, QLatin1Char('0')),
+             products[pick(products.size())], amount, amount, 0.0, 0.0, 0.0, amount * 0.05, 0.0, QString()});
     }
     // Customers' totals agree with their sales, as the sale window keeps them.
-    Exec(db, "UPDATE Gomast SET Outpay = t.s, BonusJanPay = t.p, Incount = t.n, LastDate = t.d "
-             "FROM (SELECT Gono, SUM(OutPay) AS s, SUM(bPoint) AS p, COUNT(*) AS n, MAX(GDate) AS d "
-             "FROM InOut GROUP BY Gono) AS t WHERE Gomast.Gono = t.Gono");
+    Exec(db,
+         "UPDATE Gomast SET Outpay = t.s, BonusJanPay = t.p, Incount = t.n, LastDate = t.d "
+         "FROM (SELECT Gono, SUM(OutPay) AS s, SUM(bPoint) AS p, COUNT(*) AS n, MAX(GDate) AS d "
+         "FROM InOut GROUP BY Gono) AS t WHERE Gomast.Gono = t.Gono");
 
     // The two accounts the entries below use, so the ledger finds them.
-    Exec(db, "INSERT INTO Gaejung (GaejungCode, GaejungName, InorOut) VALUES ('0001', '매출', '수입'), "
-             "('0002', '경비', '지출')");
-    QSqlQuery entry = prepared(db, "Account",
-                               {"GDate", "GaejungCode", "GaejungName", "InOutText", "Inpay", "Outpay", "Janpay"});
+    Exec(db,
+         "INSERT INTO Gaejung (GaejungCode, GaejungName, InorOut) VALUES ('0001', '매출', '수입'), "
+         "('0002', '경비', '지출')");
+    QSqlQuery entry =
+        prepared(db, "Account", {"GDate", "GaejungCode", "GaejungName", "InOutText", "Inpay", "Outpay", "Janpay"});
     double balance = 0;
     for (int i = 0; i < size.cashBook; ++i) {
         const bool income = pick(3) != 0;
         const double amount = 1000.0 * (1 + pick(500));
         balance += income ? amount : -amount;
-        run(entry, {today.addDays(-(size.cashBook - i) / 50).toString(Qt::ISODate), income ? "0001" : "0002",
-                    income ? "매출" : "경비", "", income ? amount : 0.0, income ? 0.0 : amount, balance});
+        run(entry,
+            {today.addDays(-(size.cashBook - i) / 50).toString(Qt::ISODate), income ? "0001" : "0002",
+             income ? "매출" : "경비", "", income ? amount : 0.0, income ? 0.0 : amount, balance});
     }
 
     QSqlQuery staff = prepared(db, "Damdang1", {"Code", "dName", "Tel", "Hp", "aKey"});
@@ -110,8 +118,9 @@ void GenerateShop(const ShopSize &size, unsigned seed)
         run(staff, {code, family[pick(10)] + given[pick(10)], "02-555-0000", "010-5555-0000", 0});
         for (int day = 0; day < 30; ++day) {
             const QDate d = today.addDays(-day);
-            run(work, {code, d.toString(Qt::ISODate), weekdays[d.dayOfWeek() % 7], d.toString("MM"),
-                       d.toString(Qt::ISODate) + " 09:00", d.toString(Qt::ISODate) + " 18:00", 540.0, 9.0});
+            run(work,
+                {code, d.toString(Qt::ISODate), weekdays[d.dayOfWeek() % 7], d.toString("MM"),
+                 d.toString(Qt::ISODate) + " 09:00", d.toString(Qt::ISODate) + " 18:00", 540.0, 9.0});
         }
     }
     tx.commit();
@@ -119,11 +128,11 @@ void GenerateShop(const ShopSize &size, unsigned seed)
 
 QString CachedShopFolder(const ShopSize &size)
 {
-    const QString folder = QDir(QStringLiteral(KIVOTRA_BENCH_DATA))
-                               .filePath(QStringLiteral("shop-%1-%2").arg(size.customers).arg(size.sales) +
-                                         (size.cashBook == size.customers
-                                              ? QString()
-                                              : QStringLiteral("-cash%1").arg(size.cashBook)));
+    const QString folder =
+        QDir(QStringLiteral(KIVOTRA_BENCH_DATA))
+            .filePath(
+                QStringLiteral("shop-%1-%2").arg(size.customers).arg(size.sales)
+                + (size.cashBook == size.customers ? QString() : QStringLiteral("-cash%1").arg(size.cashBook)));
     qputenv("KIVOTRA_HOME", folder.toUtf8());
     qputenv("KIVOTRA_CONFIG_DIR", folder.toUtf8());
     const QString ready = QDir(folder).filePath(QStringLiteral("ready"));

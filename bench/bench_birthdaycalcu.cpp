@@ -34,5 +34,8 @@ static void BM_YearlyBirthdayRun(benchmark::State &state)
     Clock::setFixed(std::nullopt);
     CloseStore();
 }
-BENCHMARK(BM_YearlyBirthdayRun)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)
+BENCHMARK(BM_YearlyBirthdayRun)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);

@@ -105,7 +105,12 @@ static void BM_RecomputeBalances(benchmark::State &state)
     state.counters["sqlite3_ms"] = median(shell) * 1e3;
     state.counters["ratio"] = median(shell) > 0 ? median(ours) / median(shell) : 0;
 }
-BENCHMARK(BM_RecomputeBalances)->Arg(100'000)->Arg(1'000'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RecomputeBalances)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // The cash-book window's list of one week with its totals. Goal: under 50 ms.
 static void BM_LoadWeek(benchmark::State &state)
@@ -141,8 +146,8 @@ static void BM_LedgerReport(benchmark::State &state)
     QElapsedTimer timer;
     for (auto _ : state) {
         timer.start();
-        const report::Document doc =
-            AccountReport(store.db, AccountReportKind::Ledger, QStringLiteral("2000-01-01"), QStringLiteral("2099-12-31"));
+        const report::Document doc = AccountReport(store.db, AccountReportKind::Ledger,
+                                                   QStringLiteral("2000-01-01"), QStringLiteral("2099-12-31"));
         QImage page(794, 1123, QImage::Format_RGB32); // A4 at 96 dpi
         page.fill(Qt::white);
         {

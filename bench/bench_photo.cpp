@@ -48,7 +48,8 @@ static void BM_PhotoOnCustomerChange(benchmark::State &run)
     state().CurrentUserName = state().CurrentUserLevel = QStringLiteral("마스터");
     QList<qint64> customers;
     for (int i = 0; i < 2; ++i) {
-        QVariantMap values = NewCustomerValues(QStringLiteral("0000%1").arg(i + 1), QStringLiteral("고객"), QDate(2026, 1, 1));
+        QVariantMap values =
+            NewCustomerValues(QStringLiteral("0000%1").arg(i + 1), QStringLiteral("고객"), QDate(2026, 1, 1));
         values[QStringLiteral("Imgpath")] = QStringLiteral("0000%1.jpg").arg(i + 1);
         customers << InsertRecord(Store(), QStringLiteral("Gomast"), values);
     }

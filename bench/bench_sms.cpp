@@ -26,14 +26,18 @@ static void BM_BulkSmsRecipients100k(benchmark::State &state)
     for (auto _ : state) {
         QSqlQuery rows = result.readAll();
         recipients.setRecipients(ReadSmsRecipients(rows));
-        const SmsSendList list = BuildSmsSendList(recipients.recipients(), QStringLiteral("{{성명}}님 {{생일}} 생일 축하드려요"));
+        const SmsSendList list =
+            BuildSmsSendList(recipients.recipients(), QStringLiteral("{{성명}}님 {{생일}} 생일 축하드려요"));
         sent = list.Items.size();
     }
     state.counters["recipients"] = double(recipients.rowCount());
     state.counters["messages"] = double(sent);
     CloseStore();
 }
-BENCHMARK(BM_BulkSmsRecipients100k)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)
+BENCHMARK(BM_BulkSmsRecipients100k)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 static void BM_SmsCallThroughBinding(benchmark::State &state)
@@ -48,5 +52,8 @@ static void BM_SmsCallThroughBinding(benchmark::State &state)
         benchmark::DoNotOptimize(library.UserCashCheck(QStringLiteral("shop"), account));
     library.unload();
 }
-BENCHMARK(BM_SmsCallThroughBinding)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(3)
+BENCHMARK(BM_SmsCallThroughBinding)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.2)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);

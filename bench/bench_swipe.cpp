@@ -22,8 +22,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
-#include <functional>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <random>
 
 using namespace kivotra;
@@ -35,7 +35,7 @@ namespace {
 // as the main window does before it opens the sale window.
 class BenchHost : public DeviceHost {
 public:
-    explicit BenchHost(TFrmMain *main) : m_main(main) { }
+    explicit BenchHost(TFrmMain *main) : m_main(main) {}
 
     qint64 sold = 0;
     QString caption;
@@ -56,11 +56,11 @@ public:
     void UnknownCard(const QString &) override { std::abort(); }
     void ShowMessage(const QString &, Prompter::Kind) override { std::abort(); }
     void SetCaption(const QString &title) override { caption = title; }
-    void SetLastCallerNumber(const QString &) override { }
-    void MenuFindCidTelClick() override { }
-    void EnableFindCidTel() override { }
-    void EnableTerminalButtons(bool) override { }
-    void Log(const QString &) override { }
+    void SetLastCallerNumber(const QString &) override {}
+    void MenuFindCidTelClick() override {}
+    void EnableFindCidTel() override {}
+    void EnableTerminalButtons(bool) override {}
+    void Log(const QString &) override {}
 
 private:
     TFrmMain *m_main;
@@ -85,8 +85,8 @@ template <class Done> bool runUntil(Done done)
 // Sends the last bytes and times them until done(): the iteration's time, and
 // one latency in milliseconds. False (the run marked) when done() never came.
 template <class Done>
-bool timeUntil(benchmark::State &run, std::vector<double> &latencies, const std::function<void()> &send,
-    Done done, const char *failure)
+bool timeUntil(benchmark::State &run, std::vector<double> &latencies, const std::function<void()> &send, Done done,
+               const char *failure)
 {
     QElapsedTimer clock;
     clock.start();
@@ -123,8 +123,7 @@ bool openShop(benchmark::State &run, const tools::PtyDevice &device, QTemporaryD
     qputenv("KIVOTRA_HOME", program.path().toUtf8());
     state().LoggedIn = true;
     state().CurrentUserName = state().CurrentUserLevel = QStringLiteral("마스터");
-    IniFile(SettingsFilePath())
-        .writeString(QStringLiteral("Ports"), QStringLiteral("COM1"), device.slavePath());
+    IniFile(SettingsFilePath()).writeString(QStringLiteral("Ports"), QStringLiteral("COM1"), device.slavePath());
     return true;
 }
 
@@ -163,8 +162,8 @@ void swipes(benchmark::State &run, bool withMainWindow)
                 break;
             }
             host.sold = 0;
-            if (!timeUntil(run, latencies, [&] { reader.send("\r"); }, [&] { return host.sold != 0; },
-                    "no sale request"))
+            if (!timeUntil(
+                    run, latencies, [&] { reader.send("\r"); }, [&] { return host.sold != 0; }, "no sale request"))
                 break;
         }
         report(run, latencies);
@@ -192,17 +191,18 @@ void calls(benchmark::State &run)
         std::vector<double> latencies;
         for (auto _ : run) {
             QSqlQuery q = Exec(Store(), QStringLiteral("SELECT HP FROM Gomast WHERE Num = ?"),
-                {qint64(1 + rng() % 1'000'000)});
+                               {qint64(1 + rng() % 1'000'000)});
             q.next();
-            const QByteArray message = tools::CallerIdMessage(
-                q.value(0).toString().remove('-').toLatin1(), QDateTime::currentDateTime());
+            const QByteArray message =
+                tools::CallerIdMessage(q.value(0).toString().remove('-').toLatin1(), QDateTime::currentDateTime());
             box.send(message.chopped(1));
             // The box's message up to its last byte has arrived.
             QElapsedTimer arrival;
             arrival.start();
             runUntil([&] { return arrival.elapsed() >= 5; });
             host.caption.clear();
-            if (!timeUntil(run, latencies, [&] { box.send(message.right(1)); },
+            if (!timeUntil(
+                    run, latencies, [&] { box.send(message.right(1)); },
                     [&] { return host.caption.contains(QLatin1String(" : ")); }, "no caller shown"))
                 break;
         }

@@ -39,7 +39,8 @@ QList<PostalRow> directory(int count)
             dong += syllables[int(rng() % syllables.size())];
         dong += QString::number(1 + rng() % 9) + QStringLiteral("동");
         rows.append({QStringLiteral("서울"), QStringLiteral("강남구"), dong, QString(), QStringLiteral("1~100"),
-                     QString(), QString(), QStringLiteral("%1-%2").arg(100 + i % 900).arg(i % 1000, 3, 10, QLatin1Char('0'))});
+                     QString(), QString(),
+                     QStringLiteral("%1-%2").arg(100 + i % 900).arg(i % 1000, 3, 10, QLatin1Char('0'))});
     }
     return rows;
 }

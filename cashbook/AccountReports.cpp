@@ -62,73 +62,99 @@ QSqlQuery run(QSqlDatabase db, const QString &sql, const QString &from, const QS
 
 Report cashBook()
 {
-    const QList<Column> cols = {{QStringLiteral("년월일"), 0, 22, Align::Left},  {QStringLiteral("계정코드"), 22, 16, Align::Center},
-                                {QStringLiteral("계정명"), 38, 28, Align::Left}, {QStringLiteral("내용"), 66, 46, Align::Left},
-                                {QStringLiteral("수입"), 112, 26, Align::Right}, {QStringLiteral("지출"), 138, 26, Align::Right},
-                                {QStringLiteral("잔금"), 164, 26, Align::Right}};
+    const QList<Column> cols = {
+        {QStringLiteral("년월일"), 0, 22, Align::Left},  {QStringLiteral("계정코드"), 22, 16, Align::Center},
+        {QStringLiteral("계정명"), 38, 28, Align::Left}, {QStringLiteral("내용"), 66, 46, Align::Left},
+        {QStringLiteral("수입"), 112, 26, Align::Right}, {QStringLiteral("지출"), 138, 26, Align::Right},
+        {QStringLiteral("잔금"), 164, 26, Align::Right}};
     Report r;
     r.title = QStringLiteral("현금출납부");
     r.titleBand = {30,
                    {Text({0, 4, 108, 12}, QStringLiteral("현 금   출 납 부"), Align::Center, Heading),
                     Computed({0, 22, 100, 6}, PrintedAtText()),
                     ApprovalBox({110, 0, 80, 26},
-                                {QStringLiteral("담당"), QStringLiteral("과장"), QStringLiteral("부장"), QStringLiteral("사장")})}};
+                                {QStringLiteral("담당"), QStringLiteral("과장"), QStringLiteral("부장"),
+                                 QStringLiteral("사장")})}};
     r.columnHeader = headerBand(cols);
     r.detail = {6,
-                {Field(cell(cols[0]), QStringLiteral("GDate")), Field(cell(cols[1]), QStringLiteral("GaejungCode"), Align::Center),
-                 Field(cell(cols[2]), QStringLiteral("GaejungName")), Field(cell(cols[3]), QStringLiteral("InOutText")),
-                 Number(cell(cols[4]), QStringLiteral("Inpay"), Money), Number(cell(cols[5]), QStringLiteral("Outpay"), Money),
+                {Field(cell(cols[0]), QStringLiteral("GDate")),
+                 Field(cell(cols[1]), QStringLiteral("GaejungCode"), Align::Center),
+                 Field(cell(cols[2]), QStringLiteral("GaejungName")),
+                 Field(cell(cols[3]), QStringLiteral("InOutText")),
+                 Number(cell(cols[4]), QStringLiteral("Inpay"), Money),
+                 Number(cell(cols[5]), QStringLiteral("Outpay"), Money),
                  Number(cell(cols[6]), QStringLiteral("Janpay"), Money)}};
     r.sums = {QStringLiteral("Inpay"), QStringLiteral("Outpay")};
-    r.summary = {12,
-                 {Line({0, 1}, {190, 1}),
-                  Computed({0, 3, 40, 7}, [](const Context &c) {
-                      return QStringLiteral("총 %1 건").arg(c.totalCount());
-                  }, Align::Left, Bold),
-                  Computed({40, 3, 50, 7}, [](const Context &c) {
-                      return QStringLiteral("수입합계: ") + amount(c.totalSum(QStringLiteral("Inpay")));
-                  }, Align::Right, Bold),
-                  Computed({90, 3, 50, 7}, [](const Context &c) {
-                      return QStringLiteral("지출합계: ") + amount(c.totalSum(QStringLiteral("Outpay")));
-                  }, Align::Right, Bold),
-                  Computed({140, 3, 50, 7}, [](const Context &c) {
-                      return QStringLiteral("잔금합계: ") +
-                             amount(c.totalSum(QStringLiteral("Inpay")) - c.totalSum(QStringLiteral("Outpay")));
-                  }, Align::Right, Bold)}};
+    r.summary = {
+        12,
+        {Line({0, 1}, {190, 1}),
+         Computed(
+             {0, 3, 40, 7}, [](const Context &c) { return QStringLiteral("총 %1 건").arg(c.totalCount()); },
+             Align::Left, Bold),
+         Computed(
+             {40, 3, 50, 7},
+             [](const Context &c) {
+                 return QStringLiteral("수입합계: ") + amount(c.totalSum(QStringLiteral("Inpay")));
+             },
+             Align::Right, Bold),
+         Computed(
+             {90, 3, 50, 7},
+             [](const Context &c) {
+                 return QStringLiteral("지출합계: ") + amount(c.totalSum(QStringLiteral("Outpay")));
+             },
+             Align::Right, Bold),
+         Computed(
+             {140, 3, 50, 7},
+             [](const Context &c) {
+                 return QStringLiteral("잔금합계: ")
+                     + amount(c.totalSum(QStringLiteral("Inpay")) - c.totalSum(QStringLiteral("Outpay")));
+             },
+             Align::Right, Bold)}};
     r.pageFooter = pageFooter();
     return r;
 }
 
 Report totals()
 {
-    const QList<Column> cols = {{QStringLiteral("계정코드"), 0, 25, Align::Center}, {QStringLiteral("계정명"), 25, 60, Align::Left},
-                                {QStringLiteral("수입금액"), 85, 35, Align::Right}, {QStringLiteral("지출금액"), 120, 35, Align::Right},
+    const QList<Column> cols = {{QStringLiteral("계정코드"), 0, 25, Align::Center},
+                                {QStringLiteral("계정명"), 25, 60, Align::Left},
+                                {QStringLiteral("수입금액"), 85, 35, Align::Right},
+                                {QStringLiteral("지출금액"), 120, 35, Align::Right},
                                 {QStringLiteral("잔여금액"), 155, 35, Align::Right}};
     auto difference = [](const Context &c) {
         return amount(c.number(QStringLiteral("InPay")) - c.number(QStringLiteral("OutPay")));
     };
     Report r;
     r.title = QStringLiteral("계정별 합계");
-    r.titleBand = {24, {Text({0, 2, 190, 12}, QStringLiteral("계정별 합계"), Align::Center, Heading),
-                        Computed({0, 16, 100, 6}, PrintedAtText())}};
+    r.titleBand = {24,
+                   {Text({0, 2, 190, 12}, QStringLiteral("계정별 합계"), Align::Center, Heading),
+                    Computed({0, 16, 100, 6}, PrintedAtText())}};
     r.columnHeader = headerBand(cols);
     r.detail = {6,
-                {Field(cell(cols[0]), QStringLiteral("GaejungCode"), Align::Center), Field(cell(cols[1]), QStringLiteral("GaejungName")),
-                 Number(cell(cols[2]), QStringLiteral("InPay"), Money), Number(cell(cols[3]), QStringLiteral("OutPay"), Money),
+                {Field(cell(cols[0]), QStringLiteral("GaejungCode"), Align::Center),
+                 Field(cell(cols[1]), QStringLiteral("GaejungName")),
+                 Number(cell(cols[2]), QStringLiteral("InPay"), Money),
+                 Number(cell(cols[3]), QStringLiteral("OutPay"), Money),
                  Computed(cell(cols[4]), difference, Align::Right)}};
     r.sums = {QStringLiteral("InPay"), QStringLiteral("OutPay")};
-    r.summary = {12,
-                 {Line({0, 1}, {190, 1}),
-                  Computed({0, 3, 85, 7}, [](const Context &c) {
-                      return QStringLiteral("총 %1 건입니다.").arg(c.totalCount());
-                  }, Align::Left, Bold),
-                  Computed({85.5, 3, 34, 7}, [](const Context &c) { return amount(c.totalSum(QStringLiteral("InPay"))); },
-                           Align::Right, Bold),
-                  Computed({120.5, 3, 34, 7}, [](const Context &c) { return amount(c.totalSum(QStringLiteral("OutPay"))); },
-                           Align::Right, Bold),
-                  Computed({155.5, 3, 34, 7}, [](const Context &c) {
-                      return amount(c.totalSum(QStringLiteral("InPay")) - c.totalSum(QStringLiteral("OutPay")));
-                  }, Align::Right, Bold)}};
+    r.summary = {
+        12,
+        {Line({0, 1}, {190, 1}),
+         Computed(
+             {0, 3, 85, 7}, [](const Context &c) { return QStringLiteral("총 %1 건입니다.").arg(c.totalCount()); },
+             Align::Left, Bold),
+         Computed(
+             {85.5, 3, 34, 7}, [](const Context &c) { return amount(c.totalSum(QStringLiteral("InPay"))); },
+             Align::Right, Bold),
+         Computed(
+             {120.5, 3, 34, 7}, [](const Context &c) { return amount(c.totalSum(QStringLiteral("OutPay"))); },
+             Align::Right, Bold),
+         Computed(
+             {155.5, 3, 34, 7},
+             [](const Context &c) {
+                 return amount(c.totalSum(QStringLiteral("InPay")) - c.totalSum(QStringLiteral("OutPay")));
+             },
+             Align::Right, Bold)}};
     r.pageFooter = pageFooter();
     return r;
 }
@@ -142,44 +168,75 @@ Report ledger()
     auto under = [](QRectF column, double top) { return column.adjusted(0, top, 0, top + 1); };
     Report r;
     r.title = QStringLiteral("계정별 원장");
-    r.pageHeader = {22, {Text({0, 2, 190, 12}, QStringLiteral("계정별 원장"), Align::Center, Heading),
-                         Computed({0, 15, 100, 6}, PrintedAtText()), Line({0, 21.5}, {190, 21.5})}};
+    r.pageHeader = {22,
+                    {Text({0, 2, 190, 12}, QStringLiteral("계정별 원장"), Align::Center, Heading),
+                     Computed({0, 15, 100, 6}, PrintedAtText()), Line({0, 21.5}, {190, 21.5})}};
     r.groupField = QStringLiteral("GaejungCode");
-    r.groupHeader = {9,
-                     {Computed({0, 2, 60, 7}, [](const Context &c) {
-                          return QStringLiteral("계정코드: ") + c.value(QStringLiteral("GaejungCode")).toString();
-                      }, Align::Left, Bold),
-                      Computed({60, 2, 130, 7}, [](const Context &c) {
-                          return QStringLiteral("계정명: ") + c.value(QStringLiteral("GaejungName")).toString();
-                      }, Align::Left, Bold)},
-                     true};
-    r.detail = {6,
-                {Computed({0, 0, 12, 6}, [](const Context &c) { return QString::number(c.groupCount()); }, Align::Right),
-                 Field({14, 0, 22, 6}, QStringLiteral("Gdate")), Field({38, 0, 62, 6}, QStringLiteral("InoutText")),
-                 Number(income, QStringLiteral("Inpay"), Money), Number(expense, QStringLiteral("OutPay"), Money)}};
+    r.groupHeader = {
+        9,
+        {Computed(
+             {0, 2, 60, 7},
+             [](const Context &c) {
+                 return QStringLiteral("계정코드: ") + c.value(QStringLiteral("GaejungCode")).toString();
+             },
+             Align::Left, Bold),
+         Computed(
+             {60, 2, 130, 7},
+             [](const Context &c) {
+                 return QStringLiteral("계정명: ") + c.value(QStringLiteral("GaejungName")).toString();
+             },
+             Align::Left, Bold)},
+        true};
+    r.detail = {
+        6,
+        {Computed(
+             {0, 0, 12, 6}, [](const Context &c) { return QString::number(c.groupCount()); }, Align::Right),
+         Field({14, 0, 22, 6}, QStringLiteral("Gdate")), Field({38, 0, 62, 6}, QStringLiteral("InoutText")),
+         Number(income, QStringLiteral("Inpay"), Money), Number(expense, QStringLiteral("OutPay"), Money)}};
     r.sums = {QStringLiteral("Inpay"), QStringLiteral("OutPay")};
-    r.groupFooter = {9,
-                     {Line({0, 0.5}, {190, 0.5}),
-                      Computed({0, 1.5, 98, 7}, [](const Context &c) {
-                          return QStringLiteral("소계 총 ") + QString::number(c.groupCount()) + QStringLiteral(" 건 입니다.");
-                      }, Align::Left, Bold),
-                      Computed(under(income, 1.5), [subtotal](const Context &c) {
-                          return QStringLiteral("수입소계 ") + FormatMask(c.groupSum(QStringLiteral("Inpay")), subtotal);
-                      }, Align::Right, Bold),
-                      Computed(under(expense, 1.5), [subtotal](const Context &c) {
-                          return QStringLiteral("지출소계 ") + FormatMask(c.groupSum(QStringLiteral("OutPay")), subtotal);
-                      }, Align::Right, Bold)}};
+    r.groupFooter = {
+        9,
+        {Line({0, 0.5}, {190, 0.5}),
+         Computed(
+             {0, 1.5, 98, 7},
+             [](const Context &c) {
+                 return QStringLiteral("소계 총 ") + QString::number(c.groupCount())
+                     + QStringLiteral(" 건 입니다.");
+             },
+             Align::Left, Bold),
+         Computed(
+             under(income, 1.5),
+             [subtotal](const Context &c) {
+                 return QStringLiteral("수입소계 ") + FormatMask(c.groupSum(QStringLiteral("Inpay")), subtotal);
+             },
+             Align::Right, Bold),
+         Computed(
+             under(expense, 1.5),
+             [subtotal](const Context &c) {
+                 return QStringLiteral("지출소계 ") + FormatMask(c.groupSum(QStringLiteral("OutPay")), subtotal);
+             },
+             Align::Right, Bold)}};
     r.summary = {12,
                  {Line({0, 1}, {190, 1}),
-                  Computed({0, 3, 98, 7}, [](const Context &c) {
-                      return QStringLiteral("총계 총 ") + QString::number(c.totalCount()) + QStringLiteral(" 건 입니다.");
-                  }, Align::Left, Bold),
-                  Computed(under(income, 3), [](const Context &c) {
-                      return QStringLiteral("수입합계 ") + amount(c.totalSum(QStringLiteral("Inpay")));
-                  }, Align::Right, Bold),
-                  Computed(under(expense, 3), [](const Context &c) {
-                      return QStringLiteral("지출합계 ") + amount(c.totalSum(QStringLiteral("OutPay")));
-                  }, Align::Right, Bold)}};
+                  Computed(
+                      {0, 3, 98, 7},
+                      [](const Context &c) {
+                          return QStringLiteral("총계 총 ") + QString::number(c.totalCount())
+                              + QStringLiteral(" 건 입니다.");
+                      },
+                      Align::Left, Bold),
+                  Computed(
+                      under(income, 3),
+                      [](const Context &c) {
+                          return QStringLiteral("수입합계 ") + amount(c.totalSum(QStringLiteral("Inpay")));
+                      },
+                      Align::Right, Bold),
+                  Computed(
+                      under(expense, 3),
+                      [](const Context &c) {
+                          return QStringLiteral("지출합계 ") + amount(c.totalSum(QStringLiteral("OutPay")));
+                      },
+                      Align::Right, Bold)}};
     r.pageFooter = pageFooter();
     return r;
 }
@@ -193,8 +250,9 @@ Document AccountReport(QSqlDatabase db, AccountReportKind kind, const QString &f
     switch (kind) {
     case AccountReportKind::CashBook:
         layout = cashBook();
-        sql = QStringLiteral("SELECT Num, Gdate, GaejungCode, GaejungName, InOutText, Inpay, Outpay, Janpay FROM Account "
-                             "WHERE Gdate >= ? AND Gdate <= ? ORDER BY Gdate, Num");
+        sql = QStringLiteral(
+            "SELECT Num, Gdate, GaejungCode, GaejungName, InOutText, Inpay, Outpay, Janpay FROM Account "
+            "WHERE Gdate >= ? AND Gdate <= ? ORDER BY Gdate, Num");
         break;
     case AccountReportKind::Totals:
         layout = totals();

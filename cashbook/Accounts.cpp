@@ -23,7 +23,8 @@ QString NextAccountCode(QSqlDatabase db)
 
 bool LoadAccount(QSqlDatabase db, qint64 num, Account &account)
 {
-    QSqlQuery q = Exec(db, QStringLiteral("SELECT GaejungCode, GaejungName, InorOut FROM Gaejung WHERE Num = ?"), {num});
+    QSqlQuery q =
+        Exec(db, QStringLiteral("SELECT GaejungCode, GaejungName, InorOut FROM Gaejung WHERE Num = ?"), {num});
     if (!q.next())
         return false;
     account = {num, q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};

@@ -12,7 +12,7 @@ struct Account {
     qint64 Num = 0;
     QString GaejungCode; // four digits
     QString GaejungName;
-    QString InorOut;     // "수입" or "지출"
+    QString InorOut; // "수입" or "지출"
 };
 
 inline const QString IncomeKind = QStringLiteral("수입");

@@ -32,9 +32,12 @@ void requireDate(const QString &date)
 
 QVariantMap fields(const CashEntry &e)
 {
-    return {{QStringLiteral("GDate"), e.GDate},         {QStringLiteral("GaejungCode"), e.GaejungCode},
-            {QStringLiteral("GaejungName"), e.GaejungName}, {QStringLiteral("InOutText"), e.InOutText},
-            {QStringLiteral("Inpay"), e.Inpay},         {QStringLiteral("Outpay"), e.Outpay},
+    return {{QStringLiteral("GDate"), e.GDate},
+            {QStringLiteral("GaejungCode"), e.GaejungCode},
+            {QStringLiteral("GaejungName"), e.GaejungName},
+            {QStringLiteral("InOutText"), e.InOutText},
+            {QStringLiteral("Inpay"), e.Inpay},
+            {QStringLiteral("Outpay"), e.Outpay},
             {QStringLiteral("Janpay"), 0.0}};
 }
 

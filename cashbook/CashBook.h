@@ -26,7 +26,8 @@ struct CashEntry {
 // failures come as StoreError.
 class CashBookError : public std::runtime_error {
 public:
-    explicit CashBookError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit CashBookError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message)
+    {}
     const QString &message() const { return m_message; }
 
 private:

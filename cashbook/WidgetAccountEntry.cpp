@@ -62,10 +62,10 @@ TAccountEntryBoxes::TAccountEntryBoxes(bool pickOnLeave, QWidget *parent)
     layout->addLayout(form, 3);
     layout->addWidget(DBGrid1, 2);
 
-    for (QObject *o : {static_cast<QObject *>(edtGDate->lineEdit()), static_cast<QObject *>(edtCode),
-                       static_cast<QObject *>(edtName), static_cast<QObject *>(edtInOutText),
-                       static_cast<QObject *>(edtInpay), static_cast<QObject *>(edtOutpay),
-                       static_cast<QObject *>(DBGrid1)})
+    for (QObject *o :
+         {static_cast<QObject *>(edtGDate->lineEdit()), static_cast<QObject *>(edtCode),
+          static_cast<QObject *>(edtName), static_cast<QObject *>(edtInOutText), static_cast<QObject *>(edtInpay),
+          static_cast<QObject *>(edtOutpay), static_cast<QObject *>(DBGrid1)})
         o->installEventFilter(this);
     connect(edtCode, &QLineEdit::textEdited, this, &TAccountEntryBoxes::edtCodeChange);
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] {
@@ -142,8 +142,8 @@ void TAccountEntryBoxes::goToAmount()
 
 bool TAccountEntryBoxes::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut && watched == edtCode && m_pickOnLeave &&
-        static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason && isActiveWindow()) {
+    if (event->type() == QEvent::FocusOut && watched == edtCode && m_pickOnLeave
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason && isActiveWindow()) {
         pickAccount();
         return false;
     }

@@ -55,11 +55,8 @@ QLabel *totalLabel(QWidget *parent, const char *name, const char *colour)
 } // namespace
 
 TFrmAccount::TFrmAccount(QWidget *parent)
-    : QDialog(parent),
-      m_list(TDm::instance() ? TDm::instance()->QrAnalyze : new StoreModel({}, this)),
-      edtFrom(new TDateBox(this)),
-      edtTo(new TDateBox(this)),
-      DBGrid1(new QTableView(this))
+    : QDialog(parent), m_list(TDm::instance() ? TDm::instance()->QrAnalyze : new StoreModel({}, this)),
+      edtFrom(new TDateBox(this)), edtTo(new TDateBox(this)), DBGrid1(new QTableView(this))
 {
     // Without the data module (a window on its own) the list formats amounts
     // as the shared query does.
@@ -115,7 +112,10 @@ TFrmAccount::TFrmAccount(QWidget *parent)
     layout->addWidget(totals);
 
     new ListGrid(*DBGrid1, *m_list,
-                 {[this] { btnInsertClick(); }, [this] { btnEditClick(); }, [this] { btnDeleteClick(); }, {},
+                 {[this] { btnInsertClick(); },
+                  [this] { btnEditClick(); },
+                  [this] { btnDeleteClick(); },
+                  {},
                   [this] { accept(); }},
                  {});
     connect(edtTo->lineEdit(), &QLineEdit::returnPressed, this, &TFrmAccount::LoadList);
@@ -180,7 +180,8 @@ void TFrmAccount::btnRecomputeClick()
     try {
         RecomputeBalances(Store());
     } catch (const StoreError &e) {
-        prompt().message(QStringLiteral("잔액을 다시 계산하지 못했습니다.\r\r") + e.message(), Prompter::Kind::Error);
+        prompt().message(QStringLiteral("잔액을 다시 계산하지 못했습니다.\r\r") + e.message(),
+                         Prompter::Kind::Error);
     }
     const int row = DBGrid1->currentIndex().row();
     LoadList();
@@ -251,12 +252,13 @@ void TFrmAccount::btnSaveClick()
 {
     const QString from = edtFrom->text(), to = edtTo->text();
     const QString money = QStringLiteral(",0;-,0");
-    const QList<report::ExportColumn> columns = {
-        {QStringLiteral("월일"), QStringLiteral("월일"), {}},       {QStringLiteral("코드"), QStringLiteral("코드"), {}},
-        {QStringLiteral("계정명"), QStringLiteral("계정명"), {}},   {QStringLiteral("출납 내용"), QStringLiteral("출납 내용"), {}},
-        {QStringLiteral("수입 금액"), QStringLiteral("수입 금액"), money},
-        {QStringLiteral("지출 금액"), QStringLiteral("지출 금액"), money},
-        {QStringLiteral("잔 액"), QStringLiteral("잔 액"), money}};
+    const QList<report::ExportColumn> columns = {{QStringLiteral("월일"), QStringLiteral("월일"), {}},
+                                                 {QStringLiteral("코드"), QStringLiteral("코드"), {}},
+                                                 {QStringLiteral("계정명"), QStringLiteral("계정명"), {}},
+                                                 {QStringLiteral("출납 내용"), QStringLiteral("출납 내용"), {}},
+                                                 {QStringLiteral("수입 금액"), QStringLiteral("수입 금액"), money},
+                                                 {QStringLiteral("지출 금액"), QStringLiteral("지출 금액"), money},
+                                                 {QStringLiteral("잔 액"), QStringLiteral("잔 액"), money}};
     report::ExportWithDialog(QStringLiteral("금전출납부"), columns, [&] {
         QSqlQuery q(Store());
         q.setForwardOnly(true);

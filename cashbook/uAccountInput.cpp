@@ -38,9 +38,9 @@ TFrmAccountInPut::TFrmAccountInPut(QWidget *parent) : QDialog(parent), m_boxes(n
     layout->addWidget(m_boxes, 1);
     layout->addLayout(buttons);
 
-    for (QWidget *w : {static_cast<QWidget *>(m_boxes->edtInpay), static_cast<QWidget *>(m_boxes->edtOutpay),
-                       static_cast<QWidget *>(btnContinue), static_cast<QWidget *>(btnSave),
-                       static_cast<QWidget *>(btnCancel)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_boxes->edtInpay), static_cast<QWidget *>(m_boxes->edtOutpay),
+          static_cast<QWidget *>(btnContinue), static_cast<QWidget *>(btnSave), static_cast<QWidget *>(btnCancel)})
         w->installEventFilter(this);
     connect(m_boxes, &TAccountEntryBoxes::amountDone, this, [this] { btnContinue->setFocus(); });
     connect(btnContinue, &QPushButton::clicked, this, &TFrmAccountInPut::btnContinueClick);

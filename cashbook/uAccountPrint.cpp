@@ -64,9 +64,9 @@ void TFrmAccountPrint::btnPrintClick()
         prompt().message(QStringLiteral("기간을 설정하세요..."), Prompter::Kind::Warning);
         return;
     }
-    const AccountReportKind kind = rbTotals->isChecked()   ? AccountReportKind::Totals
-                                   : rbLedger->isChecked() ? AccountReportKind::Ledger
-                                                           : AccountReportKind::CashBook;
+    const AccountReportKind kind = rbTotals->isChecked() ? AccountReportKind::Totals
+        : rbLedger->isChecked()                          ? AccountReportKind::Ledger
+                                                         : AccountReportKind::CashBook;
     try {
         report::PreviewReport(AccountReport(Store(), kind, from, to), this);
     } catch (const StoreError &e) {

@@ -57,7 +57,10 @@ TFrmGaejung::TFrmGaejung(QWidget *parent)
     layout->addWidget(DBGrid1, 1);
 
     new ListGrid(*DBGrid1, *m_accounts,
-                 {[this] { btnInsertClick(); }, [this] { btnEditClick(); }, [this] { btnDeleteClick(); }, {},
+                 {[this] { btnInsertClick(); },
+                  [this] { btnEditClick(); },
+                  [this] { btnDeleteClick(); },
+                  {},
                   [this] { accept(); }},
                  {});
     connect(insert, &QToolButton::clicked, this, &TFrmGaejung::btnInsertClick);

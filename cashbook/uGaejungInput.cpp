@@ -23,7 +23,8 @@ TFrmGaejungInput::TFrmGaejungInput(const Account &draft, QWidget *parent) : QDia
     edtCode->setFocusPolicy(Qt::NoFocus);
     edtName = new QLineEdit(draft.GaejungName, this);
     edtName->setObjectName(QStringLiteral("edtName"));
-    edtName->setValidator(new ByteLengthValidator(FindTable(QStringLiteral("Gaejung"))->field(QStringLiteral("GaejungName"))->size, edtName));
+    edtName->setValidator(new ByteLengthValidator(
+        FindTable(QStringLiteral("Gaejung"))->field(QStringLiteral("GaejungName"))->size, edtName));
     cbKind = new QComboBox(this);
     cbKind->setObjectName(QStringLiteral("cbKind"));
     cbKind->addItems({IncomeKind, ExpenseKind});

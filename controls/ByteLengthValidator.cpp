@@ -4,7 +4,8 @@
 
 namespace kivotra {
 
-ByteLengthValidator::ByteLengthValidator(int maxBytes, QObject *parent) : QValidator(parent), m_maxBytes(maxBytes) {}
+ByteLengthValidator::ByteLengthValidator(int maxBytes, QObject *parent) : QValidator(parent), m_maxBytes(maxBytes)
+{}
 
 QValidator::State ByteLengthValidator::validate(QString &input, int &) const
 {

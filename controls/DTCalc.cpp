@@ -18,12 +18,8 @@ qint64 wallClockMs(const QDateTime &moment)
 
 } // namespace
 
-TDTCalc::TDTCalc(QObject *parent)
-    : QObject(parent)
-    , m_start(DayZero)
-    , m_end(DayZero)
-{
-}
+TDTCalc::TDTCalc(QObject *parent) : QObject(parent), m_start(DayZero), m_end(DayZero)
+{}
 
 void TDTCalc::setStartTime(const QDateTime &value)
 {

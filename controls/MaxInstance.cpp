@@ -40,7 +40,8 @@ int openLockFile(const QString &path)
 
 } // namespace
 
-TMaxInstance::TMaxInstance(QObject *parent) : QObject(parent) {}
+TMaxInstance::TMaxInstance(QObject *parent) : QObject(parent)
+{}
 
 TMaxInstance::~TMaxInstance()
 {

@@ -10,7 +10,7 @@ namespace kivotra {
 
 namespace {
 
-bool convert(std::string_view kept, qint64& value)
+bool convert(std::string_view kept, qint64 &value)
 {
     // A box with decimals shows "1234.00"; that must read back as 1234.
     if (const auto point = kept.find('.');
@@ -20,14 +20,14 @@ bool convert(std::string_view kept, qint64& value)
     return error == std::errc() && end == kept.data() + kept.size();
 }
 
-bool convert(std::string_view kept, long double& value)
+bool convert(std::string_view kept, long double &value)
 {
     const auto [end, error] = std::from_chars(kept.data(), kept.data() + kept.size(), value);
     return error == std::errc() && end == kept.data() + kept.size();
 }
 
 // Adds one unit in the last place of a string of decimal digits.
-void incrementDigits(std::string& digits)
+void incrementDigits(std::string &digits)
 {
     for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
         if (*it != '9') {
@@ -40,7 +40,7 @@ void incrementDigits(std::string& digits)
 }
 
 struct DecimalDigits {
-    std::string whole; // no leading zeros but a single "0"
+    std::string whole;    // no leading zeros but a single "0"
     std::string fraction; // exactly the decimals asked for
 };
 
@@ -60,8 +60,8 @@ DecimalDigits magnitudeDigits(long double value, int decimals)
     // both rounded half away from zero on the decimal digits.
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.17Le", std::fabs(value));
-    const char* exponent = std::strchr(buffer, 'e');
-    const std::string significant = buffer[0] + std::string(static_cast<const char*>(buffer) + 2, exponent);
+    const char *exponent = std::strchr(buffer, 'e');
+    const std::string significant = buffer[0] + std::string(static_cast<const char *>(buffer) + 2, exponent);
     const int wholeLength = std::atoi(exponent + 1) + 1;
     const int length = int(significant.size());
 
@@ -95,12 +95,12 @@ DecimalDigits magnitudeDigits(long double value, int decimals)
 
 } // namespace
 
-NumberSeparators NumberSeparators::of(const QLocale& locale)
+NumberSeparators NumberSeparators::of(const QLocale &locale)
 {
     return {locale.decimalPoint().front(), locale.groupSeparator().front()};
 }
 
-template <typename T> T ParseNumber(const QString& text, const NumberSeparators& separators)
+template <typename T> T ParseNumber(const QString &text, const NumberSeparators &separators)
 {
     std::string kept;
     kept.reserve(std::size_t(text.size()));
@@ -112,17 +112,14 @@ template <typename T> T ParseNumber(const QString& text, const NumberSeparators&
         else if (c != separators.group && !c.isSpace())
             return T(0);
     }
-    T value {};
+    T value{};
     return convert(kept, value) ? value : T(0);
 }
 
 template <typename T>
 NumberRules<T>::NumberRules(T min, T max, NumberSeparators separators)
-    : m_separators(separators)
-    , m_min(min)
-    , m_max(max)
-{
-}
+    : m_separators(separators), m_min(min), m_max(max)
+{}
 
 template <typename T> QString NumberRules<T>::limitWarning() const
 {
@@ -142,7 +139,7 @@ template <typename T> LimitChange NumberRules<T>::setMin(T min)
 {
     if (min == m_min)
         return {};
-    LimitChange change {true, {}};
+    LimitChange change{true, {}};
     if (min > m_max) {
         change.warning = QStringLiteral("Min-Value has to be less than or equal to Max-Value !");
         min = m_max;
@@ -155,7 +152,7 @@ template <typename T> LimitChange NumberRules<T>::setMax(T max)
 {
     if (max == m_max)
         return {};
-    LimitChange change {true, {}};
+    LimitChange change{true, {}};
     if (max < m_min) {
         change.warning = QStringLiteral("Max-Value has to be greater than or equal to Min-Value !");
         max = m_min;
@@ -164,7 +161,7 @@ template <typename T> LimitChange NumberRules<T>::setMax(T max)
     return change;
 }
 
-template <typename T> T NumberRules<T>::read(const QString& text) const
+template <typename T> T NumberRules<T>::read(const QString &text) const
 {
     return qBound(m_min, ParseNumber<T>(text, m_separators), m_max);
 }
@@ -206,12 +203,12 @@ template <typename T> QString NumberRules<T>::plain(T value) const
 }
 
 template <typename T>
-KeyVerdict NumberRules<T>::key(
-    const QString& text, qsizetype selectionStart, qsizetype selectionLength, const QString& typed) const
+KeyVerdict NumberRules<T>::key(const QString &text, qsizetype selectionStart, qsizetype selectionLength,
+                               const QString &typed) const
 {
     using Action = KeyVerdict::Action;
-    const KeyVerdict pass {Action::Pass, {}, 0, 0};
-    const KeyVerdict discard {Action::Discard, {}, 0, 0};
+    const KeyVerdict pass{Action::Pass, {}, 0, 0};
+    const KeyVerdict discard{Action::Discard, {}, 0, 0};
     // Keys without a character (arrows, Delete) and control characters
     // (Backspace, Enter, the clipboard shortcuts) edit as usual.
     if (typed.isEmpty() || (typed.size() == 1 && (typed[0].unicode() < 32 || typed[0].unicode() == 127)))
@@ -231,8 +228,7 @@ KeyVerdict NumberRules<T>::key(
         return discard;
     if (k == minus && (rest.contains(minus) || m_min >= 0 || !typedText.startsWith(minus)))
         return discard;
-    if (const qsizetype point = typedText.indexOf(decimal);
-        point >= 0 && typedText.size() - point - 1 > m_digits)
+    if (const qsizetype point = typedText.indexOf(decimal); point >= 0 && typedText.size() - point - 1 > m_digits)
         return discard;
 
     // A lone sign or separator becomes a number whose last 0 the next digit replaces.
@@ -249,8 +245,8 @@ KeyVerdict NumberRules<T>::key(
     return pass;
 }
 
-template qint64 ParseNumber<qint64>(const QString&, const NumberSeparators&);
-template long double ParseNumber<long double>(const QString&, const NumberSeparators&);
+template qint64 ParseNumber<qint64>(const QString &, const NumberSeparators &);
+template long double ParseNumber<long double>(const QString &, const NumberSeparators &);
 template class NumberRules<qint64>;
 template class NumberRules<long double>;
 

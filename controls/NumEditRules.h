@@ -12,14 +12,14 @@ namespace kivotra {
 // qint64 for the whole-number box and long double (80-bit) for the other.
 
 // An ErrorMessage of this text means "show nothing".
-inline constexpr QLatin1StringView NoErrorMessage {"[No Text]"};
+inline constexpr QLatin1StringView NoErrorMessage{"[No Text]"};
 
 // The separators a box reads and writes, captured from the locale when the
 // box is made ("." and "," on a Korean system).
 struct NumberSeparators {
     QChar decimal = QLatin1Char('.');
     QChar group = QLatin1Char(',');
-    static NumberSeparators of(const QLocale& locale = QLocale());
+    static NumberSeparators of(const QLocale &locale = QLocale());
 };
 
 // Text to number, never failing: digits, '-' and the decimal separator are
@@ -27,12 +27,12 @@ struct NumberSeparators {
 // characters that do not convert, give 0. The whole-number conversion also
 // takes a fraction of zeros only, so that the box's own text with decimals
 // reads back.
-template <typename T> T ParseNumber(const QString& text, const NumberSeparators& separators = {});
+template <typename T> T ParseNumber(const QString &text, const NumberSeparators &separators = {});
 
 // What a key typed into the box does.
 struct KeyVerdict {
     enum class Action {
-        Pass, // the standard editing handles it
+        Pass,    // the standard editing handles it
         Discard, // nothing happens
         Replace, // nothing is typed; the text and selection below are set instead
     };
@@ -66,7 +66,7 @@ public:
     // Shown when a typed or written number breaks a limit.
     QString errorMessage = QString(NoErrorMessage);
 
-    const NumberSeparators& separators() const { return m_separators; }
+    const NumberSeparators &separators() const { return m_separators; }
     int digits() const { return m_digits; }
     T min() const { return m_min; }
     T max() const { return m_max; }
@@ -79,7 +79,7 @@ public:
     LimitChange setMax(T max);
 
     // The value a text stands for, pulled into [min, max].
-    T read(const QString& text) const;
+    T read(const QString &text) const;
     // A value being written: beyond a limit it becomes that limit, with the
     // error message as its warning.
     CheckedValue<T> check(T value) const;
@@ -93,8 +93,8 @@ public:
     // The key `typed` (the event's text) arriving in `text` whose selection
     // (or caret, with length 0) is given. Carries the error message as its
     // warning when the key would break a limit.
-    KeyVerdict key(
-        const QString& text, qsizetype selectionStart, qsizetype selectionLength, const QString& typed) const;
+    KeyVerdict key(const QString &text, qsizetype selectionStart, qsizetype selectionLength,
+                   const QString &typed) const;
 
 private:
     QString limitWarning() const;
@@ -106,8 +106,8 @@ private:
     T m_max;
 };
 
-extern template qint64 ParseNumber<qint64>(const QString&, const NumberSeparators&);
-extern template long double ParseNumber<long double>(const QString&, const NumberSeparators&);
+extern template qint64 ParseNumber<qint64>(const QString &, const NumberSeparators &);
+extern template long double ParseNumber<long double>(const QString &, const NumberSeparators &);
 extern template class NumberRules<qint64>;
 extern template class NumberRules<long double>;
 

@@ -14,7 +14,7 @@ namespace {
 class PhoneDashes final : public QValidator {
 public:
     using QValidator::QValidator;
-    State validate(QString& input, int& pos) const override
+    State validate(QString &input, int &pos) const override
     {
         input = FormatPhoneInput(input);
         pos = int(input.size());
@@ -23,13 +23,12 @@ public:
 };
 } // namespace
 
-TPhoneDBEdit::TPhoneDBEdit(QWidget* parent)
-    : QLineEdit(parent)
+TPhoneDBEdit::TPhoneDBEdit(QWidget *parent) : QLineEdit(parent)
 {
     setValidator(new PhoneDashes(this));
 }
 
-void TPhoneDBEdit::keyPressEvent(QKeyEvent* event)
+void TPhoneDBEdit::keyPressEvent(QKeyEvent *event)
 {
     // Shortcuts such as Ctrl+V are editing commands, whatever text they carry.
     const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);

@@ -11,10 +11,10 @@ namespace kivotra {
 class TPhoneDBEdit : public QLineEdit {
     Q_OBJECT
 public:
-    explicit TPhoneDBEdit(QWidget* parent = nullptr);
+    explicit TPhoneDBEdit(QWidget *parent = nullptr);
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 } // namespace kivotra

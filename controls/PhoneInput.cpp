@@ -18,7 +18,7 @@ struct DashForm {
     qsizetype first, second;
 };
 
-constexpr std::array<DashForm, 8> Forms {{
+constexpr std::array<DashForm, 8> Forms{{
     {Start::NotZero, 4, 7, 3, 0},
     {Start::NotZero, 8, 8, 4, 0},
     {Start::Seoul, 3, 5, 2, 0},
@@ -31,14 +31,14 @@ constexpr std::array<DashForm, 8> Forms {{
 
 } // namespace
 
-QString FormatPhoneInput(const QString& text)
+QString FormatPhoneInput(const QString &text)
 {
     QString digits = RemoveText(text, QStringLiteral("-"));
     const Start start = !digits.startsWith(QLatin1Char('0')) ? Start::NotZero
         : digits.startsWith(QLatin1String("02"))             ? Start::Seoul
                                                              : Start::OtherZero;
     const qsizetype n = digits.size();
-    for (const DashForm& form : Forms) {
+    for (const DashForm &form : Forms) {
         if (form.start != start || n < form.from || n > form.to)
             continue;
         if (form.second > 0)

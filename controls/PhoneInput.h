@@ -8,7 +8,7 @@ namespace kivotra {
 // fall into the parts of a Korean number: 02-987-6, 031-987-6543,
 // 010-9876-5432, 9876-5432. Dashes already in the text are dropped first; a
 // length that matches no form gets none.
-QString FormatPhoneInput(const QString& text);
+QString FormatPhoneInput(const QString &text);
 
 // True for a typed character the phone boxes refuse: the printable ASCII
 // characters other than the digits and the blank (so also the dash, which

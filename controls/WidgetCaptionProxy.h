@@ -10,7 +10,7 @@ namespace kivotra {
 class CaptionProxy : public QIdentityProxyModel {
     Q_OBJECT
 public:
-    CaptionProxy(const QStringList& captions, QObject* parent = nullptr);
+    CaptionProxy(const QStringList &captions, QObject *parent = nullptr);
 
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 

@@ -12,11 +12,9 @@
 
 namespace kivotra {
 
-TDateBox::TDateBox(QWidget* parent)
-    : QWidget(parent)
-    , m_edit(new QLineEdit(this))
-    , m_button(new QToolButton(this))
-    , m_calendar(new QCalendarWidget)
+TDateBox::TDateBox(QWidget *parent)
+    : QWidget(parent), m_edit(new QLineEdit(this)), m_button(new QToolButton(this)),
+      m_calendar(new QCalendarWidget)
 {
     m_edit->setObjectName(QStringLiteral("edit"));
     m_edit->setInputMask(QStringLiteral("9999-99-99; "));
@@ -28,8 +26,8 @@ TDateBox::TDateBox(QWidget* parent)
 
     m_calendar->setFirstDayOfWeek(Qt::Sunday);
     m_calendar->setGridVisible(true);
-    auto* menu = new QMenu(m_button);
-    auto* action = new QWidgetAction(menu);
+    auto *menu = new QMenu(m_button);
+    auto *action = new QWidgetAction(menu);
     action->setDefaultWidget(m_calendar);
     menu->addAction(action);
     m_button->setMenu(menu);
@@ -40,7 +38,7 @@ TDateBox::TDateBox(QWidget* parent)
         m_edit->setFocus();
     });
 
-    auto* layout = new QHBoxLayout(this);
+    auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_edit);
@@ -54,7 +52,7 @@ QString TDateBox::text() const
     return m_edit->displayText();
 }
 
-void TDateBox::setText(const QString& text)
+void TDateBox::setText(const QString &text)
 {
     m_edit->setText(text);
     m_edit->setCursorPosition(0); // typing starts at the year

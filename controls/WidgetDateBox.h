@@ -14,23 +14,23 @@ namespace kivotra {
 class TDateBox : public QWidget {
     Q_OBJECT
 public:
-    explicit TDateBox(QWidget* parent = nullptr);
+    explicit TDateBox(QWidget *parent = nullptr);
 
     // The text as shown, blanks of an unfilled mask included.
     QString text() const;
-    void setText(const QString& text);
+    void setText(const QString &text);
 
     // The edit box inside, for key handling and focus.
-    QLineEdit* lineEdit() const { return m_edit; }
+    QLineEdit *lineEdit() const { return m_edit; }
 
     static QString emptyText();
 
 private:
     void showCalendar();
 
-    QLineEdit* m_edit;
-    QToolButton* m_button;
-    QCalendarWidget* m_calendar;
+    QLineEdit *m_edit;
+    QToolButton *m_button;
+    QCalendarWidget *m_calendar;
 };
 
 } // namespace kivotra

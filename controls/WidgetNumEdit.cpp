@@ -8,7 +8,7 @@
 namespace kivotra {
 
 namespace {
-void showWarning(const QString& warning)
+void showWarning(const QString &warning)
 {
     if (!warning.isEmpty())
         prompt().message(warning, Prompter::Kind::Warning);
@@ -16,10 +16,8 @@ void showWarning(const QString& warning)
 } // namespace
 
 template <typename T>
-TNumEdit<T>::TNumEdit(T min, T max, const QString& formatStr, QWidget* parent)
-    : QLineEdit(parent)
-    , m_rules(min, max)
-    , m_formatStr(formatStr)
+TNumEdit<T>::TNumEdit(T min, T max, const QString &formatStr, QWidget *parent)
+    : QLineEdit(parent), m_rules(min, max), m_formatStr(formatStr)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Keys go through the filter one by one; an input method would compose
@@ -57,29 +55,26 @@ template <typename T> void TNumEdit<T>::setDigits(int digits)
         setValue(Value());
 }
 
-template <typename T> void TNumEdit<T>::keyPressEvent(QKeyEvent* event)
+template <typename T> void TNumEdit<T>::keyPressEvent(QKeyEvent *event)
 {
     // Shortcuts such as Ctrl+V are editing commands, whatever text they carry.
     const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
     const qsizetype start = hasSelectedText() ? selectionStart() : cursorPosition();
-    const KeyVerdict verdict
-        = m_rules.key(text(), start, selectedText().size(), shortcut ? QString() : event->text());
+    const KeyVerdict verdict =
+        m_rules.key(text(), start, selectedText().size(), shortcut ? QString() : event->text());
     showWarning(verdict.warning);
     switch (verdict.action) {
-    case KeyVerdict::Action::Pass:
-        QLineEdit::keyPressEvent(event);
-        return;
+    case KeyVerdict::Action::Pass: QLineEdit::keyPressEvent(event); return;
     case KeyVerdict::Action::Replace:
         setText(verdict.text);
         setSelection(int(verdict.selectionStart), int(verdict.selectionLength));
         break;
-    case KeyVerdict::Action::Discard:
-        break;
+    case KeyVerdict::Action::Discard: break;
     }
     event->accept();
 }
 
-template <typename T> void TNumEdit<T>::focusInEvent(QFocusEvent* event)
+template <typename T> void TNumEdit<T>::focusInEvent(QFocusEvent *event)
 {
     if (!m_editing) {
         m_editing = true;
@@ -89,7 +84,7 @@ template <typename T> void TNumEdit<T>::focusInEvent(QFocusEvent* event)
     QLineEdit::focusInEvent(event);
 }
 
-template <typename T> void TNumEdit<T>::focusOutEvent(QFocusEvent* event)
+template <typename T> void TNumEdit<T>::focusOutEvent(QFocusEvent *event)
 {
     // Focus that leaves only for a popup, a message box or another window
     // comes back to the same edit; the text stays as the operator left it.

@@ -21,19 +21,19 @@ public:
     int Digits() const { return m_rules.digits(); }
     void setDigits(int digits);
     QString ErrorMessage() const { return m_rules.errorMessage; }
-    void setErrorMessage(const QString& message) { m_rules.errorMessage = message; }
+    void setErrorMessage(const QString &message) { m_rules.errorMessage = message; }
     // Kept for the owner; the box itself does not use it.
     QString FormatStr() const { return m_formatStr; }
-    void setFormatStr(const QString& format) { m_formatStr = format; }
+    void setFormatStr(const QString &format) { m_formatStr = format; }
 
 protected:
-    TNumEdit(T min, T max, const QString& formatStr, QWidget* parent);
+    TNumEdit(T min, T max, const QString &formatStr, QWidget *parent);
 
     // An owner that wants to see every key, refused ones included, installs
     // an event filter: it runs before these.
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     NumberRules<T> m_rules;

@@ -9,7 +9,7 @@ namespace kivotra {
 class TNumFloatEdit : public TNumEdit<long double> {
     Q_OBJECT
 public:
-    explicit TNumFloatEdit(QWidget* parent = nullptr);
+    explicit TNumFloatEdit(QWidget *parent = nullptr);
 };
 
 } // namespace kivotra

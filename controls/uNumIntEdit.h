@@ -8,7 +8,7 @@ namespace kivotra {
 class TNumIntEdit : public TNumEdit<qint64> {
     Q_OBJECT
 public:
-    explicit TNumIntEdit(QWidget* parent = nullptr);
+    explicit TNumIntEdit(QWidget *parent = nullptr);
 };
 
 } // namespace kivotra

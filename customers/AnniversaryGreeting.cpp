@@ -37,19 +37,18 @@ std::optional<AnniversaryGreeting> GreetingFor(const QString &name, const QStrin
     return g;
 }
 
-std::optional<AnniversaryGreeting> GreetingForCustomer(QSqlDatabase db, qint64 customerNum,
-                                                       const QDate &today)
+std::optional<AnniversaryGreeting> GreetingForCustomer(QSqlDatabase db, qint64 customerNum, const QDate &today)
 {
     QSqlQuery setup = Exec(db, QStringLiteral("SELECT EventChk FROM Setup ORDER BY Num LIMIT 1"));
     const int days = setup.next() && !setup.value(0).isNull() ? setup.value(0).toInt() : 1;
     setup.finish();
 
-    QSqlQuery customer = Exec(db, QStringLiteral("SELECT gName, YbirthDay, YMarryDay FROM Gomast WHERE Num = ?"),
-                              {customerNum});
+    QSqlQuery customer =
+        Exec(db, QStringLiteral("SELECT gName, YbirthDay, YMarryDay FROM Gomast WHERE Num = ?"), {customerNum});
     if (!customer.next())
         return std::nullopt;
-    return GreetingFor(customer.value(0).toString(), customer.value(1).toString(),
-                       customer.value(2).toString(), days, today);
+    return GreetingFor(customer.value(0).toString(), customer.value(1).toString(), customer.value(2).toString(),
+                       days, today);
 }
 
 } // namespace kivotra

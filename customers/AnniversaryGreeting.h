@@ -26,7 +26,6 @@ std::optional<AnniversaryGreeting> GreetingFor(const QString &name, const QStrin
 
 // The greeting for the customer with this Num, with the window of days from
 // the settings record (EventChk, 1 when unset). Throws StoreError.
-std::optional<AnniversaryGreeting> GreetingForCustomer(QSqlDatabase db, qint64 customerNum,
-                                                       const QDate &today);
+std::optional<AnniversaryGreeting> GreetingForCustomer(QSqlDatabase db, qint64 customerNum, const QDate &today);
 
 } // namespace kivotra

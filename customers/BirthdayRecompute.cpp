@@ -81,11 +81,17 @@ void RecomputeBirthdays(QSqlDatabase db, const std::function<void(int, int)> &pr
     const int year = Clock::today().year();
     int done = 0;
     while (rows.next()) {
-        const Row row{rows.value(1).toString(), rows.value(2).toString(), rows.value(4).toString(),
-                      rows.value(5).toString(), rows.value(3), rows.value(6), rows.value(7)};
+        const Row row{rows.value(1).toString(),
+                      rows.value(2).toString(),
+                      rows.value(4).toString(),
+                      rows.value(5).toString(),
+                      rows.value(3),
+                      rows.value(6),
+                      rows.value(7)};
         const std::optional<NewValues> v = recomputed(row, year);
-        if (v && !(sameText(v->yBirthDay, row.yBirthDay) && sameText(v->yMarryDay, row.yMarryDay)
-                   && sameText(v->nai, row.nai))) {
+        if (v
+            && !(sameText(v->yBirthDay, row.yBirthDay) && sameText(v->yMarryDay, row.yMarryDay)
+                 && sameText(v->nai, row.nai))) {
             update.bindValue(0, v->yBirthDay);
             update.bindValue(1, v->yMarryDay);
             update.bindValue(2, v->nai);

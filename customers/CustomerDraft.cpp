@@ -26,7 +26,7 @@ std::optional<QVariantMap> LoadCustomer(QSqlDatabase db, qint64 num)
     return draft;
 }
 
-qint64 SaveCustomer(QSqlDatabase db, QVariantMap& draft)
+qint64 SaveCustomer(QSqlDatabase db, QVariantMap &draft)
 {
     QVariantMap values = draft;
     const qint64 num = values.take(NumField).toLongLong();
@@ -39,14 +39,14 @@ qint64 SaveCustomer(QSqlDatabase db, QVariantMap& draft)
     return draft.value(NumField).toLongLong();
 }
 
-std::optional<QString> TypedDateThisYear(const QString& date, const QString& calendar)
+std::optional<QString> TypedDateThisYear(const QString &date, const QString &calendar)
 {
     if (!IsDateText(date))
         return std::nullopt;
     return ThisYearDate(date.trimmed(), calendar);
 }
 
-int KoreanAge(const QString& birthday, int currentYear)
+int KoreanAge(const QString &birthday, int currentYear)
 {
     return currentYear - birthday.trimmed().left(4).toInt() + 1;
 }

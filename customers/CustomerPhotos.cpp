@@ -6,7 +6,6 @@
 #include "foundation/Transaction.h"
 
 #include <QBuffer>
-#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +13,7 @@
 #include <QImageWriter>
 #include <QSaveFile>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace kivotra {
 
@@ -37,9 +37,11 @@ void checkSize(const QSize &size)
     if (!size.isValid())
         throw PhotoError(Unreadable);
     if (!decodable(size))
-        throw PhotoError(QStringLiteral("사진이 너무 큽니다. (%1 X %2 픽셀)").arg(size.width()).arg(size.height()));
+        throw PhotoError(
+            QStringLiteral("사진이 너무 큽니다. (%1 X %2 픽셀)").arg(size.width()).arg(size.height()));
     if (size.width() < MinimumPhotoSide || size.height() < MinimumPhotoSide)
-        throw PhotoError(QStringLiteral("사진이 너무 작습니다.\r\r%1 X %1 픽셀 이상의 사진을 넣으세요.").arg(MinimumPhotoSide));
+        throw PhotoError(
+            QStringLiteral("사진이 너무 작습니다.\r\r%1 X %1 픽셀 이상의 사진을 넣으세요.").arg(MinimumPhotoSide));
 }
 
 QByteArray encodeJpeg(const QImage &picture)
@@ -62,7 +64,8 @@ QString choosePhotoName(QSqlDatabase db, qint64 customerNum)
     if (!q.next())
         throw StoreError(QStringLiteral("고객 자료가 없습니다."));
     const QString gono = q.value(0).toString();
-    const QString base = IsBarePhotoName(gono + QStringLiteral(".jpg")) ? gono : QStringLiteral("photo%1").arg(customerNum);
+    const QString base =
+        IsBarePhotoName(gono + QStringLiteral(".jpg")) ? gono : QStringLiteral("photo%1").arg(customerNum);
     for (int n = 1;; ++n) {
         const QString name = base + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + QStringLiteral(".jpg");
         QSqlQuery held = Exec(db, QStringLiteral("SELECT 1 FROM Gomast WHERE Imgpath = ? AND Num <> ? LIMIT 1"),
@@ -81,8 +84,8 @@ QString storePhoto(QSqlDatabase db, const QString &folder, qint64 customerNum, c
     const QString path = QDir(folder).filePath(name);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size() || !file.commit())
-        throw PhotoError(QStringLiteral("사진 파일을 저장할 수 없습니다.\r\r") + QDir::toNativeSeparators(path) + QStringLiteral("\r\r")
-                         + file.errorString());
+        throw PhotoError(QStringLiteral("사진 파일을 저장할 수 없습니다.\r\r") + QDir::toNativeSeparators(path)
+                         + QStringLiteral("\r\r") + file.errorString());
     Transaction tx(db);
     UpdateRecord(db, QStringLiteral("Gomast"), customerNum, {{QStringLiteral("Imgpath"), name}});
     tx.commit();

@@ -36,8 +36,9 @@ QString NextCustomerNumber(QSqlDatabase db, int width)
 {
     // Counting from the highest whole number, not from the last number in
     // text order, keeps new numbers unique once they outgrow the width.
-    QSqlQuery q = Exec(db, QStringLiteral("SELECT MAX(CAST(Gono AS INTEGER)) FROM Gomast "
-                                          "WHERE Gono <> '' AND Gono NOT GLOB '*[^0-9]*'"));
+    QSqlQuery q = Exec(db,
+                       QStringLiteral("SELECT MAX(CAST(Gono AS INTEGER)) FROM Gomast "
+                                      "WHERE Gono <> '' AND Gono NOT GLOB '*[^0-9]*'"));
     const qint64 next = (q.next() ? q.value(0).toLongLong() : 0) + 1;
     if (width < 1 || width > 15)
         return QString::number(next);
@@ -47,12 +48,17 @@ QString NextCustomerNumber(QSqlDatabase db, int width)
 QVariantMap NewCustomerValues(const QString &gono, const QString &name, const QDate &today)
 {
     const QString day = today.toString(QStringLiteral("yyyy-MM-dd"));
-    return {{QStringLiteral("Gono"), gono},      {QStringLiteral("gName"), name},
+    return {{QStringLiteral("Gono"), gono},
+            {QStringLiteral("gName"), name},
             {QStringLiteral("gLevel"), QStringLiteral("일반")},
-            {QStringLiteral("Incount"), 1.0},    {QStringLiteral("IssueCnt"), 0},
-            {QStringLiteral("Outpay"), 0.0},     {QStringLiteral("BonusJanPay"), 0.0},
-            {QStringLiteral("MiPay"), 0.0},      {QStringLiteral("FirstDate"), day},
-            {QStringLiteral("LastDate"), day},   {QStringLiteral("Dmyn"), QStringLiteral("허용")},
+            {QStringLiteral("Incount"), 1.0},
+            {QStringLiteral("IssueCnt"), 0},
+            {QStringLiteral("Outpay"), 0.0},
+            {QStringLiteral("BonusJanPay"), 0.0},
+            {QStringLiteral("MiPay"), 0.0},
+            {QStringLiteral("FirstDate"), day},
+            {QStringLiteral("LastDate"), day},
+            {QStringLiteral("Dmyn"), QStringLiteral("허용")},
             {QStringLiteral("Nai"), 0}};
 }
 

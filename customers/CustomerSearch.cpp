@@ -12,7 +12,7 @@ namespace {
 constexpr int MaxNumberWidth = 20;
 
 // Digits, with or without dashes and blanks between them.
-bool isPhoneText(const QString& text)
+bool isPhoneText(const QString &text)
 {
     bool digit = false;
     for (QChar c : text) {
@@ -25,29 +25,20 @@ bool isPhoneText(const QString& text)
 }
 } // namespace
 
-QString CleanSearchText(const QString& text)
+QString CleanSearchText(const QString &text)
 {
     return RemoveText(text.trimmed(), QStringLiteral("'"));
 }
 
-bool OpenCustomerMatches(TDm& dm, SearchOption option, const QString& text)
+bool OpenCustomerMatches(TDm &dm, SearchOption option, const QString &text)
 {
     QString field;
     switch (option) {
-    case SearchOption::HomePhone:
-        field = QStringLiteral("Tel1");
-        break;
-    case SearchOption::Mobile:
-        field = QStringLiteral("HP");
-        break;
-    case SearchOption::Name:
-        field = QStringLiteral("gName");
-        break;
-    case SearchOption::CarNumber:
-        field = QStringLiteral("CarNo2");
-        break;
-    case SearchOption::CustomerNumber:
-        return false;
+    case SearchOption::HomePhone: field = QStringLiteral("Tel1"); break;
+    case SearchOption::Mobile: field = QStringLiteral("HP"); break;
+    case SearchOption::Name: field = QStringLiteral("gName"); break;
+    case SearchOption::CarNumber: field = QStringLiteral("CarNo2"); break;
+    case SearchOption::CustomerNumber: return false;
     }
     QString matched = field;
     QString pattern = text;
@@ -65,7 +56,7 @@ bool OpenCustomerMatches(TDm& dm, SearchOption option, const QString& text)
         {QLatin1Char('%') + pattern + QLatin1Char('%')});
 }
 
-std::optional<QString> CustomerNumberOf(const QString& text, int readEnd)
+std::optional<QString> CustomerNumberOf(const QString &text, int readEnd)
 {
     bool ok = false;
     const qint64 number = text.toLongLong(&ok);

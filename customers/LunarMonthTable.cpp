@@ -36,7 +36,8 @@ LunarMonthTable LunarMonthTable::parse(const QString &text)
         const QRegularExpressionMatch m = line.match(raw.trimmed());
         if (!m.hasMatch())
             continue; // comments and blank lines
-        table.m_months.push_back({m.captured(1).toInt(), m.captured(2).toInt(),
+        table.m_months.push_back({m.captured(1).toInt(),
+                                  m.captured(2).toInt(),
                                   m.captured(3) == QLatin1String("1"),
                                   {m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt()},
                                   m.captured(7).toInt()});
@@ -63,9 +64,7 @@ std::optional<lunar::Date> LunarMonthTable::toSolar(int year, int month, int day
     const std::optional<Month> m = find(year, month, leap);
     if (!m)
         return std::nullopt;
-    return lunar::MomentAt({m->first.year, m->first.month, m->first.day, 0, 0},
-                           -qint64(1440) * (day - 1))
-        .date();
+    return lunar::MomentAt({m->first.year, m->first.month, m->first.day, 0, 0}, -qint64(1440) * (day - 1)).date();
 }
 
 } // namespace kivotra

@@ -14,8 +14,8 @@ const QString Table = QStringLiteral("Zipcode");
 
 const QStringList &PostalCodeFields()
 {
-    static const QStringList fields = {QStringLiteral("Sido"), QStringLiteral("Gugun"), QStringLiteral("Dong"),
-                                       QStringLiteral("Ri"),   QStringLiteral("Bunji"), QStringLiteral("iland"),
+    static const QStringList fields = {QStringLiteral("Sido"),  QStringLiteral("Gugun"),  QStringLiteral("Dong"),
+                                       QStringLiteral("Ri"),    QStringLiteral("Bunji"),  QStringLiteral("iland"),
                                        QStringLiteral("abulk"), QStringLiteral("Zipcode")};
     return fields;
 }
@@ -28,8 +28,8 @@ const QStringList &PostalCodeOrder()
 
 QVariantMap LoadPostalCode(QSqlDatabase db, qint64 num)
 {
-    QSqlQuery q = Exec(db, QStringLiteral("SELECT %1 FROM Zipcode WHERE Num = ?").arg(PostalCodeFields().join(',')),
-                       {num});
+    QSqlQuery q =
+        Exec(db, QStringLiteral("SELECT %1 FROM Zipcode WHERE Num = ?").arg(PostalCodeFields().join(',')), {num});
     if (!q.next())
         throw StoreError(QStringLiteral("우편번호 자료가 없습니다."));
     QVariantMap values;
@@ -62,8 +62,8 @@ void DeletePostalCode(QSqlDatabase db, qint64 num)
 std::optional<qint64> NearestPostalCode(QSqlDatabase db, const QString &town)
 {
     // Both ends are single steps along the town index.
-    QSqlQuery at = Exec(db, QStringLiteral("SELECT Num FROM Zipcode WHERE Dong >= ? ORDER BY Dong, Num LIMIT 1"),
-                        {town});
+    QSqlQuery at =
+        Exec(db, QStringLiteral("SELECT Num FROM Zipcode WHERE Dong >= ? ORDER BY Dong, Num LIMIT 1"), {town});
     if (at.next())
         return at.value(0).toLongLong();
     QSqlQuery last = Exec(db, QStringLiteral("SELECT Num FROM Zipcode ORDER BY Dong DESC, Num DESC LIMIT 1"));

@@ -32,7 +32,8 @@ const QString NoRows = QStringLiteral("받은 우편번호 자료에 우편번�
 
 QString missingFields(const QStringList &missing)
 {
-    return QStringLiteral("받은 우편번호 자료의 필드가 맞지 않습니다.\r\r없는 필드: ") + missing.join(QStringLiteral(", "));
+    return QStringLiteral("받은 우편번호 자료의 필드가 맞지 않습니다.\r\r없는 필드: ")
+        + missing.join(QStringLiteral(", "));
 }
 
 // The column of each directory field among the file's own, found by name in
@@ -79,7 +80,7 @@ QList<PostalRow> readParadox(const QByteArray &data)
         PX_delete(d);
     };
     std::unique_ptr<pxdoc_t, decltype(closeTable)> doc(PX_new3(recordError, nullptr, nullptr, nullptr, &errors),
-                                                      closeTable);
+                                                       closeTable);
     if (!doc || !stream)
         throw PostalDirectoryError(Damaged);
     if (PX_open_fp(doc.get(), stream.get()) < 0)
@@ -113,9 +114,7 @@ QList<PostalRow> readParadox(const QByteArray &data)
     // the records are read here in one walk along the block chain instead.
     // A block: next and previous block numbers, the offset of its last
     // record (negative when empty), then the records.
-    const auto u16 = [&](qint64 at) {
-        return int(quint8(data[at])) | int(quint8(data[at + 1])) << 8;
-    };
+    const auto u16 = [&](qint64 at) { return int(quint8(data[at])) | int(quint8(data[at + 1])) << 8; };
     const int recordSize = head->px_recordsize;
     QList<PostalRow> rows;
     rows.reserve(head->px_numrecords);
@@ -242,8 +241,9 @@ void ReplacePostalDirectory(QSqlDatabase db, const QList<PostalRow> &rows,
     Transaction tx(db);
     Exec(db, QStringLiteral("DELETE FROM Zipcode"));
     QSqlQuery insert(db);
-    if (!insert.prepare(QStringLiteral("INSERT INTO Zipcode (%1) VALUES (%2)")
-                            .arg(fields.join(QLatin1Char(',')), QStringList(fields.size(), QStringLiteral("?")).join(','))))
+    if (!insert.prepare(
+            QStringLiteral("INSERT INTO Zipcode (%1) VALUES (%2)")
+                .arg(fields.join(QLatin1Char(',')), QStringList(fields.size(), QStringLiteral("?")).join(','))))
         throw StoreError(insert.lastError());
     for (int r = 0; r < rows.size(); ++r) {
         for (int f = 0; f < fields.size(); ++f) {

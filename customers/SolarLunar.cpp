@@ -10,22 +10,20 @@ namespace kivotra {
 namespace lunar {
 
 const std::array<qint64, 25> TermOffsets = {
-    0,      21355,  42843,  64498,  86335,  108366, 130578, 152958, 175471,
-    198077, 220728, 243370, 265955, 288432, 310767, 332928, 354903, 376685,
-    398290, 419736, 441060, 462295, 483493, 504693, 525949,
+    0,      21355,  42843,  64498,  86335,  108366, 130578, 152958, 175471, 198077, 220728, 243370, 265955,
+    288432, 310767, 332928, 354903, 376685, 398290, 419736, 441060, 462295, 483493, 504693, 525949,
 };
 
 const std::array<const char *, 25> TermNames = {
-    "입춘", "우수", "경칩", "춘분", "청명", "곡우", "입하", "소만", "망종",
-    "하지", "소서", "대서", "입추", "처서", "백로", "추분", "한로", "상강",
-    "입동", "소설", "대설", "동지", "소한", "대한", "입춘",
+    "입춘", "우수", "경칩", "춘분", "청명", "곡우", "입하", "소만", "망종", "하지", "소서", "대서", "입추",
+    "처서", "백로", "추분", "한로", "상강", "입동", "소설", "대설", "동지", "소한", "대한", "입춘",
 };
 
 namespace {
 
-const Moment Epoch{1996, 2, 4, 22, 8};   // a start of spring
-const Date DayOrigin{1995, 12, 31};      // t = 0
-const Date SundayOrigin{1996, 2, 4};     // a Sunday, also the day-name origin
+const Moment Epoch{1996, 2, 4, 22, 8}; // a start of spring
+const Date DayOrigin{1995, 12, 31};    // t = 0
+const Date SundayOrigin{1996, 2, 4};   // a Sunday, also the day-name origin
 
 qint64 floorDiv(qint64 a, qint64 b)
 {
@@ -135,13 +133,13 @@ long double dayCount(Date d)
 enum class Keep { Below, Above };
 
 struct Stage {
-    long double step;   // days; negative walks back in time
-    Keep keep;          // keep stepping while E < limit (Below) or E > limit (Above)
+    long double step; // days; negative walks back in time
+    Keep keep;        // keep stepping while E < limit (Below) or E > limit (Above)
     long double limit;
 };
 
-constexpr long double MaxRate = 14.0L;     // degrees per day, with margin
-constexpr long double Slack = 1e-6L;       // degrees, far above evaluation error
+constexpr long double MaxRate = 14.0L; // degrees per day, with margin
+constexpr long double Slack = 1e-6L;   // degrees, far above evaluation error
 
 bool keepsGoing(const Stage &s, long double e)
 {
@@ -245,8 +243,8 @@ int parseNumber(const QString &part, const QString &whole)
 {
     const qsizetype sign = (part.startsWith('-') || part.startsWith('+')) ? 1 : 0;
     const bool digits = part.size() > sign && std::all_of(part.begin() + sign, part.end(), [](QChar c) {
-        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    });
+                            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+                        });
     bool ok = false;
     const int value = part.toInt(&ok);
     if (!digits || !ok)
@@ -269,8 +267,8 @@ QString fourDigits(int n)
 // "2003년 10월 09일 01시 54분"
 QString momentText(const Moment &m)
 {
-    return fourDigits(m.year) + "년 " + twoDigits(m.month) + "월 " + twoDigits(m.day) + "일 "
-        + twoDigits(m.hour) + "시 " + twoDigits(m.minute) + "분";
+    return fourDigits(m.year) + "년 " + twoDigits(m.month) + "월 " + twoDigits(m.day) + "일 " + twoDigits(m.hour)
+        + "시 " + twoDigits(m.minute) + "분";
 }
 
 } // namespace
@@ -284,8 +282,7 @@ QString SexagenaryName(int index)
 
 QString WeekdayName(int index)
 {
-    static const char *const names[7] = {"일요일", "월요일", "화요일", "수요일",
-                                         "목요일", "금요일", "토요일"};
+    static const char *const names[7] = {"일요일", "월요일", "화요일", "수요일", "목요일", "금요일", "토요일"};
     return QString::fromUtf8(names[index]);
 }
 
@@ -310,8 +307,7 @@ qint64 DaysBetween(Date a, Date b)
 
 qint64 MinutesBetween(Moment a, Moment b)
 {
-    return DaysBetween(a.date(), b.date()) * 1440 + qint64(a.hour - b.hour) * 60
-        + (a.minute - b.minute);
+    return DaysBetween(a.date(), b.date()) * 1440 + qint64(a.hour - b.hour) * 60 + (a.minute - b.minute);
 }
 
 Moment MomentAt(Moment base, qint64 offsetMinutes)
@@ -333,11 +329,10 @@ long double Elongation(long double t)
     const long double Mm = (Lm - Pm) * pi / 180.0L;
     const long double N = 202.489407L - 0.05295377L * t;
     const long double F = 2 * (Lm - N) * pi / 180.0L;
-    const long double moon = Norm(Lm + 5.068889L * std::sin(Mm) + 0.146111L * std::sin(2 * Mm)
-                                  + 0.01L * std::sin(3 * Mm) - 0.238056L * std::sin(Ms)
-                                  - 0.087778L * std::sin(Mm + Ms) + 0.048889L * std::sin(Mm - Ms)
-                                  - 0.129722L * std::sin(F) - 0.011111L * std::sin(F - Mm)
-                                  - 0.012778L * std::sin(F + Mm));
+    const long double moon =
+        Norm(Lm + 5.068889L * std::sin(Mm) + 0.146111L * std::sin(2 * Mm) + 0.01L * std::sin(3 * Mm)
+             - 0.238056L * std::sin(Ms) - 0.087778L * std::sin(Mm + Ms) + 0.048889L * std::sin(Mm - Ms)
+             - 0.129722L * std::sin(F) - 0.011111L * std::sin(F - Mm) - 0.012778L * std::sin(F + Mm));
     return Norm(moon - sun);
 }
 
@@ -352,38 +347,27 @@ MoonPhases moonPhases(Date date, MoonSearch search, FullMoon fullMoon)
     const Point start = startAt(dayCount(date));
     MoonPhases r;
 
-    const Point u = walk(start,
-                         {{-Day, Keep::Above, 13.5L},
-                          {-Hour, Keep::Above, 1.0L},
-                          {-Minute, Keep::Below, 359.99L}},
-                         search);
+    const Point u = walk(
+        start, {{-Day, Keep::Above, 13.5L}, {-Hour, Keep::Above, 1.0L}, {-Minute, Keep::Below, 359.99L}}, search);
     r.newMoon = localMoment(u.t);
 
-    Point v = walk(start,
-                   {{Day, Keep::Below, 346.5L},
-                    {Hour, Keep::Below, 359.0L},
-                    {Minute, Keep::Above, 0.01L}},
+    Point v = walk(start, {{Day, Keep::Below, 346.5L}, {Hour, Keep::Below, 359.0L}, {Minute, Keep::Above, 0.01L}},
                    search);
     r.nextNewMoon = localMoment(v.t);
 
     if (r.nextNewMoon.month == date.month && r.nextNewMoon.day == date.day) {
         // The date is itself a new-moon day: its month starts there.
         r.newMoon = r.nextNewMoon;
-        v = walk(v,
-                 {{Day, Keep::Below, 347.0L},
-                  {Hour, Keep::Below, 359.0L},
-                  {Minute, Keep::Above, 0.01L}},
+        v = walk(v, {{Day, Keep::Below, 347.0L}, {Hour, Keep::Below, 359.0L}, {Minute, Keep::Above, 0.01L}},
                  search);
         r.nextNewMoon = localMoment(v.t);
     }
     if (fullMoon == FullMoon::NotWanted)
         return r;
 
-    const Point w = walk(startAt(dayCount(r.newMoon.date()) + 12),
-                         {{Day, Keep::Below, 166.5L},
-                          {Hour, Keep::Below, 179.0L},
-                          {Minute, Keep::Below, 179.99L}},
-                         search);
+    const Point w =
+        walk(startAt(dayCount(r.newMoon.date()) + 12),
+             {{Day, Keep::Below, 166.5L}, {Hour, Keep::Below, 179.0L}, {Minute, Keep::Below, 179.99L}}, search);
     r.fullMoon = localMoment(w.t);
     return r;
 }
@@ -551,11 +535,9 @@ QString FormatDateText(Date date)
 
 DateTextError::DateTextError(const QString &text)
     : std::runtime_error(QStringLiteral("'%1' is not a valid date").arg(text).toStdString())
-{
-}
+{}
 
-TSolarLunar::TSolarLunar(QObject *parent)
-    : QObject(parent)
+TSolarLunar::TSolarLunar(QObject *parent) : QObject(parent)
 {
     const QDate today = Clock::today();
     setSolarDate(lunar::FormatDateText({today.year(), today.month(), today.day()}));
@@ -581,14 +563,13 @@ void TSolarLunar::setSolarDate(const QString &value)
     m_mansion = MansionName(MansionIndex(date));
 
     const Pillars p = FourPillars(date, 23, 25);
-    m_z[0] = SexagenaryName(p.year) + "년 " + SexagenaryName(p.month) + "월 "
-        + SexagenaryName(p.day) + "일";
+    m_z[0] = SexagenaryName(p.year) + "년 " + SexagenaryName(p.month) + "월 " + SexagenaryName(p.day) + "일";
 
     const std::array<Term, 3> terms = TermsAround(date, 23, 25);
     const char *const termLabels[3] = {"이번달 절입 : ", "이번달 중기 : ", "다음달 절입 : "};
     for (int i = 0; i < 3; ++i) {
-        m_z[1 + i] = QString::fromUtf8(termLabels[i]) + QString::fromUtf8(TermNames[terms[i].index])
-            + " 양력" + momentText(terms[i].moment);
+        m_z[1 + i] = QString::fromUtf8(termLabels[i]) + QString::fromUtf8(TermNames[terms[i].index]) + " 양력"
+            + momentText(terms[i].moment);
     }
 
     m_z[4] = "이번달 합삭일시 : 양력 " + momentText(moons.newMoon) + ' ';

@@ -40,12 +40,12 @@ inline constexpr qint64 SolarYearMinutes = 525949;
 // (index 24 is the next start of spring).
 extern const std::array<qint64, 25> TermOffsets;
 extern const std::array<const char *, 25> TermNames;
-QString SexagenaryName(int index);    // 0 = 甲子 … 59 = 癸亥
-QString WeekdayName(int index);       // 0 = "일요일"
-QString MansionName(int index);       // 0 = "角" … 27 = "진"
+QString SexagenaryName(int index); // 0 = 甲子 … 59 = 癸亥
+QString WeekdayName(int index);    // 0 = "일요일"
+QString MansionName(int index);    // 0 = "角" … 27 = "진"
 
 int DayOfYear(int year, int month, int day);
-qint64 DaysBetween(Date a, Date b);               // day number of a − day number of b
+qint64 DaysBetween(Date a, Date b); // day number of a − day number of b
 qint64 MinutesBetween(Moment a, Moment b);
 Moment MomentAt(Moment base, qint64 offsetMinutes); // offset minutes before base
 
@@ -59,7 +59,7 @@ long double Elongation(long double t);
 enum class MoonSearch { Skipping, Stepwise };
 
 struct MoonPhases {
-    Moment newMoon;      // the new moon that starts the lunar month holding the date
+    Moment newMoon; // the new moon that starts the lunar month holding the date
     Moment fullMoon;
     Moment nextNewMoon;
     friend bool operator==(const MoonPhases &, const MoonPhases &) = default;
@@ -72,7 +72,7 @@ struct Pillars {
 Pillars FourPillars(Date date, int hour, int minute);
 
 struct Term {
-    int index = 0;   // into TermOffsets / TermNames
+    int index = 0; // into TermOffsets / TermNames
     Moment moment;
 };
 // This month's starting term, its mid-month term, next month's starting term.
@@ -82,8 +82,8 @@ struct LunarDay {
     int year = 0;
     int month = 1;
     int day = 1;
-    bool leap = false;   // an intercalary month
-    bool large = false;  // the month has 30 days
+    bool leap = false;  // an intercalary month
+    bool large = false; // the month has 30 days
     friend bool operator==(const LunarDay &, const LunarDay &) = default;
 };
 LunarDay SolarToLunar(Date date, MoonSearch search = MoonSearch::Skipping);

@@ -13,7 +13,8 @@ Q_LOGGING_CATEGORY(lcCamera, "kivotra.camera")
 namespace kivotra {
 
 WidgetCamera::WidgetCamera(QObject *parent)
-    : FrameSource(parent), m_session(std::make_unique<QMediaCaptureSession>()), m_sink(std::make_unique<QVideoSink>())
+    : FrameSource(parent), m_session(std::make_unique<QMediaCaptureSession>()),
+      m_sink(std::make_unique<QVideoSink>())
 {
     m_session->setVideoSink(m_sink.get());
     connect(m_sink.get(), &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {

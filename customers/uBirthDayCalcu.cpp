@@ -8,12 +8,10 @@
 #include "foundation/uDm.h"
 #include "ui_uBirthDayCalcu.h"
 
-
 namespace kivotra {
 
 TFrmBirthDayCalcu::TFrmBirthDayCalcu(QWidget *parent)
-    : QDialog(parent)
-    , ui(std::make_unique<Ui::TFrmBirthDayCalcu>())
+    : QDialog(parent), ui(std::make_unique<Ui::TFrmBirthDayCalcu>())
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("FrmBirthDayCalcu"));

@@ -100,8 +100,9 @@ void TFrmCapture::btnCaptureClick()
 {
     const QImage frame = m_source->lastFrame();
     if (frame.isNull()) {
-        prompt().message(QStringLiteral("카메라가 연결되어 있지 않습니다.\r\r화상 카메라를 연결한 후 다시 하세요."),
-                         Prompter::Kind::Warning);
+        prompt().message(
+            QStringLiteral("카메라가 연결되어 있지 않습니다.\r\r화상 카메라를 연결한 후 다시 하세요."),
+            Prompter::Kind::Warning);
         return;
     }
     m_still = frame;
@@ -155,8 +156,9 @@ void TFrmCapture::btnSaveClick()
         return;
     const QImage part = m_area.cut(m_still);
     if (part.isNull()) {
-        prompt().message(QStringLiteral("저장할 영역이 너무 작습니다.\r\r저장할 영역을 마우스로 지정하고 저장하세요."),
-                         Prompter::Kind::Warning);
+        prompt().message(
+            QStringLiteral("저장할 영역이 너무 작습니다.\r\r저장할 영역을 마우스로 지정하고 저장하세요."),
+            Prompter::Kind::Warning);
         return;
     }
     if (RunStoreOperation([&] { SaveCustomerPhoto(Store(), state().ImagesPath, m_customer, part); }))
@@ -168,12 +170,13 @@ void TFrmCapture::VideoCapPopup(const QPoint &at)
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("VideoCapMenu"));
     QAction *connectCamera = menu.addAction(QStringLiteral("화상 카메라 연결.."));
-    connect(connectCamera, &QAction::triggered, this, [this] { ConnectCamera(qMax(0, m_source->connectedCamera())); });
+    connect(connectCamera, &QAction::triggered, this,
+            [this] { ConnectCamera(qMax(0, m_source->connectedCamera())); });
     QMenu *settings = menu.addMenu(QStringLiteral("드라이버 설정"));
     QMenu *sizes = settings->addMenu(QStringLiteral("크기 및 형식"));
     for (const QSize &size : m_source->frameSizes())
-        connect(sizes->addAction(QStringLiteral("%1 X %2").arg(size.width()).arg(size.height())), &QAction::triggered,
-                this, [this, size] { m_source->setFrameSize(size); });
+        connect(sizes->addAction(QStringLiteral("%1 X %2").arg(size.width()).arg(size.height())),
+                &QAction::triggered, this, [this, size] { m_source->setFrameSize(size); });
     sizes->setEnabled(!sizes->isEmpty());
     QMenu *drivers = menu.addMenu(QStringLiteral("드라이버 선택 ..."));
     const QStringList names = m_source->cameraNames();
@@ -197,11 +200,8 @@ bool TFrmCapture::eventFilter(QObject *watched, QEvent *event)
         case QEvent::MouseMove:
             Image1MouseMove(static_cast<QMouseEvent *>(event)->position().toPoint());
             return true;
-        case QEvent::MouseButtonRelease:
-            Image1MouseUp();
-            return true;
-        default:
-            break;
+        case QEvent::MouseButtonRelease: Image1MouseUp(); return true;
+        default: break;
         }
     }
     return QDialog::eventFilter(watched, event);

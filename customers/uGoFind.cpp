@@ -2,9 +2,9 @@
 #include "foundation/ShopSetup.h"
 #include "ui_uGoFind.h"
 
+#include "controls/WidgetCaptionProxy.h"
 #include "customers/CustomerRecords.h"
 #include "customers/CustomerSearch.h"
-#include "controls/WidgetCaptionProxy.h"
 #include "foundation/CreateDB.h"
 #include "foundation/Prompter.h"
 #include "foundation/Settings.h"
@@ -19,28 +19,24 @@
 
 namespace kivotra {
 
-std::optional<qint64> TFrmGoFind::FindCustomer(QWidget* parent)
+std::optional<qint64> TFrmGoFind::FindCustomer(QWidget *parent)
 {
     TFrmGoFind window(parent);
     showModal(window);
     return window.foundNum();
 }
 
-TFrmGoFind::TFrmGoFind(QWidget* parent)
-    : QDialog(parent)
-    , ui(new Ui::TFrmGoFind)
-    , m_options(new QButtonGroup(this))
+TFrmGoFind::TFrmGoFind(QWidget *parent)
+    : QDialog(parent), ui(new Ui::TFrmGoFind), m_options(new QButtonGroup(this))
 {
     ui->setupUi(this);
-    const QList<QRadioButton*> options {
-        ui->optHomePhone, ui->optMobile, ui->optName, ui->optCarNo, ui->optGono};
+    const QList<QRadioButton *> options{ui->optHomePhone, ui->optMobile, ui->optName, ui->optCarNo, ui->optGono};
     for (int i = 0; i < options.size(); ++i)
         m_options->addButton(options[i], i);
     ui->Edit1->setInputMethodHints(Qt::ImhNone); // Hangul names are typed here
-    auto* grid
-        = new CaptionProxy({QStringLiteral("고객번호"), QStringLiteral("성명"), QStringLiteral("자택전화"),
-                               QStringLiteral("이동전화"), QStringLiteral("차량번호")},
-            this);
+    auto *grid = new CaptionProxy({QStringLiteral("고객번호"), QStringLiteral("성명"), QStringLiteral("자택전화"),
+                                   QStringLiteral("이동전화"), QStringLiteral("차량번호")},
+                                  this);
     grid->setSourceModel(TDm::instance()->QrAnalyze);
     ui->DBGrid1->setModel(grid);
 
@@ -58,7 +54,7 @@ TFrmGoFind::~TFrmGoFind()
     delete ui;
 }
 
-void TFrmGoFind::showEvent(QShowEvent* event)
+void TFrmGoFind::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     FormShow();
@@ -87,7 +83,7 @@ bool TFrmGoFind::btnFindClick()
         findByNumber(text);
         return true;
     }
-    TDm* dm = TDm::instance();
+    TDm *dm = TDm::instance();
     if (!OpenCustomerMatches(*dm, option, text)) {
         prompt().message(dm->QrAnalyze->lastError().text(), Prompter::Kind::Error);
         return false;
@@ -95,10 +91,10 @@ bool TFrmGoFind::btnFindClick()
     return showMatches();
 }
 
-void TFrmGoFind::findByNumber(const QString& text)
+void TFrmGoFind::findByNumber(const QString &text)
 {
-    const std::optional<std::optional<QString>> gono
-        = RunStoreOperation([&] { return CustomerNumberOf(text, int(LoadShopSetup(Store()).ReadEnd)); });
+    const std::optional<std::optional<QString>> gono =
+        RunStoreOperation([&] { return CustomerNumberOf(text, int(LoadShopSetup(Store()).ReadEnd)); });
     if (!gono)
         return;
     if (!*gono) {
@@ -130,12 +126,11 @@ bool TFrmGoFind::showMatches()
 
 void TFrmGoFind::btnSelectClick()
 {
-    StoreModel* results = TDm::instance()->QrAnalyze;
+    StoreModel *results = TDm::instance()->QrAnalyze;
     if (results->rowCount() == 0 || results->column(QStringLiteral("Gono")) < 0)
         return;
     const QModelIndex current = ui->DBGrid1->currentIndex();
-    const QString gono
-        = results->value(current.isValid() ? current.row() : 0, QStringLiteral("Gono")).toString();
+    const QString gono = results->value(current.isValid() ? current.row() : 0, QStringLiteral("Gono")).toString();
     if (!RunStoreOperation([&] { m_found = FindCustomerByGono(Store(), gono); }))
         return;
     if (m_found)
@@ -159,11 +154,11 @@ void TFrmGoFind::FormClose()
     TDm::instance()->QrAnalyze->clear();
 }
 
-bool TFrmGoFind::eventFilter(QObject* watched, QEvent* event)
+bool TFrmGoFind::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
-    const int key = static_cast<QKeyEvent*>(event)->key();
+    const int key = static_cast<QKeyEvent *>(event)->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (watched == ui->Edit1 && enter) {
         // A search that found nothing keeps its text for correcting.

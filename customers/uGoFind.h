@@ -17,18 +17,18 @@ class TFrmGoFind : public QDialog {
 public:
     // Shows the search; gives the Num of the customer found and chosen,
     // nothing when the window was closed without one.
-    static std::optional<qint64> FindCustomer(QWidget* parent);
+    static std::optional<qint64> FindCustomer(QWidget *parent);
 
-    explicit TFrmGoFind(QWidget* parent = nullptr);
+    explicit TFrmGoFind(QWidget *parent = nullptr);
     ~TFrmGoFind() override;
 
-    const std::optional<qint64>& foundNum() const { return m_found; }
+    const std::optional<qint64> &foundNum() const { return m_found; }
 
     void done(int result) override;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void FormShow();
@@ -39,11 +39,11 @@ private:
     void btnCancelClick();
     void RadioGroup1Click();
 
-    void findByNumber(const QString& text);
+    void findByNumber(const QString &text);
     bool showMatches(); // false, with a message, for no matches
 
-    Ui::TFrmGoFind* ui;
-    QButtonGroup* m_options;
+    Ui::TFrmGoFind *ui;
+    QButtonGroup *m_options;
     std::optional<qint64> m_found;
 };
 

@@ -4,12 +4,12 @@
 #include "customers/CustomerDraft.h"
 #include "customers/PostalLookup.h"
 #include "customers/uGonoEdit.h"
-#include "foundation/UserRights.h"
 #include "customers/uPostFind.h"
 #include "foundation/Clock.h"
 #include "foundation/CreateDB.h"
 #include "foundation/ProcessState.h"
 #include "foundation/Prompter.h"
+#include "foundation/UserRights.h"
 #include "foundation/WidgetEntryKeys.h"
 #include "foundation/WidgetFieldSize.h"
 #include "foundation/WidgetModal.h"
@@ -24,14 +24,13 @@ namespace kivotra {
 
 namespace {
 
-
-QString textOf(const QVariantMap& draft, const char* field)
+QString textOf(const QVariantMap &draft, const char *field)
 {
     return draft.value(QLatin1String(field)).toString();
 }
 
 // A list box shows a stored text that is not among its items as typed text.
-void showListText(QComboBox* list, const QString& text)
+void showListText(QComboBox *list, const QString &text)
 {
     const int item = list->findText(text);
     list->setCurrentIndex(item);
@@ -40,7 +39,7 @@ void showListText(QComboBox* list, const QString& text)
 }
 
 // Whole numbers typed into a plain box; an empty box stores no value.
-QVariant wholeNumber(const QString& text)
+QVariant wholeNumber(const QString &text)
 {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
@@ -49,14 +48,14 @@ QVariant wholeNumber(const QString& text)
 
 } // namespace
 
-std::optional<qint64> TFrmGoInput::EditCustomer(QWidget* parent, const QVariantMap& draft)
+std::optional<qint64> TFrmGoInput::EditCustomer(QWidget *parent, const QVariantMap &draft)
 {
     TFrmGoInput form(draft, parent);
     showModal(form);
     return form.storedNum();
 }
 
-std::optional<qint64> TFrmGoInput::EditCustomer(QWidget* parent, qint64 num)
+std::optional<qint64> TFrmGoInput::EditCustomer(QWidget *parent, qint64 num)
 {
     const std::optional<QVariantMap> draft = LoadCustomer(Store(), num);
     if (!draft)
@@ -64,42 +63,72 @@ std::optional<qint64> TFrmGoInput::EditCustomer(QWidget* parent, qint64 num)
     return EditCustomer(parent, *draft);
 }
 
-TFrmGoInput::TFrmGoInput(const QVariantMap& draft, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , ui(new Ui::TFrmGoInput)
-    , m_draft(draft)
+TFrmGoInput::TFrmGoInput(const QVariantMap &draft, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ui(new Ui::TFrmGoInput),
+      m_draft(draft)
 {
     ui->setupUi(this);
 
     // Qt has no hint that asks for Hangul; the Hangul boxes keep the default
     // hints, which leave the input method's language as the operator set it.
-    for (QWidget* latin : {static_cast<QWidget*>(ui->edtGono), static_cast<QWidget*>(ui->edtEmail)})
+    for (QWidget *latin : {static_cast<QWidget *>(ui->edtGono), static_cast<QWidget *>(ui->edtEmail)})
         latin->setInputMethodHints(Qt::ImhPreferLatin);
-    for (QWidget* hangul : {static_cast<QWidget*>(ui->edtGName), static_cast<QWidget*>(ui->DBEdit10),
-             static_cast<QWidget*>(ui->edtJuso2), static_cast<QWidget*>(ui->edtMemo)})
+    for (QWidget *hangul : {static_cast<QWidget *>(ui->edtGName), static_cast<QWidget *>(ui->DBEdit10),
+                            static_cast<QWidget *>(ui->edtJuso2), static_cast<QWidget *>(ui->edtMemo)})
         hangul->setInputMethodHints(Qt::ImhNone);
     ui->edtNai->setValidator(new QIntValidator(ui->edtNai));
     ui->edtIssueCnt->setValidator(new QIntValidator(ui->edtIssueCnt));
     LimitToFields(QStringLiteral("Gomast"),
-        {{ui->edtGono, "Gono"}, {ui->edtGName, "gName"}, {ui->edtTel1, "Tel1"}, {ui->edtHP, "HP"},
-            {ui->edtYbirthDay, "YbirthDay"}, {ui->edtYMarryDay, "YMarryDay"}, {ui->edtCarNo1, "CarNo1"},
-            {ui->edtCarNo2, "CarNo2"}, {ui->DBEdit10, "Zipcode"}, {ui->edtJuso1, "Juso1"}, {ui->edtJuso2, "Juso2"},
-            {ui->edtEmail, "Email"}, {ui->edtFirstDate, "FirstDate"}, {ui->edtLastDate, "LastDate"}});
-    for (const auto& [list, field] : {std::pair{ui->cbxGLevel, "gLevel"}, {ui->cbxSex, "Sex"}, {ui->cbxDmyn, "Dmyn"}})
+                  {{ui->edtGono, "Gono"},
+                   {ui->edtGName, "gName"},
+                   {ui->edtTel1, "Tel1"},
+                   {ui->edtHP, "HP"},
+                   {ui->edtYbirthDay, "YbirthDay"},
+                   {ui->edtYMarryDay, "YMarryDay"},
+                   {ui->edtCarNo1, "CarNo1"},
+                   {ui->edtCarNo2, "CarNo2"},
+                   {ui->DBEdit10, "Zipcode"},
+                   {ui->edtJuso1, "Juso1"},
+                   {ui->edtJuso2, "Juso2"},
+                   {ui->edtEmail, "Email"},
+                   {ui->edtFirstDate, "FirstDate"},
+                   {ui->edtLastDate, "LastDate"}});
+    for (const auto &[list, field] :
+         {std::pair{ui->cbxGLevel, "gLevel"}, {ui->cbxSex, "Sex"}, {ui->cbxDmyn, "Dmyn"}})
         if (list->lineEdit())
             LimitToField(*list->lineEdit(), QStringLiteral("Gomast"), QLatin1String(field));
 
     // Arrows move between the edit boxes; in the lists they choose an item.
     // The memo takes Enter as a line break.
-    const QList<QWidget*> boxes {ui->edtGono, ui->edtGName, ui->edtTel1, ui->edtHP, ui->edtBirthDay->lineEdit(),
-        ui->edtYbirthDay, ui->edtNai, ui->edtMarryDay->lineEdit(), ui->edtYMarryDay, ui->edtCarNo1, ui->edtCarNo2,
-        ui->DBEdit10, ui->edtJuso1, ui->edtJuso2, ui->edtEmail, ui->edtOutpay, ui->edtMiPay, ui->edtBonusJanPay,
-        ui->edtIncount, ui->edtFirstDate, ui->edtLastDate, ui->edtIssueCnt};
-    new EntryKeys(this, EntryKeys::EnterAndArrows, boxes, {[this] { BtnOkClick(); }, [this] { BtnCancelClick(); }});
-    new EntryKeys(this, EntryKeys::EnterOnly, {ui->cbxGLevel, ui->DBComboBox1, ui->DBComboBox2, ui->cbxSex, ui->cbxDmyn});
+    const QList<QWidget *> boxes{ui->edtGono,
+                                 ui->edtGName,
+                                 ui->edtTel1,
+                                 ui->edtHP,
+                                 ui->edtBirthDay->lineEdit(),
+                                 ui->edtYbirthDay,
+                                 ui->edtNai,
+                                 ui->edtMarryDay->lineEdit(),
+                                 ui->edtYMarryDay,
+                                 ui->edtCarNo1,
+                                 ui->edtCarNo2,
+                                 ui->DBEdit10,
+                                 ui->edtJuso1,
+                                 ui->edtJuso2,
+                                 ui->edtEmail,
+                                 ui->edtOutpay,
+                                 ui->edtMiPay,
+                                 ui->edtBonusJanPay,
+                                 ui->edtIncount,
+                                 ui->edtFirstDate,
+                                 ui->edtLastDate,
+                                 ui->edtIssueCnt};
+    new EntryKeys(this, EntryKeys::EnterAndArrows, boxes,
+                  {[this] { BtnOkClick(); }, [this] { BtnCancelClick(); }});
+    new EntryKeys(this, EntryKeys::EnterOnly,
+                  {ui->cbxGLevel, ui->DBComboBox1, ui->DBComboBox2, ui->cbxSex, ui->cbxDmyn});
     // Installed after the entry keys, so that it sees Enter first.
     ui->DBEdit10->installEventFilter(this);
-    for (TNumFloatEdit* amount : {ui->edtOutpay, ui->edtMiPay, ui->edtBonusJanPay, ui->edtIncount})
+    for (TNumFloatEdit *amount : {ui->edtOutpay, ui->edtMiPay, ui->edtBonusJanPay, ui->edtIncount})
         connect(amount, &QLineEdit::textEdited, this, [this, amount] { m_editedAmounts.insert(amount); });
 
     connect(ui->BtnOk, &QPushButton::clicked, this, &TFrmGoInput::BtnOkClick);
@@ -123,7 +152,7 @@ std::optional<qint64> TFrmGoInput::storedNum() const
     return num > 0 ? std::optional<qint64>(num) : std::nullopt;
 }
 
-void TFrmGoInput::showEvent(QShowEvent* event)
+void TFrmGoInput::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     // Only when the form opens: coming back from the picker or the renumber
@@ -179,8 +208,7 @@ void TFrmGoInput::showDraft()
 
 void TFrmGoInput::takeDraft()
 {
-    auto set
-        = [this](const char* field, const QVariant& value) { m_draft.insert(QLatin1String(field), value); };
+    auto set = [this](const char *field, const QVariant &value) { m_draft.insert(QLatin1String(field), value); };
     set("Gono", ui->edtGono->text());
     set("gName", ui->edtGName->text());
     set("gLevel", ui->cbxGLevel->currentText());
@@ -203,9 +231,11 @@ void TFrmGoInput::takeDraft()
     set("Dmyn", ui->cbxDmyn->currentText());
     // The boxes show whole won; an amount the operator left alone keeps its
     // stored fraction of a point.
-    const std::pair<const char*, TNumFloatEdit*> amounts[] = {{"Outpay", ui->edtOutpay},
-        {"MiPay", ui->edtMiPay}, {"BonusJanPay", ui->edtBonusJanPay}, {"Incount", ui->edtIncount}};
-    for (const auto& [field, box] : amounts)
+    const std::pair<const char *, TNumFloatEdit *> amounts[] = {{"Outpay", ui->edtOutpay},
+                                                                {"MiPay", ui->edtMiPay},
+                                                                {"BonusJanPay", ui->edtBonusJanPay},
+                                                                {"Incount", ui->edtIncount}};
+    for (const auto &[field, box] : amounts)
         if (m_editedAmounts.contains(box))
             set(field, static_cast<double>(box->Value()));
     set("FirstDate", ui->edtFirstDate->text());
@@ -268,7 +298,7 @@ void TFrmGoInput::LookupPostalCode()
         focusNextChild();
         return;
     }
-    TDm* dm = TDm::instance();
+    TDm *dm = TDm::instance();
     if (!OpenPostalMatches(*dm, text)) {
         prompt().message(dm->QrAnalyze->lastError().text(), Prompter::Kind::Error);
         return;
@@ -289,11 +319,11 @@ void TFrmGoInput::LookupPostalCode()
     dm->QrAnalyze->clear();
 }
 
-bool TFrmGoInput::eventFilter(QObject* watched, QEvent* event)
+bool TFrmGoInput::eventFilter(QObject *watched, QEvent *event)
 {
     // DBEdit10KeyPress: Enter in the postal-code box looks the code up.
     if (watched == ui->DBEdit10 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
+        const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             LookupPostalCode();
             return true;

@@ -20,20 +20,20 @@ public:
     // NewCustomerValues gives) or a stored one (LoadCustomer). Gives the Num
     // of the customer when it was stored, by OK or by "변경" even if the form
     // was cancelled afterwards; nothing when the store was not touched.
-    static std::optional<qint64> EditCustomer(QWidget* parent, const QVariantMap& draft);
+    static std::optional<qint64> EditCustomer(QWidget *parent, const QVariantMap &draft);
     // The same for the stored customer with this Num; nothing if there is none.
-    static std::optional<qint64> EditCustomer(QWidget* parent, qint64 num);
+    static std::optional<qint64> EditCustomer(QWidget *parent, qint64 num);
 
-    explicit TFrmGoInput(const QVariantMap& draft, QWidget* parent = nullptr);
+    explicit TFrmGoInput(const QVariantMap &draft, QWidget *parent = nullptr);
     ~TFrmGoInput() override;
 
-    const QVariantMap& draft() const { return m_draft; }
+    const QVariantMap &draft() const { return m_draft; }
     // The Num once the draft has been stored.
     std::optional<qint64> storedNum() const;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void FormActivate();
@@ -48,9 +48,9 @@ private:
     void takeDraft();
     bool saveDraft();
 
-    Ui::TFrmGoInput* ui;
+    Ui::TFrmGoInput *ui;
     QVariantMap m_draft;
-    QSet<QObject*> m_editedAmounts; // boxes whose number the operator changed
+    QSet<QObject *> m_editedAmounts; // boxes whose number the operator changed
     bool m_activated = false;
 };
 

@@ -6,45 +6,45 @@
 #include "cashbook/uAccount.h"
 #include "customers/CustomerPhotos.h"
 #include "customers/CustomerRecords.h"
+#include "customers/uBirthDayCalcu.h"
 #include "customers/uCapture.h"
 #include "customers/uGoFind.h"
 #include "customers/uGoInput.h"
-#include "devices/MainWindowDevices.h"
-#include "foundation/WidgetActive.h"
-#include "sales/uSales.h"
-#include "sales/uSangpum.h"
-#include "sms/uSuremOnece.h"
-#include "customers/uBirthDayCalcu.h"
 #include "customers/uMessage.h"
 #include "customers/uZipcode.h"
 #include "customers/uZipcodeDownload.h"
+#include "devices/MainWindowDevices.h"
 #include "foundation/Clock.h"
 #include "foundation/CreateDB.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/ProcessState.h"
 #include "foundation/ProgramVersion.h"
+#include "foundation/Prompter.h"
+#include "foundation/Records.h"
+#include "foundation/Settings.h"
 #include "foundation/ShopSetup.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/UserRights.h"
+#include "foundation/UtilityProgram.h"
+#include "foundation/WidgetActive.h"
+#include "foundation/WidgetListGrid.h"
+#include "foundation/WidgetLongOperation.h"
+#include "foundation/WidgetModal.h"
 #include "foundation/WidgetStoreOperation.h"
+#include "foundation/uAbout.h"
+#include "foundation/uDm.h"
+#include "foundation/uDownload.h"
 #include "foundation/uLogin.h"
 #include "foundation/uSetup.h"
 #include "foundation/uUser.h"
 #include "foundation/uUserList.h"
-#include "foundation/Prompter.h"
-#include "foundation/Records.h"
-#include "foundation/Settings.h"
-#include "foundation/TextHelpers.h"
-#include "foundation/WidgetListGrid.h"
-#include "foundation/WidgetLongOperation.h"
-#include "foundation/WidgetModal.h"
-#include "foundation/UtilityProgram.h"
-#include "foundation/uAbout.h"
-#include "foundation/uDownload.h"
-#include "foundation/uDm.h"
 #include "maintenance/uAutoBackup.h"
 #include "maintenance/uBackup.h"
 #include "maintenance/uDataRebuild.h"
 #include "maintenance/uRestore.h"
+#include "sales/uSales.h"
+#include "sales/uSangpum.h"
+#include "sms/uSuremOnece.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -65,11 +65,12 @@ namespace kivotra {
 namespace {
 
 // Columns the grids show, in their order; the others stay hidden.
-const QStringList CustomerColumns = {"Gono", "gName", "gLevel", "YbirthDay", "YMarryDay", "Sex", "Nai",
-                                     "Zipcode", "Juso1", "Juso2", "Tel1", "HP", "IssueCnt", "Incount",
-                                     "Outpay", "MiPay", "BonusJanPay", "FirstDate", "LastDate", "Dmyn", "Email"};
-const QStringList SaleColumns = {"GDate", "GWeek", "GTime", "Sangpum", "OutPay", "CashPay", "CardPay",
-                                 "UsePoint", "bPoint", "EtcPay", "Mipay", "CardSa", "Bigo"};
+const QStringList CustomerColumns = {"Gono",     "gName",   "gLevel", "YbirthDay", "YMarryDay",   "Sex",
+                                     "Nai",      "Zipcode", "Juso1",  "Juso2",     "Tel1",        "HP",
+                                     "IssueCnt", "Incount", "Outpay", "MiPay",     "BonusJanPay", "FirstDate",
+                                     "LastDate", "Dmyn",    "Email"};
+const QStringList SaleColumns = {"GDate",    "GWeek",  "GTime",  "Sangpum", "OutPay", "CashPay", "CardPay",
+                                 "UsePoint", "bPoint", "EtcPay", "Mipay",   "CardSa", "Bigo"};
 
 void prepareGrid(QTableView *grid)
 {
@@ -85,7 +86,6 @@ std::pair<int, int> readerWindow()
     const ShopSetup setup = LoadShopSetup(Store());
     return {int(setup.ReadStart), int(setup.ReadEnd)};
 }
-
 
 // Every other window is created when asked for, shown modally and destroyed.
 template <typename Window> void showWindowOver(QWidget *owner)
@@ -123,9 +123,9 @@ TFrmMain::TFrmMain(QWidget *parent)
 void TFrmMain::SetUpToolbar()
 {
     const std::pair<QToolButton *, QStyle::StandardPixmap> icons[] = {
-        {ui->btnInsert, QStyle::SP_FileIcon},          {ui->btnEdit, QStyle::SP_FileDialogDetailedView},
-        {ui->btnDelete, QStyle::SP_TrashIcon},         {ui->btnFind, QStyle::SP_FileDialogContentsView},
-        {ui->btnRead, QStyle::SP_ArrowDown},           {ui->btninit, QStyle::SP_ArrowUp},
+        {ui->btnInsert, QStyle::SP_FileIcon},       {ui->btnEdit, QStyle::SP_FileDialogDetailedView},
+        {ui->btnDelete, QStyle::SP_TrashIcon},      {ui->btnFind, QStyle::SP_FileDialogContentsView},
+        {ui->btnRead, QStyle::SP_ArrowDown},        {ui->btninit, QStyle::SP_ArrowUp},
         {ui->btnQuit, QStyle::SP_DialogCloseButton}};
     for (const auto &[button, icon] : icons) {
         button->setIcon(style()->standardIcon(icon));
@@ -316,8 +316,9 @@ void TFrmMain::ShowCustomerDetail()
 void TFrmMain::DsimgViewDataChange()
 {
     const int row = ui->DBGridGomast->currentIndex().row();
-    const QString file =
-        row < 0 ? QString() : PhotoFile(state().ImagesPath, m_customers->value(row, QStringLiteral("Imgpath")).toString());
+    const QString file = row < 0
+        ? QString()
+        : PhotoFile(state().ImagesPath, m_customers->value(row, QStringLiteral("Imgpath")).toString());
     const QImage photo = LoadPhotoForDisplay(file, ui->imgView->size() * ui->imgView->devicePixelRatio());
     if (photo.isNull())
         ui->imgView->clear();
@@ -353,7 +354,8 @@ void TFrmMain::btnPhotoDelClick()
     const int row = ui->DBGridGomast->currentIndex().row();
     if (!customer)
         return;
-    const QString file = PhotoFile(state().ImagesPath, m_customers->value(row, QStringLiteral("Imgpath")).toString());
+    const QString file =
+        PhotoFile(state().ImagesPath, m_customers->value(row, QStringLiteral("Imgpath")).toString());
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return;
     if (!prompt().confirm(QStringLiteral("고객의 사진를 삭제합니다.\r\r삭제 할까요?"), Prompter::Answer::No))
@@ -567,7 +569,8 @@ void TFrmMain::LookupCardNumber(const QString &number)
 
 void TFrmMain::btnInsertClick()
 {
-    const std::optional<QString> name = prompt().input(QStringLiteral("신규고객등록"), QStringLiteral("성명을 입력하세요"));
+    const std::optional<QString> name =
+        prompt().input(QStringLiteral("신규고객등록"), QStringLiteral("성명을 입력하세요"));
     if (!name)
         return;
     if (CustomerNameExists(Store(), *name)
@@ -582,7 +585,8 @@ void TFrmMain::btnDeleteClick()
     const bool done = RunStoreOperation([&] {
         if (ui->DBGridGomast->hasFocus()) {
             m_customerList->removeCurrent([](qint64 num) {
-                if (!prompt().confirm(QStringLiteral("선택된 고객을 삭제합니다.\r\r삭제 할까요?"), Prompter::Answer::No))
+                if (!prompt().confirm(QStringLiteral("선택된 고객을 삭제합니다.\r\r삭제 할까요?"),
+                                      Prompter::Answer::No))
                     return false;
                 DeleteCustomer(Store(), num);
                 return true;
@@ -591,7 +595,8 @@ void TFrmMain::btnDeleteClick()
         } else if (ui->DBGridSales->hasFocus()) {
             bool removed = false;
             m_salesList->removeCurrent([&](qint64 num) {
-                if (!prompt().confirm(QStringLiteral("선택한 내역을 삭제합니다.\r\r삭제 할까요?"), Prompter::Answer::No))
+                if (!prompt().confirm(QStringLiteral("선택한 내역을 삭제합니다.\r\r삭제 할까요?"),
+                                      Prompter::Answer::No))
                     return false;
                 DeleteSale(Store(), customer, num);
                 return removed = true;
@@ -614,7 +619,8 @@ void TFrmMain::MenuTelFormatRefreshClick()
     pnProgressbar->setValue(0);
     pnProgressbar->show();
     pnCancel->show();
-    const LongOperation cleanUp{true, [&](const ProgressReport &report) { CleanPhoneNumbers(Store(), *area, report); }};
+    const LongOperation cleanUp{true,
+                                [&](const ProgressReport &report) { CleanPhoneNumbers(Store(), *area, report); }};
     const LongRunResult result = RunLongOperation(cleanUp, *pnProgressbar, pnCancel);
     pnCancel->hide();
     pnProgressbar->hide();
@@ -767,8 +773,8 @@ void TFrmMain::MenuEventdayClick()
 
 void TFrmMain::AddNewCustomer(const QString &name)
 {
-    const std::optional<QString> gono
-        = RunStoreOperation([&] { return NextCustomerNumber(Store(), readerWindow().second); });
+    const std::optional<QString> gono =
+        RunStoreOperation([&] { return NextCustomerNumber(Store(), readerWindow().second); });
     if (!gono)
         return;
     OpenCustomerForm(TFrmGoInput::EditCustomer(this, NewCustomerValues(*gono, name, Clock::today())));

@@ -125,7 +125,7 @@ private:
     QMenu *PopupMenu;
     QProgressBar *pnProgressbar;
     QToolButton *pnCancel = nullptr; // stops the clean-up while it runs
-    QList<QLabel *> m_panels; // the eight status bar panels
+    QList<QLabel *> m_panels;        // the eight status bar panels
     bool m_activatedOnce = false;
     bool m_leftForOwnWindow = false; // the focus last went to a window of the program
 };

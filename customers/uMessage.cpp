@@ -15,8 +15,7 @@
 namespace kivotra {
 
 TFrmMessage::TFrmMessage(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
-    , ui(std::make_unique<Ui::TFrmMessage>())
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), ui(std::make_unique<Ui::TFrmMessage>())
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("FrmMessage"));

@@ -9,7 +9,7 @@
 
 namespace kivotra {
 
-std::optional<int> TFrmPostFind::Choose(QWidget* parent, StoreModel& matches)
+std::optional<int> TFrmPostFind::Choose(QWidget *parent, StoreModel &matches)
 {
     TFrmPostFind picker(matches, parent);
     if (showModal(picker) != QDialog::Accepted)
@@ -17,16 +17,14 @@ std::optional<int> TFrmPostFind::Choose(QWidget* parent, StoreModel& matches)
     return picker.chosenRow();
 }
 
-TFrmPostFind::TFrmPostFind(StoreModel& matches, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , ui(new Ui::TFrmPostFind)
+TFrmPostFind::TFrmPostFind(StoreModel &matches, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ui(new Ui::TFrmPostFind)
 {
     ui->setupUi(this);
-    auto* grid
-        = new CaptionProxy({QStringLiteral("우편번호"), QStringLiteral("시도"), QStringLiteral("시군구"),
-                               QStringLiteral("읍면동"), QStringLiteral("리"), QStringLiteral("도서"),
-                               QStringLiteral("번지"), QStringLiteral("대량발송처")},
-            this);
+    auto *grid = new CaptionProxy({QStringLiteral("우편번호"), QStringLiteral("시도"), QStringLiteral("시군구"),
+                                   QStringLiteral("읍면동"), QStringLiteral("리"), QStringLiteral("도서"),
+                                   QStringLiteral("번지"), QStringLiteral("대량발송처")},
+                                  this);
     grid->setSourceModel(&matches);
     ui->DBGridEh1->setModel(grid);
     ui->DBGridEh1->resizeColumnsToContents();
@@ -54,11 +52,11 @@ void TFrmPostFind::DBGridEh1DblClick()
     accept();
 }
 
-bool TFrmPostFind::eventFilter(QObject* watched, QEvent* event)
+bool TFrmPostFind::eventFilter(QObject *watched, QEvent *event)
 {
     // DBGridEh1KeyPress: Enter chooses the current row, Esc leaves without a choice.
     if (watched == ui->DBGridEh1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
+        const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             accept();
             return true;

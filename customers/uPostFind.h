@@ -16,20 +16,20 @@ class TFrmPostFind : public QDialog {
     Q_OBJECT
 public:
     // Shows the matches; gives the chosen row, nothing when cancelled.
-    static std::optional<int> Choose(QWidget* parent, StoreModel& matches);
+    static std::optional<int> Choose(QWidget *parent, StoreModel &matches);
 
-    TFrmPostFind(StoreModel& matches, QWidget* parent = nullptr);
+    TFrmPostFind(StoreModel &matches, QWidget *parent = nullptr);
     ~TFrmPostFind() override;
 
     std::optional<int> chosenRow() const;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void DBGridEh1DblClick();
 
-    Ui::TFrmPostFind* ui;
+    Ui::TFrmPostFind *ui;
 };
 
 } // namespace kivotra

@@ -17,8 +17,8 @@ namespace kivotra {
 
 namespace {
 // Grid columns in their order, with their widths in characters.
-const std::pair<const char *, int> Columns[] = {{"Zipcode", 8},  {"Sido", 10},  {"Gugun", 10}, {"Dong", 10},
-                                                {"Ri", 10},      {"iland", 10}, {"Bunji", 10}, {"abulk", 20}};
+const std::pair<const char *, int> Columns[] = {{"Zipcode", 8}, {"Sido", 10},  {"Gugun", 10}, {"Dong", 10},
+                                                {"Ri", 10},     {"iland", 10}, {"Bunji", 10}, {"abulk", 20}};
 } // namespace
 
 TFrmZipcode::TFrmZipcode(QWidget *parent)
@@ -96,7 +96,8 @@ void TFrmZipcode::btnEditClick()
 void TFrmZipcode::btnDeleteClick()
 {
     m_list->removeCurrent([](qint64 num) {
-        if (!prompt().confirm(QStringLiteral("선택된 우편번호가 삭제됩니다.\r\r우편번호를 삭제할까요?"), Prompter::Answer::No))
+        if (!prompt().confirm(QStringLiteral("선택된 우편번호가 삭제됩니다.\r\r우편번호를 삭제할까요?"),
+                              Prompter::Answer::No))
             return false;
         try {
             DeletePostalCode(Store(), num);

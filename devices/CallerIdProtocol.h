@@ -16,7 +16,7 @@ public:
     static constexpr int Capacity = 1024;
 
     struct Message {
-        QString text; // the whole message, for the communication log
+        QString text;   // the whole message, for the communication log
         QString number; // after the first "Number:" up to CR LF; empty without one
     };
 

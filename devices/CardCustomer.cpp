@@ -14,7 +14,7 @@ std::optional<CardCustomer> firstCustomer(QSqlQuery q)
     if (!q.next())
         return std::nullopt;
     return CardCustomer{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt(),
-        q.value(4).toDouble()};
+                        q.value(4).toDouble()};
 }
 
 } // namespace
@@ -23,7 +23,8 @@ std::optional<CardCustomer> FindCardCustomer(QSqlDatabase db, const QString &gon
 {
     if (gono.isEmpty())
         return std::nullopt;
-    return firstCustomer(Exec(db, CustomerColumns + QStringLiteral("WHERE Gono = ? ORDER BY Num LIMIT 1"), {gono}));
+    return firstCustomer(
+        Exec(db, CustomerColumns + QStringLiteral("WHERE Gono = ? ORDER BY Num LIMIT 1"), {gono}));
 }
 
 std::optional<CardCustomer> LoadCardCustomer(QSqlDatabase db, qint64 num)

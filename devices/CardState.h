@@ -10,10 +10,10 @@ namespace kivotra {
 // card (its operation and print step) is the family's own.
 struct CardState {
     bool CardInTerminal = false;
-    bool NewCard = false; // blank: issued to the customer of the next sale
-    QString CardNumber; // the customer number on the stripe
+    bool NewCard = false;   // blank: issued to the customer of the next sale
+    QString CardNumber;     // the customer number on the stripe
     int CardIssueCount = 0; // the issue count on the stripe
-    int CardRow = 0; // the row of the next sale line
+    int CardRow = 0;        // the row of the next sale line
 };
 
 } // namespace kivotra

@@ -8,8 +8,8 @@ DeviceSetup LoadDeviceSetup(QSqlDatabase db)
 {
     DeviceSetup setup;
     QSqlQuery q = Exec(db,
-        QStringLiteral("SELECT Reader, Port, ReadStart, ReadEnd, Cid, CidPort "
-                       "FROM Setup ORDER BY Num LIMIT 1"));
+                       QStringLiteral("SELECT Reader, Port, ReadStart, ReadEnd, Cid, CidPort "
+                                      "FROM Setup ORDER BY Num LIMIT 1"));
     if (q.next()) {
         setup.Reader = q.value(0).toString();
         setup.Port = q.value(1).toString();

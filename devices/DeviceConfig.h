@@ -12,7 +12,7 @@ struct DeviceSetup {
     QString Reader = QStringLiteral("KBTYPE");
     QString Port = QStringLiteral("NONE");
     int ReadStart = 1; // where the card number starts in a reader's line (from 1)
-    int ReadEnd = 5; // and how many characters it has
+    int ReadEnd = 5;   // and how many characters it has
     QString Cid = QStringLiteral("NONE");
     QString CidPort = QStringLiteral("NONE");
 };
@@ -26,12 +26,12 @@ QString PortName(int number);
 
 // What the Reader setting names.
 enum class CardDevice {
-    None, // "NONE" and any unknown text
-    Keyboard, // "KBTYPE": the reader types into the customer list
+    None,         // "NONE" and any unknown text
+    Keyboard,     // "KBTYPE": the reader types into the customer list
     NumberReader, // serial card-number readers
-    Tw2000, // "TW2000" and "ZP2000" rewritable-card terminals
-    Kb101s, // "KB101S" rewritable-card terminal
-    Tp3700, // "TP3700" terminal with its own driver
+    Tw2000,       // "TW2000" and "ZP2000" rewritable-card terminals
+    Kb101s,       // "KB101S" rewritable-card terminal
+    Tp3700,       // "TP3700" terminal with its own driver
 };
 CardDevice CardDeviceOf(const QString &reader);
 

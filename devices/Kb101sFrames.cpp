@@ -72,19 +72,15 @@ QByteArray PrintHeaderFrame(int row, const CardHeader &header)
     switch (row) {
     case 0:
         return printFrame(row, ctl::US, "03",
-            johab(QStringLiteral("회원번호:") + header.CardNumber + QStringLiteral("      (")
-                + QString::fromLatin1(TwoDigits(header.IssueCount)) + QLatin1Char(')')));
-    case 1:
-        return printFrame(row, ctl::US, "03", johab(QStringLiteral("회원이름:") + header.Name));
-    case 2:
-        return printFrame(row, ctl::RS, "04", johab(header.Title));
-    case 3:
-        return printFrame(row, ctl::RS, "03", QByteArray(45, '-'));
+                          johab(QStringLiteral("회원번호:") + header.CardNumber + QStringLiteral("      (")
+                                + QString::fromLatin1(TwoDigits(header.IssueCount)) + QLatin1Char(')')));
+    case 1: return printFrame(row, ctl::US, "03", johab(QStringLiteral("회원이름:") + header.Name));
+    case 2: return printFrame(row, ctl::RS, "04", johab(header.Title));
+    case 3: return printFrame(row, ctl::RS, "03", QByteArray(45, '-'));
     case 4:
-        return printFrame(
-            row, ctl::RS, "03", johab(QStringLiteral(" 월 일       금 액        적 립         누계")));
-    default:
-        return {};
+        return printFrame(row, ctl::RS, "03",
+                          johab(QStringLiteral(" 월 일       금 액        적 립         누계")));
+    default: return {};
     }
 }
 
@@ -92,8 +88,7 @@ QByteArray PrintSaleFrame(int row, const CardSale &sale, double balance)
 {
     // Digits, commas and spaces only: sent as they are.
     const QByteArray monthDay = MidPart(RemoveText(sale.GDate, "-"), 5, 4).toLatin1();
-    return printFrame(
-        row, ctl::RS, "04", monthDay + column(sale.OutPay) + column(sale.bPoint) + column(balance));
+    return printFrame(row, ctl::RS, "04", monthDay + column(sale.OutPay) + column(sale.bPoint) + column(balance));
 }
 
 QString ErrorMessage(const QByteArray &code)

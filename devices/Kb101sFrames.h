@@ -15,9 +15,9 @@ QByteArray Frame(const QByteArray &command);
 // block check, 02 43 30 30 03 40.
 QByteArray StartFrame();
 
-QByteArray AnswerCardFrame(); // "C10": a card was reported
+QByteArray AnswerCardFrame();  // "C10": a card was reported
 QByteArray WaitForCardFrame(); // "C14": wait for a card and read it
-QByteArray GiveBackFrame(); // "C20"
+QByteArray GiveBackFrame();    // "C20"
 QByteArray AnswerReadyFrame(); // "C61": the answer to STX "P6100" ETX
 
 // "C40": the stripe "1", card number, issue count and row (two digits each)

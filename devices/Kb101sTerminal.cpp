@@ -46,9 +46,8 @@ private:
 } // namespace
 
 Kb101sTerminal::Kb101sTerminal(SerialLine &line, CardState &card, DeviceHost &host, QSqlDatabase db,
-    std::chrono::milliseconds wait, QObject *parent) :
-    QObject(parent),
-    m_line(line), m_card(card), m_host(host), m_db(db)
+                               std::chrono::milliseconds wait, QObject *parent)
+    : QObject(parent), m_line(line), m_card(card), m_host(host), m_db(db)
 {
     m_wait.setSingleShot(true);
     m_wait.setInterval(wait);
@@ -105,14 +104,14 @@ void Kb101sTerminal::bytesReceived()
         }
     }
     if (!dropped.isEmpty())
-        qCInfo(lcDevices).noquote() << "KB101S: dropped" << dropped.size() << "bytes outside a reply:"
-                                    << dropped.left(64).toHex(' ');
+        qCInfo(lcDevices).noquote() << "KB101S: dropped" << dropped.size()
+                                    << "bytes outside a reply:" << dropped.left(64).toHex(' ');
 }
 
 void Kb101sTerminal::submit(Held held)
 {
-    const auto heldReplies
-        = std::count_if(m_held.begin(), m_held.end(), [](const Held &h) { return h.input == Input::Reply; });
+    const auto heldReplies =
+        std::count_if(m_held.begin(), m_held.end(), [](const Held &h) { return h.input == Input::Reply; });
     if (held.input == Input::Reply && std::size_t(heldReplies) >= MaxHeldReplies)
         return;
     m_held.push_back(std::move(held));
@@ -136,9 +135,7 @@ void Kb101sTerminal::runHeld()
 void Kb101sTerminal::handle(const Held &held)
 {
     switch (held.input) {
-    case Input::Reply:
-        handleReply(held.reply);
-        break;
+    case Input::Reply: handleReply(held.reply); break;
     case Input::Start:
         if (!busy())
             start();
@@ -152,9 +149,7 @@ void Kb101sTerminal::handle(const Held &held)
         m_cardData.clear();
         giveBack(Operation::GivingBack, true);
         break;
-    case Input::FollowUp:
-        followUp(held.sale);
-        break;
+    case Input::FollowUp: followUp(held.sale); break;
     }
 }
 
@@ -169,19 +164,11 @@ void Kb101sTerminal::handleReply(const QByteArray &reply)
     if (!body.startsWith('P'))
         return;
     switch (TerminalOperation) {
-    case Operation::WaitingForCard:
-        waitingForCard(reply, body);
-        break;
+    case Operation::WaitingForCard: waitingForCard(reply, body); break;
     case Operation::Issuing:
-    case Operation::AddingSale:
-        printNext();
-        break;
-    case Operation::CardReported:
-        cardReported();
-        break;
-    case Operation::GivingBack:
-        cardTakenBack();
-        break;
+    case Operation::AddingSale: printNext(); break;
+    case Operation::CardReported: cardReported(); break;
+    case Operation::GivingBack: cardTakenBack(); break;
     }
 }
 
@@ -189,9 +176,10 @@ void Kb101sTerminal::negativeReply(const QByteArray &body)
 {
     m_host.ShowMessage(ErrorMessage(body.mid(3, 2)), Prompter::Kind::Error);
     const Operation operation = TerminalOperation;
-    giveBack(operation == Operation::WaitingForCard || operation == Operation::GivingBack ? Operation::GivingBack
-                                                                                           : Operation::WaitingForCard,
-        false);
+    giveBack(operation == Operation::WaitingForCard || operation == Operation::GivingBack
+                 ? Operation::GivingBack
+                 : Operation::WaitingForCard,
+             false);
 }
 
 void Kb101sTerminal::waitingForCard(const QByteArray &reply, const QByteArray &body)
@@ -271,7 +259,8 @@ void Kb101sTerminal::printNext()
         case Step::Title:
         case Step::Separator:
         case Step::ColumnHeader:
-            frame = PrintHeaderFrame(int(PrintStep) - int(Step::MemberNumber),
+            frame = PrintHeaderFrame(
+                int(PrintStep) - int(Step::MemberNumber),
                 {m_card.CardNumber, m_card.CardIssueCount, customer->gName, LoadShopSetup(m_db).Title});
             break;
         case Step::SaleLine:

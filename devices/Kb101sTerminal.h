@@ -32,7 +32,7 @@ class Kb101sTerminal : public QObject, public CardTerminal {
     Q_OBJECT
 public:
     Kb101sTerminal(SerialLine &line, CardState &card, DeviceHost &host, QSqlDatabase db,
-        std::chrono::milliseconds wait = std::chrono::seconds(1), QObject *parent = nullptr);
+                   std::chrono::milliseconds wait = std::chrono::seconds(1), QObject *parent = nullptr);
 
     void Start(int portNumber) override;
     void ReadButton() override;
@@ -41,7 +41,7 @@ public:
 
     enum class Operation {
         WaitingForCard = 0,
-        Issuing = 1, // a new card: stripe written, header and sale being printed
+        Issuing = 1,      // a new card: stripe written, header and sale being printed
         CardReported = 2, // "C10" sent
         GivingBack = 3,
         AddingSale = 4, // a known card: stripe written, the sale line being printed

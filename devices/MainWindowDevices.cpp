@@ -33,20 +33,20 @@ bool sameDevices(const DeviceSetup &a, const DeviceSetup &b)
 
 } // namespace
 
-MainWindowDevices::MainWindowDevices(DeviceHost &host, QSqlDatabase db, QObject *parent) :
-    QObject(parent), ApdComPort1(newPort(this, "ApdComPort1")), ApdComPort2(newPort(this, "ApdComPort2")),
-    ApdComPort3(newPort(this, "ApdComPort3")), ApdComPort4(newPort(this, "ApdComPort4")), m_host(host),
-    m_db(db), m_tw2000(new Tw2000Terminal(*ApdComPort1, Card, host, db, this)),
-    m_kb101s(new Kb101sTerminal(*ApdComPort3, Card, host, db, std::chrono::seconds(1), this)),
-    m_tp3700(new Tp3700Terminal(Card, host, db, this))
+MainWindowDevices::MainWindowDevices(DeviceHost &host, QSqlDatabase db, QObject *parent)
+    : QObject(parent), ApdComPort1(newPort(this, "ApdComPort1")), ApdComPort2(newPort(this, "ApdComPort2")),
+      ApdComPort3(newPort(this, "ApdComPort3")), ApdComPort4(newPort(this, "ApdComPort4")), m_host(host), m_db(db),
+      m_tw2000(new Tw2000Terminal(*ApdComPort1, Card, host, db, this)),
+      m_kb101s(new Kb101sTerminal(*ApdComPort3, Card, host, db, std::chrono::seconds(1), this)),
+      m_tp3700(new Tp3700Terminal(Card, host, db, this))
 {
     // Handled from the event loop, not inside the port's own notification:
     // a lookup may open the sale window, and the port must go on reporting
     // (and the reader's lines be ignored) while it is open.
     connect(ApdComPort2, &SerialLine::bytesReceived, this, &MainWindowDevices::ApdComPort2TriggerAvail,
-        Qt::QueuedConnection);
+            Qt::QueuedConnection);
     connect(ApdComPort4, &SerialLine::bytesReceived, this, &MainWindowDevices::ApdComPort4TriggerAvail,
-        Qt::QueuedConnection);
+            Qt::QueuedConnection);
 }
 
 MainWindowDevices::~MainWindowDevices()
@@ -96,8 +96,7 @@ void MainWindowDevices::ConfigureDevices(const DeviceSetup &setup)
         StartTerminal(device, port);
         break;
     case CardDevice::Keyboard:
-    case CardDevice::None:
-        break;
+    case CardDevice::None: break;
     }
 
     if (IsCallerIdBox(setup.Cid)) {
@@ -140,14 +139,10 @@ void MainWindowDevices::ShowOnce(const QString &text, bool error)
 CardTerminal *MainWindowDevices::TerminalOf(CardDevice device) const
 {
     switch (device) {
-    case CardDevice::Tw2000:
-        return m_tw2000;
-    case CardDevice::Kb101s:
-        return m_kb101s;
-    case CardDevice::Tp3700:
-        return m_tp3700;
-    default:
-        return nullptr;
+    case CardDevice::Tw2000: return m_tw2000;
+    case CardDevice::Kb101s: return m_kb101s;
+    case CardDevice::Tp3700: return m_tp3700;
+    default: return nullptr;
     }
 }
 
@@ -187,8 +182,8 @@ void MainWindowDevices::CloseDevices()
 
 void MainWindowDevices::ApdComPort2TriggerAvail()
 {
-    const QStringList numbers
-        = TakeReaderLines(m_host.CardNumberBuffer(), ApdComPort2->read(), m_setup.ReadStart, m_setup.ReadEnd);
+    const QStringList numbers =
+        TakeReaderLines(m_host.CardNumberBuffer(), ApdComPort2->read(), m_setup.ReadStart, m_setup.ReadEnd);
     for (const QString &number : numbers)
         CardNumberRead(number);
 }

@@ -9,12 +9,9 @@ namespace {
 QSerialPort::Parity parityOf(LineSettings::Parity parity)
 {
     switch (parity) {
-    case LineSettings::Parity::Even:
-        return QSerialPort::EvenParity;
-    case LineSettings::Parity::Odd:
-        return QSerialPort::OddParity;
-    case LineSettings::Parity::None:
-        break;
+    case LineSettings::Parity::Even: return QSerialPort::EvenParity;
+    case LineSettings::Parity::Odd: return QSerialPort::OddParity;
+    case LineSettings::Parity::None: break;
     }
     return QSerialPort::NoParity;
 }
@@ -22,16 +19,13 @@ QSerialPort::Parity parityOf(LineSettings::Parity parity)
 QString reasonOf(QSerialPort::SerialPortError error)
 {
     switch (error) {
-    case QSerialPort::DeviceNotFoundError:
-        return QStringLiteral("포트가 없습니다.");
+    case QSerialPort::DeviceNotFoundError: return QStringLiteral("포트가 없습니다.");
     case QSerialPort::PermissionError:
         return QStringLiteral("다른 프로그램이 사용 중이거나 사용 권한이 없습니다.");
-    case QSerialPort::OpenError:
-        return QStringLiteral("포트가 이미 열려 있습니다.");
+    case QSerialPort::OpenError: return QStringLiteral("포트가 이미 열려 있습니다.");
     case QSerialPort::UnsupportedOperationError:
         return QStringLiteral("포트가 장치의 통신 설정을 지원하지 않습니다.");
-    default:
-        return QStringLiteral("포트 오류입니다.");
+    default: return QStringLiteral("포트 오류입니다.");
     }
 }
 
@@ -42,8 +36,7 @@ constexpr int DrainMilliseconds = 300;
 
 QtSerialLine::QtSerialLine(QObject *parent) : SerialLine(parent)
 {
-    connect(
-        &m_port, &QSerialPort::readyRead, this, [this] { Q_EMIT bytesReceived(m_port.bytesAvailable()); });
+    connect(&m_port, &QSerialPort::readyRead, this, [this] { Q_EMIT bytesReceived(m_port.bytesAvailable()); });
 }
 
 QtSerialLine::~QtSerialLine()

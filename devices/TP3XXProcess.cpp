@@ -149,8 +149,8 @@ void TDumyClass::Receive(QByteArrayView bytes)
     }
     // A lone ACK or SI is the terminal's answer to a command, not noise.
     if (dropped.size() > 1 || (dropped.size() == 1 && dropped[0] != ctl::ACK && dropped[0] != ctl::SI))
-        qCInfo(lcDevices).noquote() << "TP3700: dropped" << dropped.size() << "bytes outside a frame:"
-                                    << dropped.left(64).toHex(' ');
+        qCInfo(lcDevices).noquote() << "TP3700: dropped" << dropped.size()
+                                    << "bytes outside a frame:" << dropped.left(64).toHex(' ');
 }
 
 void TDumyClass::Frame(const QByteArray &frame)
@@ -165,18 +165,14 @@ void TDumyClass::Frame(const QByteArray &frame)
             Post('e', data[0]);
         break;
     case 'g':
-    case 'r':
-        CardData(letter, data);
-        break;
+    case 'r': CardData(letter, data); break;
     case 'i':
         // A garbled identification is not taken for terminal 0.
         if (const auto id = tp3700::DigitsValue(data.left(5)))
             Post('i', int(*id));
         break;
     case 'j':
-    case 's':
-        Post(letter, {});
-        break;
+    case 's': Post(letter, {}); break;
     case 'o':
         if (data.isEmpty())
             break;
@@ -197,8 +193,7 @@ void TDumyClass::Frame(const QByteArray &frame)
         Post('q', Tp3700KeyedInput{int(keyed.size()), keyed});
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 

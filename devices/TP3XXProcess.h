@@ -12,8 +12,8 @@ class SerialLine;
 
 // What a result of the terminal carries: nothing, a letter, a number, a card,
 // the issue or print job that completed, or a keyed-in value.
-using Tp3700Data = std::variant<std::monostate, char, int, Tp3700CardRecord, Tp3700IssueRecord,
-    Tp3700PrintRecord, Tp3700KeyedInput>;
+using Tp3700Data = std::variant<std::monostate, char, int, Tp3700CardRecord, Tp3700IssueRecord, Tp3700PrintRecord,
+                                Tp3700KeyedInput>;
 
 // The TP3700 driver: owns its serial line, builds the terminal's command
 // frames, acknowledges and parses its replies, and reports each result

@@ -104,24 +104,30 @@ CardDataResult ParseCardData(const QByteArray &data, int numberFormat)
     return {Tp3700CardRecord{type - '0', int(*issueDigit), *number, int(*line) - 4, *sum}, 0};
 }
 
-std::array<QString, 6> IssueLines(quint32 customerNumber, int issueCount, const QString &name, const QString &title)
+std::array<QString, 6> IssueLines(quint32 customerNumber, int issueCount, const QString &name,
+                                  const QString &title)
 {
     const QString rule(49, QLatin1Char('='));
     return {QStringLiteral("회원번호: ") + QString::number(customerNumber).rightJustified(5, QLatin1Char('0'))
-            + QString(23, QLatin1Char(' ')) + QStringLiteral("( ") + QString::number(issueCount)
-            + QStringLiteral(" )"),
-        QStringLiteral("회원성명: ") + name, title, rule,
-        QStringLiteral(" 월 일") + QString(6, QLatin1Char(' ')) + QStringLiteral("금 액") + QString(9, QLatin1Char(' '))
-            + QStringLiteral("적 립") + QString(10, QLatin1Char(' ')) + QStringLiteral("누계"),
-        rule};
+                + QString(23, QLatin1Char(' ')) + QStringLiteral("( ") + QString::number(issueCount)
+                + QStringLiteral(" )"),
+            QStringLiteral("회원성명: ") + name,
+            title,
+            rule,
+            QStringLiteral(" 월 일") + QString(6, QLatin1Char(' ')) + QStringLiteral("금 액")
+                + QString(9, QLatin1Char(' ')) + QStringLiteral("적 립") + QString(10, QLatin1Char(' '))
+                + QStringLiteral("누계"),
+            rule};
 }
 
 QString SaleLineText(const QString &gdate, double outPay, double points, double balance)
 {
     const QString format = QStringLiteral("##,###,##0");
-    const auto column = [&](double value) { return FormatNumber(value, format).rightJustified(10, QLatin1Char(' ')); };
-    return QLatin1Char(' ') + RemoveText(gdate, QStringLiteral("-")).mid(4, 4) + QStringLiteral("  ") + column(outPay)
-        + QStringLiteral("    ") + column(points) + QStringLiteral("    ") + column(balance);
+    const auto column = [&](double value) {
+        return FormatNumber(value, format).rightJustified(10, QLatin1Char(' '));
+    };
+    return QLatin1Char(' ') + RemoveText(gdate, QStringLiteral("-")).mid(4, 4) + QStringLiteral("  ")
+        + column(outPay) + QStringLiteral("    ") + column(points) + QStringLiteral("    ") + column(balance);
 }
 
 } // namespace kivotra::tp3700

@@ -18,10 +18,10 @@ struct Tp3700Settings {
 
 // A card to issue: the stripe's fields and the six header lines printed on it.
 struct Tp3700IssueRecord {
-    int CardMode = 1; // 1 normal card; 3 mark card
+    int CardMode = 1;   // 1 normal card; 3 mark card
     int IssueDigit = 0; // the customer's issue count modulo 10
     quint32 CustomerNumber = 0;
-    quint32 Sum = 0; // the point balance, never below 0
+    quint32 Sum = 0;              // the point balance, never below 0
     std::array<QString, 6> Lines; // up to 50 bytes of code page 949 each
 };
 
@@ -51,8 +51,8 @@ struct Tp3700KeyedInput {
 
 namespace tp3700 {
 
-inline constexpr int LineBytes = 50; // every text line printed on a card
-inline constexpr int LcdBytes = 30; // the display's two rows of 15
+inline constexpr int LineBytes = 50;             // every text line printed on a card
+inline constexpr int LcdBytes = 30;              // the display's two rows of 15
 inline constexpr quint32 SumLimit = 100'000'000; // sums are 8 digits
 
 // STX, the letter, the parameters, ETX and the XOR of everything before.
@@ -83,7 +83,8 @@ struct CardDataResult {
 CardDataResult ParseCardData(const QByteArray &data, int numberFormat);
 
 // The six header lines of a newly issued card.
-std::array<QString, 6> IssueLines(quint32 customerNumber, int issueCount, const QString &name, const QString &title);
+std::array<QString, 6> IssueLines(quint32 customerNumber, int issueCount, const QString &name,
+                                  const QString &title);
 
 // A sale line: a space, MMDD, then amount, points and balance in columns.
 QString SaleLineText(const QString &gdate, double outPay, double points, double balance);

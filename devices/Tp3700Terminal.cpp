@@ -38,17 +38,18 @@ QString cardField(int value)
 
 } // namespace
 
-Tp3700Terminal::Tp3700Terminal(CardState &card, DeviceHost &host, QSqlDatabase db, QObject *parent) :
-    QObject(parent), m_card(card), m_host(host), m_db(db)
-{
-}
+Tp3700Terminal::Tp3700Terminal(CardState &card, DeviceHost &host, QSqlDatabase db, QObject *parent)
+    : QObject(parent), m_card(card), m_host(host), m_db(db)
+{}
 
 Tp3700Terminal::~Tp3700Terminal() = default;
 
 QString Tp3700Terminal::ResultLogText(const QString &call, int result)
 {
-    static const QHash<int, QString> texts = {{TDumyClass::Ok, QStringLiteral("OK!!")},
-        {TDumyClass::Failed, QStringLiteral("FAILED!!")}, {TDumyClass::NotInitialize, QStringLiteral("NOT INITIALIZE")},
+    static const QHash<int, QString> texts = {
+        {TDumyClass::Ok, QStringLiteral("OK!!")},
+        {TDumyClass::Failed, QStringLiteral("FAILED!!")},
+        {TDumyClass::NotInitialize, QStringLiteral("NOT INITIALIZE")},
         {TDumyClass::CustomerIdRange, QStringLiteral("CUSTOMER ID RANGE( 7 or 9 )")},
         {TDumyClass::DownloadIdRange, QStringLiteral("DOWNLOADID RANGE( 1 ~ 999 )")},
         {TDumyClass::BuzzerRange, QStringLiteral("BUZZER RANGE( 1 ~ 9 )")},
@@ -65,14 +66,22 @@ QString Tp3700Terminal::ResultLogText(const QString &call, int result)
 QString Tp3700Terminal::ErrorMessage(char letter)
 {
     static const QHash<char, QString> texts = {{'F', QStringLiteral("데이터 길이 오류")},
-        {'G', QStringLiteral("알수없는 카드종류")}, {'a', QStringLiteral("카드 데이터 체크섬 오류")},
-        {'b', QStringLiteral("프린트 오류")}, {'c', QStringLiteral("다운로드 데이터 저장 오류")},
-        {'d', QStringLiteral("카드 걸림")}, {'e', QStringLiteral("RTC 시간손상")},
-        {'f', QStringLiteral("WRONG TEMPERATURE[이상 기온]")}, {'g', QStringLiteral("카드 데이터 오류, 데이터 없음")},
-        {'h', QStringLiteral("카드의 사용자 코드 틀림")}, {'i', QStringLiteral("통신명령어 오류(알수 없는 명령)")},
-        {'j', QStringLiteral("자기 데이타 기록 오류")}, {'k', QStringLiteral("발행 오류")},
-        {'l', QStringLiteral("프린트라인 오류")}, {'m', QStringLiteral("카드없음")},
-        {'q', QStringLiteral("마크번호 오류(97 초과)")}, {'v', QStringLiteral("비밀번호 틀림")}};
+                                               {'G', QStringLiteral("알수없는 카드종류")},
+                                               {'a', QStringLiteral("카드 데이터 체크섬 오류")},
+                                               {'b', QStringLiteral("프린트 오류")},
+                                               {'c', QStringLiteral("다운로드 데이터 저장 오류")},
+                                               {'d', QStringLiteral("카드 걸림")},
+                                               {'e', QStringLiteral("RTC 시간손상")},
+                                               {'f', QStringLiteral("WRONG TEMPERATURE[이상 기온]")},
+                                               {'g', QStringLiteral("카드 데이터 오류, 데이터 없음")},
+                                               {'h', QStringLiteral("카드의 사용자 코드 틀림")},
+                                               {'i', QStringLiteral("통신명령어 오류(알수 없는 명령)")},
+                                               {'j', QStringLiteral("자기 데이타 기록 오류")},
+                                               {'k', QStringLiteral("발행 오류")},
+                                               {'l', QStringLiteral("프린트라인 오류")},
+                                               {'m', QStringLiteral("카드없음")},
+                                               {'q', QStringLiteral("마크번호 오류(97 초과)")},
+                                               {'v', QStringLiteral("비밀번호 틀림")}};
     return QStringLiteral("ERROR: ") + texts.value(letter, QString(QLatin1Char(letter)));
 }
 
@@ -125,8 +134,8 @@ bool Tp3700Terminal::CheckTerminalId()
 {
     if (TerminalId == 1)
         return true;
-    m_host.ShowMessage(
-        QStringLiteral("단말기 ID[%1] 와 설정된 ID[1]가 다릅니다.").arg(TerminalId), Prompter::Kind::Warning);
+    m_host.ShowMessage(QStringLiteral("단말기 ID[%1] 와 설정된 ID[1]가 다릅니다.").arg(TerminalId),
+                       Prompter::Kind::Warning);
     EjectStep();
     m_card.CardInTerminal = false;
     m_card.NewCard = false;
@@ -161,13 +170,12 @@ void Tp3700Terminal::Handle(char kind, const Tp3700Data &data)
         // The card in the terminal now is this one, and it goes back.
         m_card.CardInTerminal = false;
         m_card.NewCard = false;
-        m_host.ShowMessage(QStringLiteral("인쇄할 라인이 없습니다. 새 카드로 교체하세요"), Prompter::Kind::Warning);
+        m_host.ShowMessage(QStringLiteral("인쇄할 라인이 없습니다. 새 카드로 교체하세요"),
+                           Prompter::Kind::Warning);
         EjectStep();
         break;
     }
-    case 'i':
-        Identified(std::get<int>(data));
-        break;
+    case 'i': Identified(std::get<int>(data)); break;
     case 'j':
         m_host.Log(QStringLiteral("NEW CARD IN"));
         if (CheckTerminalId()) {
@@ -179,18 +187,17 @@ void Tp3700Terminal::Handle(char kind, const Tp3700Data &data)
     case 'o': {
         const char status = std::get<char>(data);
         m_host.Log(status == 'W'       ? QStringLiteral("STATUS: COMPLETE")
-                : status == 'X'        ? QStringLiteral("STATUS: CAN NOT RECEIVE COMMAND")
+                       : status == 'X' ? QStringLiteral("STATUS: CAN NOT RECEIVE COMMAND")
                                        : QStringLiteral("STATUS: ") + QLatin1Char(status));
         break;
     }
     case 'q': {
         const auto &input = std::get<Tp3700KeyedInput>(data);
-        m_host.Log(QStringLiteral("INPUT VALUE: %1Bytes(%2)").arg(input.Length).arg(fromCp949(input.Text.left(15))));
+        m_host.Log(
+            QStringLiteral("INPUT VALUE: %1Bytes(%2)").arg(input.Length).arg(fromCp949(input.Text.left(15))));
         break;
     }
-    case 'r':
-        CardRead(std::get<Tp3700CardRecord>(data));
-        break;
+    case 'r': CardRead(std::get<Tp3700CardRecord>(data)); break;
     case 's':
         m_host.Log(QStringLiteral("TERMINAL NEED DOWNLOAD DATA"));
         Logged(QStringLiteral("SetInitial"), m_driver->SetInitial(Tp3700Settings{0, 1, 1, Clock::now()}));
@@ -215,8 +222,8 @@ void Tp3700Terminal::Handle(char kind, const Tp3700Data &data)
     }
     default: {
         const int value = std::holds_alternative<int>(data) ? std::get<int>(data)
-            : std::holds_alternative<char>(data)           ? int(std::get<char>(data))
-                                                           : 0;
+            : std::holds_alternative<char>(data)            ? int(std::get<char>(data))
+                                                            : 0;
         m_host.Log(QStringLiteral("UNKNOWN: %1, %2").arg(int(kind)).arg(value));
         break;
     }
@@ -245,8 +252,8 @@ void Tp3700Terminal::CardRead(const Tp3700CardRecord &card)
             m_host.SellToCardCustomer(customer->Num);
             return;
         }
-        refusal = customer ? ReissuedCard
-                           : QStringLiteral("고객번호[%1]을 찾을 수 없습니다.").arg(m_card.CardNumber);
+        refusal =
+            customer ? ReissuedCard : QStringLiteral("고객번호[%1]을 찾을 수 없습니다.").arg(m_card.CardNumber);
     } catch (const StoreError &e) {
         refusal = e.message();
     }
@@ -349,8 +356,8 @@ void Tp3700Terminal::Identified(int number)
 void Tp3700Terminal::AfterIdentification()
 {
     Logged(QStringLiteral("ShowLCD"),
-        m_driver->ShowLCD(TextToJohab(toCp949(QStringLiteral("  판매자 전화"))),
-            toCp949(QLatin1Char(' ') + ReadSellerInfo().Tel)));
+           m_driver->ShowLCD(TextToJohab(toCp949(QStringLiteral("  판매자 전화"))),
+                             toCp949(QLatin1Char(' ') + ReadSellerInfo().Tel)));
     m_pausing = false;
     Drain();
 }

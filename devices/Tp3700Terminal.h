@@ -27,7 +27,7 @@ public:
 
     // The open sequence on this port: PortOpen, SetInitial, CheckTerminal.
     void Start(int portNumber) override;
-    void ReadButton() override; // CheckTerminal
+    void ReadButton() override;  // CheckTerminal
     void EjectButton() override; // the eject step
     void SaleFollowUp(const std::optional<SaleResult> &sale) override;
 

@@ -8,9 +8,9 @@
 namespace kivotra::tw2000 {
 
 // Host-to-terminal commands of the TW2000/ZP2000 rewritable-card terminals.
-inline constexpr char Reset[] = "C00"; // the eject button, and after an error reply
+inline constexpr char Reset[] = "C00";        // the eject button, and after an error reply
 inline constexpr char StartCommand[] = "C20"; // start: configuration and the read button
-inline constexpr char GiveBack[] = "C30"; // return the card
+inline constexpr char GiveBack[] = "C30";     // return the card
 inline constexpr char ReadStripe[] = "C61";
 inline constexpr char WriteStripe[] = "C70";
 inline constexpr char PrintHeader[] = "C90";
@@ -30,16 +30,16 @@ inline constexpr int FirstSaleRow = 5;
 inline constexpr int LastRow = 26;
 // The print parameters (row number and the line) of each row.
 QByteArray MemberNumberLine(const QString &cardNumber, int issueCount); // row 00
-QByteArray MemberNameLine(const QString &name); // row 01
-QByteArray TitleLine(const QString &title); // row 02
-QByteArray SeparatorLine(); // row 03
-QByteArray ColumnHeaderLine(); // row 04
+QByteArray MemberNameLine(const QString &name);                         // row 01
+QByteArray TitleLine(const QString &title);                             // row 02
+QByteArray SeparatorLine();                                             // row 03
+QByteArray ColumnHeaderLine();                                          // row 04
 QByteArray SaleLine(int row, const CardSale &sale, double balance);
 
 // What the positive reply to "C61" says about the card.
 struct StripeRead {
     enum class Kind {
-        Blank, // nothing written: the card waits to be issued
+        Blank,   // nothing written: the card waits to be issued
         Damaged, // marked in use, but its counts are no numbers or no sale row
         InUse,
     };

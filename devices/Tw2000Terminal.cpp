@@ -29,16 +29,17 @@ QTimer *pollTimer(QObject *parent, const char *name)
 
 } // namespace
 
-Tw2000Terminal::Tw2000Terminal(SerialLine &line, CardState &card, DeviceHost &host, QSqlDatabase db, QObject *parent) :
-    QObject(parent), Timer1(pollTimer(this, "Timer1")), Timer2(pollTimer(this, "Timer2")), m_line(line), m_card(card),
-    m_host(host), m_db(db)
+Tw2000Terminal::Tw2000Terminal(SerialLine &line, CardState &card, DeviceHost &host, QSqlDatabase db,
+                               QObject *parent)
+    : QObject(parent), Timer1(pollTimer(this, "Timer1")), Timer2(pollTimer(this, "Timer2")), m_line(line),
+      m_card(card), m_host(host), m_db(db)
 {
     connect(Timer1, &QTimer::timeout, this, &Tw2000Terminal::Timer1Timer);
     connect(Timer2, &QTimer::timeout, this, &Tw2000Terminal::Timer2Timer);
     // From the event loop, not inside the port's own notification: reading a
     // card may open the sale window, and the port must go on reporting.
     connect(&m_line, &SerialLine::bytesReceived, this, &Tw2000Terminal::ApdComPort1TriggerAvail,
-        Qt::QueuedConnection);
+            Qt::QueuedConnection);
 }
 
 void Tw2000Terminal::Start(int)
@@ -159,15 +160,9 @@ void Tw2000Terminal::Handle(const QByteArray &input)
         ErrorReply(input);
     } else if (letter == 'P') {
         switch (TerminalOperation) {
-        case Operation::Idle:
-            m_linkState = 1;
-            break;
-        case Operation::Reading:
-            EvaluateRead(input);
-            break;
-        case Operation::WritingAndPrinting:
-            NextPrintLine();
-            break;
+        case Operation::Idle: m_linkState = 1; break;
+        case Operation::Reading: EvaluateRead(input); break;
+        case Operation::WritingAndPrinting: NextPrintLine(); break;
         }
     }
 }
@@ -207,11 +202,8 @@ void Tw2000Terminal::EvaluateRead(const QByteArray &input)
         m_card.NewCard = true;
         m_card.CardInTerminal = true;
         return;
-    case tw2000::StripeRead::Kind::Damaged:
-        GiveCardBack(tw2000::ErrorMessage("11"));
-        return;
-    case tw2000::StripeRead::Kind::InUse:
-        break;
+    case tw2000::StripeRead::Kind::Damaged: GiveCardBack(tw2000::ErrorMessage("11")); return;
+    case tw2000::StripeRead::Kind::InUse: break;
     }
 
     m_card.CardNumber = stripe.cardNumber;
@@ -316,21 +308,11 @@ void Tw2000Terminal::NextPrintLine()
     const char *command = tw2000::PrintHeader;
     QByteArray line;
     switch (PrintStep) {
-    case Step::MemberNumber:
-        line = tw2000::MemberNumberLine(m_card.CardNumber, m_card.CardIssueCount);
-        break;
-    case Step::MemberName:
-        line = tw2000::MemberNameLine(customer->gName);
-        break;
-    case Step::Title:
-        line = tw2000::TitleLine(title);
-        break;
-    case Step::Separator:
-        line = tw2000::SeparatorLine();
-        break;
-    case Step::ColumnHeader:
-        line = tw2000::ColumnHeaderLine();
-        break;
+    case Step::MemberNumber: line = tw2000::MemberNumberLine(m_card.CardNumber, m_card.CardIssueCount); break;
+    case Step::MemberName: line = tw2000::MemberNameLine(customer->gName); break;
+    case Step::Title: line = tw2000::TitleLine(title); break;
+    case Step::Separator: line = tw2000::SeparatorLine(); break;
+    case Step::ColumnHeader: line = tw2000::ColumnHeaderLine(); break;
     case Step::SaleLine:
         // The sale line ends the card's transaction; the terminal's reply to
         // it only brings the link back to rest.

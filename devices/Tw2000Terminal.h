@@ -29,7 +29,8 @@ class Tw2000Terminal final : public QObject, public CardTerminal {
 public:
     // The line is the terminal's port, opened by the main window; the card
     // state is the main window's.
-    Tw2000Terminal(SerialLine &line, CardState &card, DeviceHost &host, QSqlDatabase db, QObject *parent = nullptr);
+    Tw2000Terminal(SerialLine &line, CardState &card, DeviceHost &host, QSqlDatabase db,
+                   QObject *parent = nullptr);
 
     void Start(int portNumber) override;
     void ReadButton() override;

@@ -28,10 +28,9 @@ BusinessInfo LoadBusinessInfo(QSqlDatabase db)
 
 void SaveBusinessInfo(QSqlDatabase db, BusinessInfo &b)
 {
-    const QVariantMap values{{"Sangho", b.Sangho}, {"SaNo", b.SaNo},   {"Uptae", b.Uptae},
-                             {"Jongmok", b.Jongmok}, {"Name", b.Name}, {"Post", b.Post},
-                             {"Juso1", b.Juso1},   {"Juso2", b.Juso2}, {"Juso", b.Juso},
-                             {"Tel", b.Tel},       {"Fax", b.Fax}};
+    const QVariantMap values{{"Sangho", b.Sangho}, {"SaNo", b.SaNo}, {"Uptae", b.Uptae}, {"Jongmok", b.Jongmok},
+                             {"Name", b.Name},     {"Post", b.Post}, {"Juso1", b.Juso1}, {"Juso2", b.Juso2},
+                             {"Juso", b.Juso},     {"Tel", b.Tel},   {"Fax", b.Fax}};
     SaveSingleRecord(db, QStringLiteral("User"), b.Num, values);
 }
 

@@ -8,7 +8,7 @@ namespace kivotra {
 // The shop's one record of business information (table User), printed on
 // receipts. The business-information window edits it; receipts read it here.
 struct BusinessInfo {
-    qint64 Num = 0; // 0 while the store holds no record
+    qint64 Num = 0;  // 0 while the store holds no record
     QString Sangho;  // trade name
     QString SaNo;    // business registration number
     QString Uptae;   // business type

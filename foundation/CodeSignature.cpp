@@ -58,8 +58,7 @@ SignatureVerdict VerifySignature(const QByteArray &data, const QByteArray &signa
 QString SignatureRefusalText(SignatureVerdict verdict)
 {
     switch (verdict) {
-    case SignatureVerdict::Valid:
-        return {};
+    case SignatureVerdict::Valid: return {};
     case SignatureVerdict::NoKey:
         return QStringLiteral("제작사의 서명 키가 설정되지 않아 내려받은 파일을 사용할 수 없습니다.\r\r"
                               "Kivotra.ini의 [UPDATE] PUBLICKEY에 제작사의 공개 키를 넣으세요.");
@@ -67,8 +66,7 @@ QString SignatureRefusalText(SignatureVerdict verdict)
         return QStringLiteral("설정된 제작사의 서명 키가 올바르지 않습니다.\r\r"
                               "Kivotra.ini의 [UPDATE] PUBLICKEY를 확인하세요.");
     case SignatureVerdict::Malformed:
-    case SignatureVerdict::Mismatch:
-        break;
+    case SignatureVerdict::Mismatch: break;
     }
     return QStringLiteral("내려받은 파일의 서명이 제작사의 서명과 맞지 않습니다.\r\r"
                           "손상되었거나 변조된 파일이므로 사용하지 않습니다.");

@@ -56,8 +56,7 @@ QString cutToBytes(const QString &text, int maxBytes)
     qsizetype i = 0;
     while (i < text.size()) {
         const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size();
-        const char32_t cp = pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
-                                 : text.at(i).unicode();
+        const char32_t cp = pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
         const int b = charBytes(cp);
         if (used + b > maxBytes)
             break;

@@ -66,7 +66,8 @@ QSqlDatabase OpenStore(const QString &dataPath)
     db.setDatabaseName(file);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     const QString damaged = QStringLiteral("데이터 파일을 열 수 없습니다.\r\r"
-                                           "손상되었거나 데이터베이스 파일이 아닙니다.\r\r%1").arg(file);
+                                           "손상되었거나 데이터베이스 파일이 아닙니다.\r\r%1")
+                                .arg(file);
     auto fail = [&db](const QString &message) {
         db = QSqlDatabase();
         CloseStore();
@@ -146,7 +147,9 @@ std::optional<QString> storeFileProblem(const QString &dataPath)
                               "새로 시작하려면 이 파일을 지우세요.")
             .arg(shown);
     if (info.exists() && !writableByUs(file))
-        return QStringLiteral("데이터 파일이 읽기 전용이라 쓸 수 없습니다.\r\r%1\r\r파일의 쓰기 권한을 확인하세요.").arg(shown);
+        return QStringLiteral(
+                   "데이터 파일이 읽기 전용이라 쓸 수 없습니다.\r\r%1\r\r파일의 쓰기 권한을 확인하세요.")
+            .arg(shown);
     // The store keeps its journal beside the file.
     if (!writableByUs(dataPath))
         return QStringLiteral("데이터 폴더에 쓸 수 없습니다.\r\r%1\r\r폴더의 쓰기 권한을 확인하세요.")

@@ -99,17 +99,20 @@ QString AliasProblemText(const AliasDataPath &lookup)
 {
     const QString path = QDir::toNativeSeparators(lookup.path);
     switch (lookup.problem) {
-    case AliasDataPath::Problem::None:
-        return {};
+    case AliasDataPath::Problem::None: return {};
     case AliasDataPath::Problem::RegistryUnreadable:
-        return QStringLiteral("데이터 경로를 알 수 없습니다.\r\r데이터 경로 설정 파일을 읽을 수 없습니다.\r\r%1").arg(path);
+        return QStringLiteral("데이터 경로를 알 수 없습니다.\r\r데이터 경로 설정 파일을 읽을 수 없습니다.\r\r%1")
+            .arg(path);
     case AliasDataPath::Problem::NoPath:
-        return QStringLiteral("데이터 경로를 알 수 없습니다.\r\r데이터 경로 설정 파일에 경로가 없습니다.\r\r%1").arg(path);
+        return QStringLiteral("데이터 경로를 알 수 없습니다.\r\r데이터 경로 설정 파일에 경로가 없습니다.\r\r%1")
+            .arg(path);
     case AliasDataPath::Problem::RelativePath:
-        return QStringLiteral("데이터 경로를 알 수 없습니다.\r\r데이터 경로는 전체 경로로 설정해야 합니다.\r\r%1").arg(path);
+        return QStringLiteral("데이터 경로를 알 수 없습니다.\r\r데이터 경로는 전체 경로로 설정해야 합니다.\r\r%1")
+            .arg(path);
     case AliasDataPath::Problem::FolderMissing:
         return QStringLiteral("데이터 폴더가 없습니다.\r\r%1\r\r"
-                              "공유 폴더나 디스크가 연결되어 있는지 확인하세요.").arg(path);
+                              "공유 폴더나 디스크가 연결되어 있는지 확인하세요.")
+            .arg(path);
     case AliasDataPath::Problem::NotAFolder:
         return QStringLiteral("데이터 경로가 폴더가 아닙니다.\r\r%1").arg(path);
     }

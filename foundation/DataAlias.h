@@ -25,7 +25,7 @@ void EnsureDataAlias(const QString &alias);
 // removed disk, not a new shop.
 struct AliasDataPath {
     enum class Problem { None, RegistryUnreadable, NoPath, RelativePath, FolderMissing, NotAFolder };
-    QString path;    // the folder, or the registry when the problem is about it
+    QString path; // the folder, or the registry when the problem is about it
     Problem problem = Problem::None;
 };
 AliasDataPath GetAliasDataPath(const QString &alias);

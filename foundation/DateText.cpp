@@ -6,8 +6,9 @@ namespace kivotra {
 
 QString KoreanWeekdayName(const QDate &date)
 {
-    static const QString names[7] = {QStringLiteral("일"), QStringLiteral("월"), QStringLiteral("화"), QStringLiteral("수"),
-                                     QStringLiteral("목"), QStringLiteral("금"), QStringLiteral("토")};
+    static const QString names[7] = {QStringLiteral("일"), QStringLiteral("월"), QStringLiteral("화"),
+                                     QStringLiteral("수"), QStringLiteral("목"), QStringLiteral("금"),
+                                     QStringLiteral("토")};
     if (!date.isValid())
         return {};
     return names[date.dayOfWeek() % 7]; // Qt counts Monday 1 .. Sunday 7

@@ -23,13 +23,11 @@ QString statusLine(QNetworkReply *reply)
 
 } // namespace
 
-HttpTransfer::HttpTransfer(QObject *parent)
-    : QObject(parent), m_manager(std::make_unique<QNetworkAccessManager>())
+HttpTransfer::HttpTransfer(QObject *parent) : QObject(parent), m_manager(std::make_unique<QNetworkAccessManager>())
 {
     m_stall.setSingleShot(true);
-    connect(&m_stall, &QTimer::timeout, this, [this] {
-        fail(Failure::Stalled, QStringLiteral("No data for %1 ms").arg(m_stallMs));
-    });
+    connect(&m_stall, &QTimer::timeout, this,
+            [this] { fail(Failure::Stalled, QStringLiteral("No data for %1 ms").arg(m_stallMs)); });
 }
 
 HttpTransfer::~HttpTransfer()
@@ -59,7 +57,8 @@ void HttpTransfer::start(const QUrl &url)
     reset();
     m_url = url;
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    if (!url.isValid() || url.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         m_failure = Failure::BadAddress;
         m_errorText = QStringLiteral("Invalid address: %1").arg(url.toString());
         qCWarning(lcNetwork) << "not a download address:" << LoggableUrl(url);
@@ -68,7 +67,8 @@ void HttpTransfer::start(const QUrl &url)
         return;
     }
     if (m_onDisk) {
-        m_file = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("kivotra-download-XXXXXX")));
+        m_file =
+            std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("kivotra-download-XXXXXX")));
         if (!m_file->open()) {
             m_failure = Failure::Storage;
             m_errorText = m_file->errorString();
@@ -86,7 +86,8 @@ void HttpTransfer::start(const QUrl &url)
 
     Q_EMIT statusChanged(QStringLiteral("Connecting to %1.").arg(url.host()));
     Q_EMIT sent(QStringLiteral("GET %1 HTTP/1.1\r\nHost: %2\r\nAccept: */*\r\nUser-Agent: Kivotra\r\n")
-                    .arg(url.path(QUrl::FullyEncoded) + (url.hasQuery() ? QLatin1Char('?') + url.query(QUrl::FullyEncoded) : QString()),
+                    .arg(url.path(QUrl::FullyEncoded)
+                             + (url.hasQuery() ? QLatin1Char('?') + url.query(QUrl::FullyEncoded) : QString()),
                          url.authority()));
     m_reply = m_manager->get(request);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &HttpTransfer::onMetaData);
@@ -146,7 +147,8 @@ void HttpTransfer::onMetaData()
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
     m_expected = length.isValid() ? length.toLongLong() : -1;
     if (m_expected > m_maxBytes) {
-        fail(Failure::TooLarge, QStringLiteral("Announced %1 bytes, at most %2 allowed").arg(m_expected).arg(m_maxBytes));
+        fail(Failure::TooLarge,
+             QStringLiteral("Announced %1 bytes, at most %2 allowed").arg(m_expected).arg(m_maxBytes));
         return;
     }
     m_begun = true;

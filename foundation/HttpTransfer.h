@@ -35,7 +35,7 @@ public:
         Stalled,
         Truncated,
         TooLarge,
-        Storage,        // the temporary file could not be written
+        Storage, // the temporary file could not be written
         Aborted,
     };
 

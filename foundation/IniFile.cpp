@@ -98,7 +98,8 @@ QList<QByteArray> splitLines(QByteArray all)
 
 } // namespace
 
-IniFile::IniFile(QString path) : m_path(std::move(path)) {}
+IniFile::IniFile(QString path) : m_path(std::move(path))
+{}
 
 bool IniFile::exists() const
 {

@@ -9,7 +9,7 @@ namespace kivotra {
 
 namespace {
 
-constexpr int RowLength = 94;      // characters per KS X 1001 row
+constexpr int RowLength = 94;       // characters per KS X 1001 row
 constexpr int SyllableCount = 2350; // rows 0xB0 to 0xC8
 constexpr uchar FirstSyllableLead = 0xB0;
 constexpr uchar FirstTrail = 0xA1;
@@ -18,13 +18,19 @@ constexpr uchar LastTrail = 0xFE;
 // Johab builds a syllable as 1 | initial(5 bits) | medial(5) | final(5), with
 // its own code for each jamo. Indexes are those of the Unicode syllable
 // decomposition (19 initials, 21 medials, 28 finals including none).
-constexpr quint16 johabInitial(int l) { return quint16(l + 2); }
+constexpr quint16 johabInitial(int l)
+{
+    return quint16(l + 2);
+}
 
-constexpr std::array<quint16, 21> JohabMedial = {
-    3, 4, 5, 6, 7, 10, 11, 12, 13, 14, 15, 18, 19, 20, 21, 22, 23, 26, 27, 28, 29};
+constexpr std::array<quint16, 21> JohabMedial = {3,  4,  5,  6,  7,  10, 11, 12, 13, 14, 15,
+                                                 18, 19, 20, 21, 22, 23, 26, 27, 28, 29};
 
 // Final 0 (none) is code 1; code 18 is unused, so finals from ㅂ on shift by one.
-constexpr quint16 johabFinal(int t) { return quint16(t < 17 ? t + 1 : t + 2); }
+constexpr quint16 johabFinal(int t)
+{
+    return quint16(t < 17 ? t + 1 : t + 2);
+}
 
 quint16 johabOfUnicode(char16_t syllable)
 {

@@ -68,13 +68,12 @@ void writeLine(QtMsgType type, const QMessageLogContext &context, const QString 
     {
         QMutexLocker lock(&logMutex);
         if (current && current->file.isOpen()) {
-            const QByteArray line = QStringLiteral("%1 %2 %3: %4\n")
-                                        .arg(QDateTime::currentDateTime().toString(
-                                                 QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")),
-                                             QLatin1String(levelName(type)),
-                                             QLatin1String(context.category ? context.category : "default"),
-                                             masked)
-                                        .toUtf8();
+            const QByteArray line =
+                QStringLiteral("%1 %2 %3: %4\n")
+                    .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")),
+                         QLatin1String(levelName(type)),
+                         QLatin1String(context.category ? context.category : "default"), masked)
+                    .toUtf8();
             if (current->file.size() > 0 && current->file.size() + line.size() > current->maxBytes)
                 rotate(*current);
             current->file.write(line);
@@ -120,8 +119,9 @@ QString MaskSecrets(const QString &text)
 {
     // key=value, key: value and "key":"value", for the names a secret goes by.
     static const QRegularExpression named(
-        QStringLiteral(R"((\b(?:pass(?:word|wd)?|pwd|pw|api[_-]?key|auth[_-]?key|secret|token|key)["']?\s*[=:]\s*["']?))"
-                       R"([^\s&;,"']+)"),
+        QStringLiteral(
+            R"((\b(?:pass(?:word|wd)?|pwd|pw|api[_-]?key|auth[_-]?key|secret|token|key)["']?\s*[=:]\s*["']?))"
+            R"([^\s&;,"']+)"),
         QRegularExpression::CaseInsensitiveOption);
     // scheme://user:password@host
     static const QRegularExpression userInfo(QStringLiteral(R"((://[^/\s:@]*:)[^/\s@]+@)"));

@@ -11,6 +11,9 @@ namespace kivotra {
 QString FormatNumber(double value, const QString &format);
 
 // The program's money format: thousands separators, no decimals.
-inline QString FormatMoney(double value) { return FormatNumber(value, QStringLiteral(",0;-,0")); }
+inline QString FormatMoney(double value)
+{
+    return FormatNumber(value, QStringLiteral(",0;-,0"));
+}
 
 } // namespace kivotra

@@ -93,8 +93,8 @@ UpgradeResult InstallUpdate(const QString &endpoint, const QString &programFile,
     transfer.setMaxBytes(maxBytes);
     transfer.setKeepOnDisk(true);
     if (!transfer.run(fileUrl))
-        return {UpgradeOutcome::Refused, QStringLiteral("새 버전의 프로그램을 내려받지 못했습니다.\r\r다음에 다시 시도하세요."),
-                true};
+        return {UpgradeOutcome::Refused,
+                QStringLiteral("새 버전의 프로그램을 내려받지 못했습니다.\r\r다음에 다시 시도하세요."), true};
     const SignatureCheck signature = CheckMakerSignature(transfer.body(), fileUrl);
     if (!signature.valid)
         return {UpgradeOutcome::Refused, signature.refusal, true};
@@ -106,7 +106,8 @@ UpgradeResult InstallUpdate(const QString &endpoint, const QString &programFile,
                     .arg(QDir::toNativeSeparators(program.absoluteFilePath())),
                 true};
     return {UpgradeOutcome::Replaced,
-            QStringLiteral("새 버전으로 업데이트했습니다.\r\r프로그램을 다시 시작하면 새 버전이 실행됩니다."), false};
+            QStringLiteral("새 버전으로 업데이트했습니다.\r\r프로그램을 다시 시작하면 새 버전이 실행됩니다."),
+            false};
 }
 
 } // namespace kivotra

@@ -20,17 +20,16 @@ void TParadoxChange::ChangeFieldSize(const QString &fieldName, qint16 newSize) c
     QString tableSql;
     QStringList indexSql;
     while (schema.next())
-        (schema.value(0).toString() == QLatin1String("table") ? tableSql : indexSql.emplace_back())
-            = schema.value(1).toString();
+        (schema.value(0).toString() == QLatin1String("table") ? tableSql : indexSql.emplace_back()) =
+            schema.value(1).toString();
     schema.finish();
     if (tableSql.isEmpty())
         throw StoreError(QStringLiteral("No table %1").arg(TableName));
 
     // The field's declaration: its name, quoted or not, then VARCHAR(n).
-    const QRegularExpression field(
-        QStringLiteral("([\"`\\[]?%1[\"`\\]]?\\s+VARCHAR\\s*\\()\\s*\\d+\\s*\\)")
-            .arg(QRegularExpression::escape(fieldName)),
-        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression field(QStringLiteral("([\"`\\[]?%1[\"`\\]]?\\s+VARCHAR\\s*\\()\\s*\\d+\\s*\\)")
+                                       .arg(QRegularExpression::escape(fieldName)),
+                                   QRegularExpression::CaseInsensitiveOption);
     if (!tableSql.contains(field))
         throw StoreError(QStringLiteral("No text field %1 in %2").arg(fieldName, TableName));
     tableSql.replace(field, QStringLiteral("\\1%1)").arg(newSize));

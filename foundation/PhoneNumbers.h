@@ -6,7 +6,7 @@ namespace kivotra {
 
 // A Korean phone number cut into area code, middle part and last four digits.
 struct PhoneParts {
-    QString area;   // empty for a number typed without one
+    QString area; // empty for a number typed without one
     QString middle;
     QString last;
     bool valid = false; // the middle part has 3 or 4 digits

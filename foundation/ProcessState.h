@@ -7,7 +7,7 @@ namespace kivotra {
 // The seller's contact details, from SaleInfo.ini or the maker's own
 // (ReadSellerInfo in Settings.h).
 struct SellerInfo {
-    QString Home;  // web address
+    QString Home; // web address
     QString Email;
     QString Name;
     QString Tel;
@@ -15,12 +15,12 @@ struct SellerInfo {
 
 // State set during start-up and read everywhere for the whole run.
 struct ProcessState {
-    QString DataPath;          // folder the alias Kivotra points at
-    QString ImagesPath;        // customer photos, derived from DataPath
+    QString DataPath;   // folder the alias Kivotra points at
+    QString ImagesPath; // customer photos, derived from DataPath
     bool LoggedIn = false;
-    QString CurrentUserName;   // as typed at login
-    QString CurrentUserLevel;  // "마스터" or "사용제한"
-    SellerInfo Seller;         // refreshed each time the main window is activated
+    QString CurrentUserName;  // as typed at login
+    QString CurrentUserLevel; // "마스터" or "사용제한"
+    SellerInfo Seller;        // refreshed each time the main window is activated
 };
 
 ProcessState &state();

@@ -29,10 +29,8 @@ public:
     virtual std::optional<QString> input(const QString &title, const QString &label,
                                          const QString &initial = {}) = 0;
     // File and folder choices; empty when cancelled.
-    virtual QString openFileName(const QString &title, const QString &folder,
-                                 const QString &filter) = 0;
-    virtual QString saveFileName(const QString &title, const QString &folder,
-                                 const QString &filter) = 0;
+    virtual QString openFileName(const QString &title, const QString &folder, const QString &filter) = 0;
+    virtual QString saveFileName(const QString &title, const QString &folder, const QString &filter) = 0;
     virtual QString folderName(const QString &title, const QString &folder) = 0;
     // A save dialog that also tells which entry of the ";;"-separated filter
     // was chosen (0-based, preset by the caller). A prompter without its own

@@ -83,8 +83,7 @@ void UpdateRecord(QSqlDatabase db, const QString &table, qint64 num, const QVari
         bound << fitted(table, it.key(), it.value());
     }
     bound << num;
-    Exec(db, QStringLiteral("UPDATE \"%1\" SET %2 WHERE Num = ?").arg(table, sets.join(QLatin1Char(','))),
-         bound);
+    Exec(db, QStringLiteral("UPDATE \"%1\" SET %2 WHERE Num = ?").arg(table, sets.join(QLatin1Char(','))), bound);
 }
 
 } // namespace kivotra

@@ -8,19 +8,23 @@ namespace {
 
 const QString Money = QStringLiteral(",0;-,0");
 
-FieldDef num() { return {QStringLiteral("Num"), FieldType::AutoInc, 0, {}, {}, true}; }
+FieldDef num()
+{
+    return {QStringLiteral("Num"), FieldType::AutoInc, 0, {}, {}, true};
+}
 FieldDef text(const char *name, int size, const char *caption = "", bool hidden = false)
 {
     return {QString::fromUtf8(name), FieldType::Text, size, QString::fromUtf8(caption), {}, hidden};
 }
-FieldDef hiddenText(const char *name, int size) { return text(name, size, "", true); }
-FieldDef number(const char *name, const char *caption = "", const QString &format = {},
-                bool hidden = false)
+FieldDef hiddenText(const char *name, int size)
+{
+    return text(name, size, "", true);
+}
+FieldDef number(const char *name, const char *caption = "", const QString &format = {}, bool hidden = false)
 {
     return {QString::fromUtf8(name), FieldType::Number, 0, QString::fromUtf8(caption), format, hidden};
 }
-FieldDef integer(const char *name, const char *caption = "", const QString &format = {},
-                 bool hidden = false)
+FieldDef integer(const char *name, const char *caption = "", const QString &format = {}, bool hidden = false)
 {
     return {QString::fromUtf8(name), FieldType::Integer, 0, QString::fromUtf8(caption), format, hidden};
 }
@@ -34,9 +38,8 @@ QList<TableDef> buildTables()
     QList<TableDef> t;
 
     t.append({"Account",
-              {num(), text("GDate", 10), text("GaejungCode", 4), text("GaejungName", 30),
-               text("InOutText", 30), number("Inpay", "", Money), number("Outpay", "", Money),
-               number("Janpay", "", Money)},
+              {num(), text("GDate", 10), text("GaejungCode", 4), text("GaejungName", 30), text("InOutText", 30),
+               number("Inpay", "", Money), number("Outpay", "", Money), number("Janpay", "", Money)},
               {index("iGDate", {{"GDate"}}), index("iGaejungcode", {{"GaejungCode"}})}});
 
     t.append({"Gaejung",
@@ -44,9 +47,8 @@ QList<TableDef> buildTables()
                text("InorOut", 10, "구분")},
               {index("iGaejungCode", {{"GaejungCode"}})}});
 
-    t.append({"Damdang",
-              {num(), text("dName", 20, "성명"), hiddenText("Passwd", 128), text("Level", 10, "권한")},
-              {}});
+    t.append(
+        {"Damdang", {num(), text("dName", 20, "성명"), hiddenText("Passwd", 128), text("Level", 10, "권한")}, {}});
 
     t.append({"Damdang1",
               {num(), text("Code", 4, "코드"), text("dName", 20, "성명"), text("Tel", 20, "전화번호"),
@@ -62,29 +64,48 @@ QList<TableDef> buildTables()
               {index("ICode_GDATE", {{"Code"}, {"Gdate", true}})}});
 
     t.append({"Gomast",
-              {num(), text("Gono", 10, "고객번호"), text("gName", 20, "성명"), text("gLevel", 10, "등급"),
-               hiddenText("BirthDay", 10), hiddenText("BEm", 2), text("YbirthDay", 10, "금년생일"),
-               hiddenText("MarryDay", 10), hiddenText("MEm", 2), text("YMarryDay", 10, "금년기념"),
-               text("Sex", 2, "성별"), integer("Nai", "나이"), text("Zipcode", 7, "우편번호"),
-               text("Juso1", 40, "주소1"), text("Juso2", 40, "주소2"), text("Tel1", 15, "전화번호"),
-               text("HP", 13, "이동전화"), integer("IssueCnt", "발급횟수", Money),
-               number("Incount", "방문횟수", Money), number("Outpay", "매출금액", Money),
-               number("MiPay", "미수금액", Money), number("BonusJanPay", "적립금액", Money),
-               text("FirstDate", 10, "최초등록"), text("LastDate", 10, "최종방문"), text("Dmyn", 8, "DM"),
-               {QStringLiteral("Memo"), FieldType::Memo, 10, {}, {}, true}, text("Email", 50, "이메일"),
-               hiddenText("CarNo1", 10), hiddenText("CarNo2", 4), hiddenText("Imgpath", 255)},
+              {num(),
+               text("Gono", 10, "고객번호"),
+               text("gName", 20, "성명"),
+               text("gLevel", 10, "등급"),
+               hiddenText("BirthDay", 10),
+               hiddenText("BEm", 2),
+               text("YbirthDay", 10, "금년생일"),
+               hiddenText("MarryDay", 10),
+               hiddenText("MEm", 2),
+               text("YMarryDay", 10, "금년기념"),
+               text("Sex", 2, "성별"),
+               integer("Nai", "나이"),
+               text("Zipcode", 7, "우편번호"),
+               text("Juso1", 40, "주소1"),
+               text("Juso2", 40, "주소2"),
+               text("Tel1", 15, "전화번호"),
+               text("HP", 13, "이동전화"),
+               integer("IssueCnt", "발급횟수", Money),
+               number("Incount", "방문횟수", Money),
+               number("Outpay", "매출금액", Money),
+               number("MiPay", "미수금액", Money),
+               number("BonusJanPay", "적립금액", Money),
+               text("FirstDate", 10, "최초등록"),
+               text("LastDate", 10, "최종방문"),
+               text("Dmyn", 8, "DM"),
+               {QStringLiteral("Memo"), FieldType::Memo, 10, {}, {}, true},
+               text("Email", 50, "이메일"),
+               hiddenText("CarNo1", 10),
+               hiddenText("CarNo2", 4),
+               hiddenText("Imgpath", 255)},
               // iHP and iTel1 find a calling customer at once in a large list.
               {index("IgName", {{"gName"}}), index("IGono", {{"Gono"}}), index("iHP", {{"HP"}}),
                index("iTel1", {{"Tel1"}})}});
 
-    t.append({"InOut",
-              {num(), hiddenText("Gono", 10), text("GDate", 10, "거래일"), text("GWeek", 2, "요일"),
-               text("GTime", 10, "시간"), text("Sangpum", 40, "상품명"),
-               number("OutPay", "판매금액", Money), number("CashPay", "현금", Money),
-               number("CardPay", "카드", Money), number("EtcPay", "기타금액", Money),
-               number("UsePoint", "적립금사용", Money), number("bPoint", "적립금", Money),
-               number("Mipay", "미수금액", Money), text("CardSa", 10, "카드사"), text("Bigo", 50, "비고")},
-              {index("iGono_Gdate", {{"Gono"}, {"GDate", true}})}});
+    t.append(
+        {"InOut",
+         {num(), hiddenText("Gono", 10), text("GDate", 10, "거래일"), text("GWeek", 2, "요일"),
+          text("GTime", 10, "시간"), text("Sangpum", 40, "상품명"), number("OutPay", "판매금액", Money),
+          number("CashPay", "현금", Money), number("CardPay", "카드", Money), number("EtcPay", "기타금액", Money),
+          number("UsePoint", "적립금사용", Money), number("bPoint", "적립금", Money),
+          number("Mipay", "미수금액", Money), text("CardSa", 10, "카드사"), text("Bigo", 50, "비고")},
+         {index("iGono_Gdate", {{"Gono"}, {"GDate", true}})}});
 
     t.append({"Sangpum",
               {num(), text("SangPum", 40, "상품명"), number("Pay", "판매가", QStringLiteral(",0"))},
@@ -99,8 +120,8 @@ QList<TableDef> buildTables()
     t.append({"Emoticon", {num(), integer("Gubun"), text("aText", 90)}, {}});
 
     t.append({"Temp",
-              {text("GDate", 10), text("GMonth", 10), number("S0"), number("S1"), number("S2"),
-               number("S3"), number("S4"), number("S5")},
+              {text("GDate", 10), text("GMonth", 10), number("S0"), number("S1"), number("S2"), number("S3"),
+               number("S4"), number("S5")},
               {}});
 
     t.append({"User",
@@ -111,13 +132,31 @@ QList<TableDef> buildTables()
 
     const QString threshold = QStringLiteral("##,###,##0");
     t.append({"Setup",
-              {num(), text("Reader", 10), text("Port", 4), number("ReadStart"), number("ReadEnd"),
-               text("Cid", 10), text("CidPort", 4), number("CashSilver"), number("CreditSilver"),
-               number("EtcSilver"), number("Silver", "", threshold), number("CashGold"),
-               number("CreditGold"), number("EtcGold"), number("GOLD", "", threshold),
-               number("CashVIP"), number("CreditVIP"), number("EtcVIP"), number("VIP", "", threshold),
-               {QStringLiteral("FixLevel"), FieldType::Logical, 0, {}, {}, false}, integer("EventChk"),
-               text("BackupDate", 10), integer("BackupChk"), text("Title", 64), text("BackupPath", 200)},
+              {num(),
+               text("Reader", 10),
+               text("Port", 4),
+               number("ReadStart"),
+               number("ReadEnd"),
+               text("Cid", 10),
+               text("CidPort", 4),
+               number("CashSilver"),
+               number("CreditSilver"),
+               number("EtcSilver"),
+               number("Silver", "", threshold),
+               number("CashGold"),
+               number("CreditGold"),
+               number("EtcGold"),
+               number("GOLD", "", threshold),
+               number("CashVIP"),
+               number("CreditVIP"),
+               number("EtcVIP"),
+               number("VIP", "", threshold),
+               {QStringLiteral("FixLevel"), FieldType::Logical, 0, {}, {}, false},
+               integer("EventChk"),
+               text("BackupDate", 10),
+               integer("BackupChk"),
+               text("Title", 64),
+               text("BackupPath", 200)},
               {}});
     return t;
 }

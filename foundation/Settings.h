@@ -91,8 +91,8 @@ bool WriteBulkSmsUserId(const QString &userId);
 
 // Section SUREM: the single-SMS window's fields and where it was last closed.
 struct SuremWindowSettings {
-    QString UserId; // USERID
-    QString Sangho; // SANGHO, the sender's (shop's) name
+    QString UserId;                 // USERID
+    QString Sangho;                 // SANGHO, the sender's (shop's) name
     QString Phone1, Phone2, Phone3; // the callback number in three parts
     int Left = 100;
     int Top = 150;

@@ -30,14 +30,30 @@ ShopSetup DefaultShopSetup()
 
 QVariantMap ShopSetupValues(const ShopSetup &s)
 {
-    return {{"Reader", s.Reader},         {"Port", s.Port},           {"ReadStart", s.ReadStart},
-            {"ReadEnd", s.ReadEnd},       {"Cid", s.Cid},             {"CidPort", s.CidPort},
-            {"CashSilver", s.CashSilver}, {"CreditSilver", s.CreditSilver}, {"EtcSilver", s.EtcSilver},
-            {"Silver", s.Silver},         {"CashGold", s.CashGold},   {"CreditGold", s.CreditGold},
-            {"EtcGold", s.EtcGold},       {"GOLD", s.GOLD},           {"CashVIP", s.CashVIP},
-            {"CreditVIP", s.CreditVIP},   {"EtcVIP", s.EtcVIP},       {"VIP", s.VIP},
-            {"FixLevel", s.FixLevel},     {"EventChk", s.EventChk},   {"BackupDate", s.BackupDate},
-            {"BackupChk", s.BackupChk},   {"Title", s.Title},         {"BackupPath", s.BackupPath}};
+    return {{"Reader", s.Reader},
+            {"Port", s.Port},
+            {"ReadStart", s.ReadStart},
+            {"ReadEnd", s.ReadEnd},
+            {"Cid", s.Cid},
+            {"CidPort", s.CidPort},
+            {"CashSilver", s.CashSilver},
+            {"CreditSilver", s.CreditSilver},
+            {"EtcSilver", s.EtcSilver},
+            {"Silver", s.Silver},
+            {"CashGold", s.CashGold},
+            {"CreditGold", s.CreditGold},
+            {"EtcGold", s.EtcGold},
+            {"GOLD", s.GOLD},
+            {"CashVIP", s.CashVIP},
+            {"CreditVIP", s.CreditVIP},
+            {"EtcVIP", s.EtcVIP},
+            {"VIP", s.VIP},
+            {"FixLevel", s.FixLevel},
+            {"EventChk", s.EventChk},
+            {"BackupDate", s.BackupDate},
+            {"BackupChk", s.BackupChk},
+            {"Title", s.Title},
+            {"BackupPath", s.BackupPath}};
 }
 
 ShopSetup LoadShopSetup(QSqlDatabase db)

@@ -44,14 +44,13 @@ ShopSetup LoadShopSetup(QSqlDatabase db);
 void SaveShopSetup(QSqlDatabase db, ShopSetup &setup);
 
 // The choices the settings window offers.
-QStringList ReaderTypes();  // card readers and terminals, "NONE" last
-QStringList PortNames();    // "COM1" to "COM8", "NONE"
+QStringList ReaderTypes();   // card readers and terminals, "NONE" last
+QStringList PortNames();     // "COM1" to "COM8", "NONE"
 QStringList CallerIdTypes(); // caller-ID boxes, "NONE" last
 inline const QString NoPort = QStringLiteral("NONE");
 
 // The reader and the caller-ID box are set to the same serial port.
 bool PortsConflict(const ShopSetup &setup);
-inline const QString PortConflictMessage =
-    QStringLiteral("리더기 설정 포트와 CID설정 포트가 충돌하고 있습니다.");
+inline const QString PortConflictMessage = QStringLiteral("리더기 설정 포트와 CID설정 포트가 충돌하고 있습니다.");
 
 } // namespace kivotra

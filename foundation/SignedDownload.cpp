@@ -30,7 +30,8 @@ SignatureCheck CheckMakerSignature(const QByteArray &data, const QUrl &fileUrl)
     HttpTransfer transfer;
     transfer.setMaxBytes(MaxSignatureBytes);
     if (!transfer.run(SignatureUrl(fileUrl)))
-        return {false, {},
+        return {false,
+                {},
                 QStringLiteral("내려받은 파일의 서명을 받을 수 없어 사용하지 않습니다.\r\r%1")
                     .arg(SignatureUrl(fileUrl).toString())};
     return verdictFor(data, transfer.body());
@@ -42,20 +43,19 @@ SignatureCheck CheckInstalledSignature(const QString &path)
     QFile signature(path + QLatin1String(".sig"));
     if (!file.open(QIODevice::ReadOnly) || !signature.open(QIODevice::ReadOnly)
         || signature.size() > MaxSignatureBytes)
-        return {false, {},
-                QStringLiteral("파일의 서명을 확인할 수 없어 실행하지 않습니다.\r\r%1").arg(path)};
+        return {false, {}, QStringLiteral("파일의 서명을 확인할 수 없어 실행하지 않습니다.\r\r%1").arg(path)};
     const qint64 size = file.size();
     const uchar *mapped = size > 0 ? file.map(0, size) : nullptr;
-    const QByteArray data = mapped ? QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), size)
-                                   : file.readAll();
+    const QByteArray data =
+        mapped ? QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), size) : file.readAll();
     return verdictFor(data, signature.readAll());
 }
 
 void RequireMakerSignature(DownloadRequest &request)
 {
     auto signature = std::make_shared<QByteArray>();
-    request.check = [url = request.url, signature, before = request.check](const QByteArray &body)
-        -> std::optional<QString> {
+    request.check = [url = request.url, signature,
+                     before = request.check](const QByteArray &body) -> std::optional<QString> {
         if (before)
             if (std::optional<QString> refusal = before(body))
                 return refusal;

@@ -9,9 +9,9 @@ namespace kivotra {
 // A simple network time client (SNTP over UDP): one request, one answer.
 
 struct SntpAnswer {
-    QDateTime sent;       // this computer's clock when the request left (UTC)
-    qint64 offsetMs = 0;  // how far this computer's clock is behind the server's
-    qint64 delayMs = 0;   // round trip, less the server's own time
+    QDateTime sent;      // this computer's clock when the request left (UTC)
+    qint64 offsetMs = 0; // how far this computer's clock is behind the server's
+    qint64 delayMs = 0;  // round trip, less the server's own time
 
     // The time the clock is set to: the moment of the request, moved by the
     // offset and the network delay.

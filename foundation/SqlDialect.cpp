@@ -7,22 +7,17 @@ namespace kivotra::sql {
 QString ColumnType(const TableDef &table, const FieldDef &field)
 {
     switch (field.type) {
-    case FieldType::AutoInc:
-        return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    case FieldType::AutoInc: return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
     case FieldType::Text: {
         QString type = QStringLiteral("VARCHAR(%1)").arg(field.size);
         if (table.isCaseInsensitive(field.name))
             type += QLatin1String(" COLLATE NOCASE");
         return type;
     }
-    case FieldType::Number:
-        return QStringLiteral("FLOAT");
-    case FieldType::Integer:
-        return QStringLiteral("INTEGER");
-    case FieldType::Logical:
-        return QStringLiteral("BOOLEAN");
-    case FieldType::Memo:
-        return QStringLiteral("TEXT");
+    case FieldType::Number: return QStringLiteral("FLOAT");
+    case FieldType::Integer: return QStringLiteral("INTEGER");
+    case FieldType::Logical: return QStringLiteral("BOOLEAN");
+    case FieldType::Memo: return QStringLiteral("TEXT");
     }
     return {};
 }
@@ -66,7 +61,8 @@ QString ListIndexes()
 
 QString TableDefinitions()
 {
-    return QStringLiteral("SELECT type, sql FROM sqlite_master WHERE tbl_name = ? COLLATE NOCASE AND sql IS NOT NULL");
+    return QStringLiteral(
+        "SELECT type, sql FROM sqlite_master WHERE tbl_name = ? COLLATE NOCASE AND sql IS NOT NULL");
 }
 
 QString LastRowNumber()

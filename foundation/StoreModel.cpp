@@ -13,7 +13,8 @@ namespace {
 constexpr int KeptPages = 8;
 } // namespace
 
-StoreModel::StoreModel(const QString &table, QObject *parent) : QAbstractTableModel(parent), m_table(table) {}
+StoreModel::StoreModel(const QString &table, QObject *parent) : QAbstractTableModel(parent), m_table(table)
+{}
 
 bool StoreModel::selectTable(const QString &where, const QVariantList &values, const QStringList &orderBy)
 {
@@ -134,13 +135,14 @@ const QList<QSqlRecord> *StoreModel::keepPage(int number, QList<QSqlRecord> rows
     return &m_pages.insert(number, std::move(rows)).value();
 }
 
-void StoreModel::readPageAround(int row, const QStringList &columns, bool descending, const QVariantList &key) const
+void StoreModel::readPageAround(int row, const QStringList &columns, bool descending,
+                                const QVariantList &key) const
 {
-    const QString filter
-        = m_where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" WHERE (") + m_where + QStringLiteral(") AND ");
+    const QString filter = m_where.isEmpty() ? QStringLiteral(" WHERE ")
+                                             : QStringLiteral(" WHERE (") + m_where + QStringLiteral(") AND ");
     const QString tuple = QLatin1Char('(') + columns.join(QLatin1String(", ")) + QLatin1Char(')');
-    const QString marks = QLatin1Char('(') + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1String(", "))
-        + QLatin1Char(')');
+    const QString marks = QLatin1Char('(')
+        + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1String(", ")) + QLatin1Char(')');
     const auto order = [&](bool desc) {
         QStringList o;
         for (const QString &c : columns)
@@ -245,7 +247,8 @@ int StoreModel::rowOfNum(qint64 num) const
             term << QStringLiteral("%1 = ?").arg(columns[j]);
             bound << key.value(j);
         }
-        term << QStringLiteral("%1 %2 ?").arg(columns[i], descending[i] ? QStringLiteral(">") : QStringLiteral("<"));
+        term << QStringLiteral("%1 %2 ?").arg(columns[i],
+                                              descending[i] ? QStringLiteral(">") : QStringLiteral("<"));
         bound << key.value(i);
         counts << QStringLiteral("(SELECT COUNT(*) FROM \"%1\" WHERE %2%3)")
                       .arg(m_table, filter, term.join(QLatin1String(" AND ")));
@@ -312,8 +315,8 @@ QVariant StoreModel::data(const QModelIndex &idx, int role) const
     if (at >= rows->size())
         return {};
     const QVariant v = rows->at(at).value(idx.column());
-    const bool isNumber = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong
-        || v.typeId() == QMetaType::Int;
+    const bool isNumber =
+        v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
     if (role == Qt::TextAlignmentRole)
         return isNumber ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
     if (role == Qt::EditRole || v.isNull() || !isNumber)

@@ -18,8 +18,7 @@ concept TextLike = std::same_as<T, QString> || std::same_as<T, QByteArray>;
 
 // A piece argument takes its type from the text, so `RemoveText(s, ",")` works
 // for either kind.
-template <typename T>
-using PieceOf = std::type_identity_t<T>;
+template <typename T> using PieceOf = std::type_identity_t<T>;
 
 // The first count characters; empty when count is below 1 or longer than the text.
 template <TextLike T> T LeftPart(const T &text, qsizetype count);
@@ -42,13 +41,13 @@ template <TextLike T> T StripSuffix(const T &text, const PieceOf<T> &piece, int 
 // pick out the digits 0 to 9.
 bool IsIntegerText(const QString &text);
 
-#define KIVOTRA_TEXT_HELPERS_EXTERN(T)                                                  \
-    extern template T LeftPart<T>(const T &, qsizetype);                                \
-    extern template T RightPart<T>(const T &, qsizetype);                               \
-    extern template T MidPart<T>(const T &, qsizetype, qsizetype);                      \
-    extern template T RemoveText<T>(const T &, const T &);                              \
-    extern template T ReplaceAll<T>(const T &, const T &, const T &);                   \
-    extern template T StripPrefix<T>(const T &, const T &, int);                        \
+#define KIVOTRA_TEXT_HELPERS_EXTERN(T)                                                                            \
+    extern template T LeftPart<T>(const T &, qsizetype);                                                          \
+    extern template T RightPart<T>(const T &, qsizetype);                                                         \
+    extern template T MidPart<T>(const T &, qsizetype, qsizetype);                                                \
+    extern template T RemoveText<T>(const T &, const T &);                                                        \
+    extern template T ReplaceAll<T>(const T &, const T &, const T &);                                             \
+    extern template T StripPrefix<T>(const T &, const T &, int);                                                  \
     extern template T StripSuffix<T>(const T &, const T &, int);
 KIVOTRA_TEXT_HELPERS_EXTERN(QString)
 KIVOTRA_TEXT_HELPERS_EXTERN(QByteArray)

@@ -1,7 +1,7 @@
 #include "foundation/UpgradeTables.h"
 
-#include "foundation/ParadoxChange.h"
 #include "foundation/Logging.h"
+#include "foundation/ParadoxChange.h"
 #include "foundation/Records.h"
 #include "foundation/Settings.h"
 #include "foundation/SqlDialect.h"
@@ -56,7 +56,8 @@ void runStep(QSqlDatabase db, int version, const std::function<void()> &alter)
     for (int attempt = 0; attempt < 3; ++attempt) {
         try {
             Transaction tx(db);
-            Exec(db, QStringLiteral("UPDATE kivotra_layout SET Version = ? WHERE Version < ?"), {version, version});
+            Exec(db, QStringLiteral("UPDATE kivotra_layout SET Version = ? WHERE Version < ?"),
+                 {version, version});
             alter();
             tx.commit();
             return;
@@ -135,7 +136,8 @@ void UpgradeTables(QSqlDatabase db, const CreatedNow &created)
     try {
         Exec(db, sql::CreateLayoutTable());
         Transaction tx(db);
-        if (QSqlQuery q = Exec(db, QStringLiteral("SELECT count(*) FROM kivotra_layout")); q.next() && q.value(0).toInt() == 0)
+        if (QSqlQuery q = Exec(db, QStringLiteral("SELECT count(*) FROM kivotra_layout"));
+            q.next() && q.value(0).toInt() == 0)
             Exec(db, QStringLiteral("INSERT INTO kivotra_layout (Version) VALUES (?)"), {1});
         tx.commit();
     } catch (const StoreError &) {
@@ -143,14 +145,17 @@ void UpgradeTables(QSqlDatabase db, const CreatedNow &created)
     }
 
     runStep(db, 2, [&] { addMissingColumns(db, QStringLiteral("Setup"), created.Setup, {"FixLevel"}); });
-    runStep(db, 110, [&] { addMissingColumns(db, QStringLiteral("Gomast"), created.Gomast, {"CarNo1", "CarNo2"}); });
+    runStep(db, 110, [&] {
+        addMissingColumns(db, QStringLiteral("Gomast"), created.Gomast, {"CarNo1", "CarNo2"});
+    });
     runStep(db, 120, [&] { addMissingColumns(db, QStringLiteral("Gomast"), created.Gomast, {"Imgpath"}); });
     runStep(db, 200, [&] {
         addMissingColumns(db, QStringLiteral("InOut"), created.InOut, {"EtcPay", "Mipay"},
                           QStringLiteral("EtcPay = 0, Mipay = 0"));
         addMissingColumns(db, QStringLiteral("Temp"), created.Temp, {"S5"});
-        addMissingColumns(db, QStringLiteral("Setup"), created.Setup, {"Cid", "CidPort", "EtcSilver", "EtcGold", "EtcVIP"},
-                          QStringLiteral("Cid = 'NONE', CidPort = 'NONE', EtcSilver = 5, EtcGold = 5, EtcVIP = 5"));
+        addMissingColumns(
+            db, QStringLiteral("Setup"), created.Setup, {"Cid", "CidPort", "EtcSilver", "EtcGold", "EtcVIP"},
+            QStringLiteral("Cid = 'NONE', CidPort = 'NONE', EtcSilver = 5, EtcGold = 5, EtcVIP = 5"));
     });
     // Restructuring a table runs its own transaction; it, too, looks at the
     // catalogue first and does nothing once the column has its size.

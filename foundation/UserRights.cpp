@@ -11,10 +11,10 @@ struct Right {
 };
 
 const Right rights[] = {
-    {UserFunction::DeleteCustomer, true, false},   {UserFunction::Analyze, true, false},
-    {UserFunction::BasicSettings, true, false},    {UserFunction::EditPointBalance, true, false},
-    {UserFunction::AddUser, true, false},          {UserFunction::DeleteUser, true, false},
-    {UserFunction::EditAnyUser, true, false},      {UserFunction::ChangeUserLevel, true, false},
+    {UserFunction::DeleteCustomer, true, false}, {UserFunction::Analyze, true, false},
+    {UserFunction::BasicSettings, true, false},  {UserFunction::EditPointBalance, true, false},
+    {UserFunction::AddUser, true, false},        {UserFunction::DeleteUser, true, false},
+    {UserFunction::EditAnyUser, true, false},    {UserFunction::ChangeUserLevel, true, false},
 };
 
 } // namespace

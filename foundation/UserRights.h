@@ -30,6 +30,7 @@ UserEditAccess EditAccess(const QString &currentName, const QString &currentLeve
 // The refusals of the users window.
 inline const QString NoRightMasterOnly =
     QStringLiteral("사용할 권한이 없습니다.\r\r마스터 권한 사용자만 허용되는 기능입니다.");
-inline const QString NoRightOwnOnly = QStringLiteral("사용할 권한이 없습니다.\r\r본인의 정보만 수정이 가능합니다.");
+inline const QString NoRightOwnOnly =
+    QStringLiteral("사용할 권한이 없습니다.\r\r본인의 정보만 수정이 가능합니다.");
 
 } // namespace kivotra

@@ -49,8 +49,7 @@ bool EnsureFirstMaster(QSqlDatabase db, const QString &initialPassword)
     return true;
 }
 
-LoginResult CheckLogin(QSqlDatabase db, const QString &name, const QString &password,
-                       const QString &scrambleKey)
+LoginResult CheckLogin(QSqlDatabase db, const QString &name, const QString &password, const QString &scrambleKey)
 {
     QSqlQuery q = Exec(db, QStringLiteral("SELECT Num, dName, Passwd, Level FROM Damdang ORDER BY Num"));
     while (q.next()) {

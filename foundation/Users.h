@@ -34,8 +34,7 @@ struct LoginResult {
 // Finds the first user of that name, ignoring case, and checks the password.
 // A password that an earlier installation stored scrambled with the key is
 // accepted and replaced by a hash there and then.
-LoginResult CheckLogin(QSqlDatabase db, const QString &name, const QString &password,
-                       const QString &scrambleKey);
+LoginResult CheckLogin(QSqlDatabase db, const QString &name, const QString &password, const QString &scrambleKey);
 
 // The two password boxes of the user entry dialog: both filled and equal set
 // the password, both empty keep the stored one, anything else is a mismatch.

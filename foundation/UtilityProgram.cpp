@@ -41,8 +41,8 @@ UtilityLaunch StartUtility()
                 QStringLiteral("유틸리티를 실행하지 않았습니다.\r\r%1\r\r%2")
                     .arg(QDir::toNativeSeparators(utility), signature.refusal)};
     if (!QProcess::startDetached(utility, {}, ProgramFolder()))
-        return {UtilityStart::Failed, QStringLiteral("유틸리티를 실행할 수 없습니다.\r\r%1")
-                                          .arg(QDir::toNativeSeparators(utility))};
+        return {UtilityStart::Failed,
+                QStringLiteral("유틸리티를 실행할 수 없습니다.\r\r%1").arg(QDir::toNativeSeparators(utility))};
     return {UtilityStart::Started, {}};
 }
 

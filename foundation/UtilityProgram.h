@@ -19,9 +19,9 @@ QString UtilityPath(); // "mavkit.exe" in the program folder
 DownloadRequest UtilityDownloadRequest();
 
 enum class UtilityStart {
-    Missing,  // no utility in the program folder
-    Refused,  // its signature does not verify
-    Failed,   // verified, but the system could not start it
+    Missing, // no utility in the program folder
+    Refused, // its signature does not verify
+    Failed,  // verified, but the system could not start it
     Started,
 };
 struct UtilityLaunch {

@@ -41,9 +41,9 @@ bool EntryKeys::eventFilter(QObject *watched, QEvent *event)
     const auto *key = static_cast<QKeyEvent *>(event);
     if (key->modifiers() & ~Qt::KeypadModifier)
         return false;
-    const std::function<void()> *action = key->key() == Qt::Key_F9       ? &m_actions.apply
-                                          : key->key() == Qt::Key_Escape ? &m_actions.cancel
-                                                                         : nullptr;
+    const std::function<void()> *action = key->key() == Qt::Key_F9 ? &m_actions.apply
+        : key->key() == Qt::Key_Escape                             ? &m_actions.cancel
+                                                                   : nullptr;
     if (action && *action) {
         (*action)();
         return true;
@@ -53,17 +53,14 @@ bool EntryKeys::eventFilter(QObject *watched, QEvent *event)
     auto *box = static_cast<QWidget *>(watched);
     switch (key->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        moveFocus(box, true);
-        return true;
+    case Qt::Key_Enter: moveFocus(box, true); return true;
     case Qt::Key_Up:
     case Qt::Key_Down:
         if (m_keys != EnterAndArrows)
             return false;
         moveFocus(box, key->key() == Qt::Key_Down);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

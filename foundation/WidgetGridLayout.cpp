@@ -24,11 +24,12 @@ void SaveGridLayout(const QTableView &grid, const QString &section)
         if (name.isEmpty())
             continue;
         const int sort = header->sortIndicatorSection() == c ? int(header->sortIndicatorOrder()) + 1 : 0;
-        values.append({name, QStringLiteral("%1,%2,%3,%4")
-                                 .arg(header->visualIndex(c))
-                                 .arg(header->sectionSize(c))
-                                 .arg(header->isSectionHidden(c) ? 1 : 0)
-                                 .arg(sort)});
+        values.append({name,
+                       QStringLiteral("%1,%2,%3,%4")
+                           .arg(header->visualIndex(c))
+                           .arg(header->sectionSize(c))
+                           .arg(header->isSectionHidden(c) ? 1 : 0)
+                           .arg(sort)});
     }
     IniFile(SettingsFilePath()).writeValues(section, values);
 }

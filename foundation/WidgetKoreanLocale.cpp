@@ -17,8 +17,9 @@ bool InstallKoreanLocale()
     auto *translator = new QTranslator(QCoreApplication::instance());
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (!translator->load(korean, QStringLiteral("qt"), QStringLiteral("_"), folder)) {
-        qCWarning(lcStartup).noquote() << "Qt's Korean translations are missing in" << folder
-                                       << "(Debian package qt6-translations-l10n); standard buttons stay in English";
+        qCWarning(lcStartup).noquote()
+            << "Qt's Korean translations are missing in" << folder
+            << "(Debian package qt6-translations-l10n); standard buttons stay in English";
         delete translator;
         return false;
     }

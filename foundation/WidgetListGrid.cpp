@@ -71,7 +71,8 @@ void ListGrid::selectRow(int row)
         column = m_options.focusField.isEmpty() ? -1 : m_model.column(m_options.focusField);
         if (column < 0)
             column = m_grid.horizontalHeader()->logicalIndex(0);
-        for (int visual = 0; column >= 0 && m_grid.isColumnHidden(column) && visual < m_model.columnCount(); ++visual)
+        for (int visual = 0; column >= 0 && m_grid.isColumnHidden(column) && visual < m_model.columnCount();
+             ++visual)
             column = m_grid.horizontalHeader()->logicalIndex(visual);
     }
     const QModelIndex at = m_model.index(row, qMax(0, column));
@@ -134,24 +135,13 @@ bool ListGrid::eventFilter(QObject *, QEvent *event)
         return false;
     const std::function<void()> *action = nullptr;
     switch (key->key()) {
-    case Qt::Key_Insert:
-        action = &m_keys.insert;
-        break;
+    case Qt::Key_Insert: action = &m_keys.insert; break;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        action = &m_keys.edit;
-        break;
-    case Qt::Key_Delete:
-        action = &m_keys.remove;
-        break;
-    case Qt::Key_Space:
-        action = &m_keys.find;
-        break;
-    case Qt::Key_Escape:
-        action = &m_keys.escape;
-        break;
-    default:
-        return false;
+    case Qt::Key_Enter: action = &m_keys.edit; break;
+    case Qt::Key_Delete: action = &m_keys.remove; break;
+    case Qt::Key_Space: action = &m_keys.find; break;
+    case Qt::Key_Escape: action = &m_keys.escape; break;
+    default: return false;
     }
     if (!*action)
         return false;

@@ -32,10 +32,8 @@ bool isInput(QEvent::Type type)
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
-    case QEvent::InputMethod:
-        return true;
-    default:
-        return false;
+    case QEvent::InputMethod: return true;
+    default: return false;
     }
 }
 
@@ -92,8 +90,8 @@ LongRunResult RunLongOperation(const LongOperation &operation, QProgressBar &bar
         if (withButton) {
             cancel->setText(QStringLiteral("취소"));
             cancel->setEnabled(true);
-            clicked = QObject::connect(cancel, &QAbstractButton::clicked, &hold,
-                                       [&hold] { hold.stopRequested = true; });
+            clicked =
+                QObject::connect(cancel, &QAbstractButton::clicked, &hold, [&hold] { hold.stopRequested = true; });
         }
         QApplication::setOverrideCursor(Qt::BusyCursor);
         QElapsedTimer sincePump;

@@ -18,6 +18,7 @@ enum class LongRunResult { Done, Cancelled, Failed };
 // Esc key stop it; without a button only Esc does. A store failure is shown
 // as an error box and gives Failed; nothing of the run is stored then, nor
 // after a cancel.
-LongRunResult RunLongOperation(const LongOperation &operation, QProgressBar &bar, QAbstractButton *cancel = nullptr);
+LongRunResult RunLongOperation(const LongOperation &operation, QProgressBar &bar,
+                               QAbstractButton *cancel = nullptr);
 
 } // namespace kivotra

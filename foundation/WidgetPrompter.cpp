@@ -18,15 +18,9 @@ void WidgetPrompter::message(const QString &text, Kind kind, const std::optional
 {
     const QString title = caption.value_or(QApplication::applicationName());
     switch (kind) {
-    case Kind::Information:
-        QMessageBox::information(owner(), title, displayText(text));
-        break;
-    case Kind::Warning:
-        QMessageBox::warning(owner(), title, displayText(text));
-        break;
-    case Kind::Error:
-        QMessageBox::critical(owner(), title, displayText(text));
-        break;
+    case Kind::Information: QMessageBox::information(owner(), title, displayText(text)); break;
+    case Kind::Warning: QMessageBox::warning(owner(), title, displayText(text)); break;
+    case Kind::Error: QMessageBox::critical(owner(), title, displayText(text)); break;
     }
 }
 
@@ -38,12 +32,10 @@ bool WidgetPrompter::confirm(const QString &text, Answer defaultAnswer)
         == QMessageBox::Yes;
 }
 
-std::optional<QString> WidgetPrompter::input(const QString &title, const QString &label,
-                                             const QString &initial)
+std::optional<QString> WidgetPrompter::input(const QString &title, const QString &label, const QString &initial)
 {
     bool ok = false;
-    const QString v = QInputDialog::getText(owner(), title, displayText(label), QLineEdit::Normal,
-                                            initial, &ok);
+    const QString v = QInputDialog::getText(owner(), title, displayText(label), QLineEdit::Normal, initial, &ok);
     if (!ok)
         return std::nullopt;
     return v;

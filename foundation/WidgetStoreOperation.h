@@ -16,8 +16,7 @@ void ShowOperationError(const OperationError &error);
 // What it throws as an OperationError is shown by ShowOperationError and
 // stops there. An operation returning nothing gives whether it completed;
 // one returning a value gives it, or std::nullopt when it failed.
-template <class Op>
-auto RunStoreOperation(Op &&op)
+template <class Op> auto RunStoreOperation(Op &&op)
 {
     using Result = std::invoke_result_t<Op>;
     if constexpr (std::is_void_v<Result>) {

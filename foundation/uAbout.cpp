@@ -33,7 +33,8 @@ TFrmAbout::TFrmAbout(QWidget *parent) : QDialog(parent)
 
     auto *form = new QFormLayout;
     auto link = [](const QString &url, const QString &text) {
-        auto *label = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), text.toHtmlEscaped()));
+        auto *label =
+            new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), text.toHtmlEscaped()));
         label->setOpenExternalLinks(true);
         return label;
     };

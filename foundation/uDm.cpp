@@ -24,12 +24,9 @@ QString ImagesPathFor(const QString &dataPath)
 }
 
 TDm::TDm(QSqlDatabase db, QObject *parent)
-    : QObject(parent),
-      DbGomast(new StoreModel(QStringLiteral("Gomast"), this)),
-      DbInOut(new StoreModel(QStringLiteral("InOut"), this)),
-      QrAnalyze(new StoreModel({}, this)),
-      QrTotal(new StoreModel({}, this)),
-      m_db(std::move(db))
+    : QObject(parent), DbGomast(new StoreModel(QStringLiteral("Gomast"), this)),
+      DbInOut(new StoreModel(QStringLiteral("InOut"), this)), QrAnalyze(new StoreModel({}, this)),
+      QrTotal(new StoreModel({}, this)), m_db(std::move(db))
 {
     QrAnalyze->setNumberFormat(AnalyzeFormat);
     state().ImagesPath = ImagesPathFor(state().DataPath);

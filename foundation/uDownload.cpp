@@ -74,7 +74,8 @@ TFrmDownload::TFrmDownload(DownloadRequest request, QWidget *parent)
         addLog(QString(), text);
         setPanel(text);
     });
-    connect(&m_transfer, &HttpTransfer::sent, this, [this](const QString &block) { addLog(QStringLiteral("->> "), block); });
+    connect(&m_transfer, &HttpTransfer::sent, this,
+            [this](const QString &block) { addLog(QStringLiteral("->> "), block); });
     connect(&m_transfer, &HttpTransfer::received, this,
             [this](const QString &block) { addLog(QStringLiteral("<<- "), block); });
     connect(&m_transfer, &HttpTransfer::workBegin, this, [this](qint64 expected) {
@@ -125,13 +126,14 @@ void TFrmDownload::btnDownClick()
             prompt().message(m_transfer.errorText(), Prompter::Kind::Error);
         else
             prompt().message(m_request.failMessage, Prompter::Kind::Warning);
-    } else if (const std::optional<QString> refusal = m_request.check ? m_request.check(m_transfer.body())
-                                                                       : std::nullopt) {
+    } else if (const std::optional<QString> refusal =
+                   m_request.check ? m_request.check(m_transfer.body()) : std::nullopt) {
         addLog(QString(), QStringLiteral("Refused: ") + m_request.destination);
         prompt().message(*refusal, Prompter::Kind::Error);
     } else if (QString error; !m_transfer.saveTo(m_request.destination, &error)) {
-        prompt().message(QStringLiteral("내려받은 파일을 저장할 수 없습니다.\r\r%1\r\r%2").arg(m_request.destination, error),
-                         Prompter::Kind::Error);
+        prompt().message(
+            QStringLiteral("내려받은 파일을 저장할 수 없습니다.\r\r%1\r\r%2").arg(m_request.destination, error),
+            Prompter::Kind::Error);
     } else {
         m_saved = true;
         if (m_request.afterSave)

@@ -45,8 +45,8 @@ void TFrmLogIn::FormCreate()
     if (QFileInfo::exists(picture)) {
         const QPixmap pm(picture);
         if (!pm.isNull())
-            ui->imgLogin->setPixmap(pm.scaled(ui->imgLogin->minimumSize(), Qt::KeepAspectRatio,
-                                              Qt::SmoothTransformation));
+            ui->imgLogin->setPixmap(
+                pm.scaled(ui->imgLogin->minimumSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
     const QString timeServer = ReadTimeServerHost();
     if (!timeServer.isEmpty() && HasNetworkAddress())
@@ -60,7 +60,8 @@ void TFrmLogIn::FormShow()
     if (ShouldCheckForUpdate(settings)) {
         const QString program = QCoreApplication::applicationFilePath();
         if (NewerPublishedVersion(ReadUpdateEndpoint(), QFileInfo(program).fileName())
-            && prompt().confirm(QStringLiteral("새로운 버전의 프로그램이 있습니다.\r\r지금 업데이트하시겠습니까?"))) {
+            && prompt().confirm(
+                QStringLiteral("새로운 버전의 프로그램이 있습니다.\r\r지금 업데이트하시겠습니까?"))) {
             const UpgradeResult result = InstallUpdate(ReadUpdateEndpoint(), program);
             prompt().message(result.message, result.failed ? Prompter::Kind::Error : Prompter::Kind::Information);
         }
@@ -96,9 +97,7 @@ void TFrmLogIn::btnLogInClick()
     if (!RunStoreOperation([&] { result = CheckLogin(Store(), name, ui->edtPasswd->text(), ReadScrambleKey()); }))
         return;
     switch (result.check) {
-    case LoginCheck::UnknownUser:
-        ui->btnLogIn->setText(QStringLiteral("등록되지 않은 사용자."));
-        return;
+    case LoginCheck::UnknownUser: ui->btnLogIn->setText(QStringLiteral("등록되지 않은 사용자.")); return;
     case LoginCheck::WrongPassword:
         ui->btnLogIn->setText(QStringLiteral("비밀번호가 틀립니다."));
         ui->edtPasswd->clear();

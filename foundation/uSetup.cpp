@@ -2,11 +2,11 @@
 
 #include "foundation/CreateDB.h"
 #include "foundation/NumberFormat.h"
-#include "foundation/WidgetPrinters.h"
 #include "foundation/Prompter.h"
 #include "foundation/Settings.h"
 #include "foundation/WidgetAutoUpdate.h"
 #include "foundation/WidgetCombo.h"
+#include "foundation/WidgetPrinters.h"
 #include "foundation/WidgetStoreOperation.h"
 #include "ui_uSetup.h"
 
@@ -35,7 +35,8 @@ struct TFrmSetup::NumberBox {
     bool threshold = false;
 };
 
-TFrmSetup::TFrmSetup(QWidget *parent) : TFrmSetup(InstalledPrinterNames(), parent) {}
+TFrmSetup::TFrmSetup(QWidget *parent) : TFrmSetup(InstalledPrinterNames(), parent)
+{}
 
 TFrmSetup::TFrmSetup(const QStringList &printers, QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::TFrmSetup>())

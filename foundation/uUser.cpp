@@ -3,8 +3,8 @@
 #include "foundation/CreateDB.h"
 #include "foundation/Prompter.h"
 #include "foundation/WidgetEntryKeys.h"
-#include "foundation/WidgetStoreOperation.h"
 #include "foundation/WidgetFieldSize.h"
+#include "foundation/WidgetStoreOperation.h"
 #include "ui_uUser.h"
 
 #include <QLineEdit>
@@ -31,9 +31,11 @@ TFrmUser::~TFrmUser() = default;
 QList<std::pair<QLineEdit *, QString BusinessInfo::*>> TFrmUser::boxes() const
 {
     return {
-        {ui->Sangho, &BusinessInfo::Sangho}, {ui->SaNo, &BusinessInfo::SaNo}, {ui->Uptae, &BusinessInfo::Uptae},
-        {ui->Jongmok, &BusinessInfo::Jongmok}, {ui->Name, &BusinessInfo::Name}, {ui->Tel, &BusinessInfo::Tel},
-        {ui->Post, &BusinessInfo::Post},     {ui->Juso1, &BusinessInfo::Juso1}, {ui->Juso2, &BusinessInfo::Juso2},
+        {ui->Sangho, &BusinessInfo::Sangho}, {ui->SaNo, &BusinessInfo::SaNo},
+        {ui->Uptae, &BusinessInfo::Uptae},   {ui->Jongmok, &BusinessInfo::Jongmok},
+        {ui->Name, &BusinessInfo::Name},     {ui->Tel, &BusinessInfo::Tel},
+        {ui->Post, &BusinessInfo::Post},     {ui->Juso1, &BusinessInfo::Juso1},
+        {ui->Juso2, &BusinessInfo::Juso2},
     };
 }
 

@@ -4,10 +4,9 @@
 #include "foundation/Prompter.h"
 #include "foundation/WidgetCombo.h"
 #include "foundation/WidgetEntryKeys.h"
-#include "foundation/WidgetStoreOperation.h"
 #include "foundation/WidgetFieldSize.h"
+#include "foundation/WidgetStoreOperation.h"
 #include "ui_uUserInput.h"
-
 
 namespace kivotra {
 
@@ -20,8 +19,7 @@ TFrmUserInput::TFrmUserInput(const UserRecord &user, bool levelEditable, QWidget
     SelectComboText(*ui->cmbLevel, user.Level);
     ui->cmbLevel->setEnabled(levelEditable);
     LimitToField(*ui->edtName, QStringLiteral("Damdang"), QStringLiteral("dName"));
-    new EntryKeys(this, EntryKeys::EnterAndArrows,
-                  {ui->edtName, ui->cmbLevel, ui->edtPasswd1, ui->edtPasswd2},
+    new EntryKeys(this, EntryKeys::EnterAndArrows, {ui->edtName, ui->cmbLevel, ui->edtPasswd1, ui->edtPasswd2},
                   {[this] { btnApplyClick(); }, [this] { reject(); }});
     connect(ui->btnApply, &QPushButton::clicked, this, &TFrmUserInput::btnApplyClick);
     connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);

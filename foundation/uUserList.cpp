@@ -1,25 +1,28 @@
 #include "foundation/uUserList.h"
 
-#include "foundation/Prompter.h"
+#include "foundation/CreateDB.h"
 #include "foundation/ProcessState.h"
+#include "foundation/Prompter.h"
 #include "foundation/StoreModel.h"
 #include "foundation/Users.h"
 #include "foundation/WidgetListGrid.h"
 #include "foundation/WidgetModal.h"
 #include "foundation/WidgetStoreOperation.h"
 #include "foundation/uUserInput.h"
-#include "foundation/CreateDB.h"
 #include "ui_uUserList.h"
-
 
 namespace kivotra {
 
 TFrmUserList::TFrmUserList(QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TFrmUserList>()), m_users(new StoreModel(QStringLiteral("Damdang"), this))
+    : QDialog(parent), ui(std::make_unique<Ui::TFrmUserList>()),
+      m_users(new StoreModel(QStringLiteral("Damdang"), this))
 {
     ui->setupUi(this);
     m_list = new ListGrid(*ui->DBGrid1, *m_users,
-                          {[this] { btnAddClick(); }, [this] { btnEditClick(); }, [this] { btnDeleteClick(); }, {},
+                          {[this] { btnAddClick(); },
+                           [this] { btnEditClick(); },
+                           [this] { btnDeleteClick(); },
+                           {},
                            [this] { reject(); }},
                           {{}, {}, QStringLiteral("dName")});
     connect(ui->btnAdd, &QPushButton::clicked, this, &TFrmUserList::btnAddClick);
@@ -85,7 +88,8 @@ void TFrmUserList::btnDeleteClick()
         return;
     }
     m_list->removeCurrent([](qint64 num) {
-        if (!prompt().confirm(QStringLiteral("선택된 사용자가 삭제됩니다.\r\r사용자를 삭제할까요?"), Prompter::Answer::No))
+        if (!prompt().confirm(QStringLiteral("선택된 사용자가 삭제됩니다.\r\r사용자를 삭제할까요?"),
+                              Prompter::Answer::No))
             return false;
         return RunStoreOperation([&] { DeleteUser(Store(), num); });
     });

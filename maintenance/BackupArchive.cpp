@@ -1,9 +1,9 @@
 #include "maintenance/BackupArchive.h"
 
+#include "foundation/Clock.h"
 #include "foundation/CreateDB.h"
 #include "foundation/ProcessState.h"
 #include "foundation/ShopSetup.h"
-#include "foundation/Clock.h"
 #include "maintenance/StoreCopy.h"
 
 #include <QDir>
@@ -83,7 +83,9 @@ BackupFolder ChooseBackupFolder(const QString &backupPath)
     if (path.isEmpty())
         return {fallback, {}};
     if (!QDir::isAbsolutePath(path) || path.contains(QLatin1Char('\\')))
-        return {fallback, QStringLiteral("백업경로 \"%1\"는 이 컴퓨터의 경로가 아니므로 %2에 저장합니다.").arg(path, fallback)};
+        return {
+            fallback,
+            QStringLiteral("백업경로 \"%1\"는 이 컴퓨터의 경로가 아니므로 %2에 저장합니다.").arg(path, fallback)};
     return {QDir::cleanPath(path), {}};
 }
 
@@ -196,7 +198,8 @@ int MakeArchive(QSqlDatabase db, const QString &dataPath, const QString &archive
         za, 0.002, [](zip_t *, double whole, void *state) { static_cast<CloseProgress *>(state)->report(whole); },
         nullptr, &closing);
     zip_register_cancel_callback_with_state(
-        za, [](zip_t *, void *state) { return static_cast<CloseProgress *>(state)->progress->cancelled() ? 1 : 0; },
+        za,
+        [](zip_t *, void *state) { return static_cast<CloseProgress *>(state)->progress->cancelled() ? 1 : 0; },
         nullptr, &closing);
     if (zip_close(za) < 0) {
         const bool cancelled = zip_error_code_zip(zip_get_error(za)) == ZIP_ER_CANCELLED;

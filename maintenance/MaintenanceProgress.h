@@ -19,8 +19,16 @@ struct MaintenanceProgress {
     std::function<void()> saving;
     std::function<bool()> cancelRequested;
 
-    void begin(const QString &fileName) const { if (fileBegins) fileBegins(fileName); }
-    void advance(int filePercent, int wholePercent) const { if (advanced) advanced(filePercent, wholePercent); }
+    void begin(const QString &fileName) const
+    {
+        if (fileBegins)
+            fileBegins(fileName);
+    }
+    void advance(int filePercent, int wholePercent) const
+    {
+        if (advanced)
+            advanced(filePercent, wholePercent);
+    }
     bool cancelled() const { return cancelRequested && cancelRequested(); }
 };
 

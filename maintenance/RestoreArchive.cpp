@@ -42,7 +42,11 @@ struct Entry {
 
 struct Archive {
     zip_t *za = nullptr;
-    ~Archive() { if (za) zip_discard(za); }
+    ~Archive()
+    {
+        if (za)
+            zip_discard(za);
+    }
 };
 
 // The central directory alone: nothing is unpacked yet.
@@ -56,7 +60,8 @@ QList<Entry> listEntries(zip_t *za)
         zip_stat_init(&st);
         if (zip_stat_index(za, zip_uint64_t(i), ZIP_FL_ENC_GUESS, &st) < 0 || !(st.valid & ZIP_STAT_NAME)
             || !(st.valid & ZIP_STAT_SIZE))
-            throw refused(QStringLiteral("백업 파일이 손상되었습니다.\r\r%1").arg(QString::fromUtf8(zip_strerror(za))));
+            throw refused(
+                QStringLiteral("백업 파일이 손상되었습니다.\r\r%1").arg(QString::fromUtf8(zip_strerror(za))));
         const QString name = QString::fromUtf8(st.name);
         if (!IsBareFileName(name))
             throw refused(QStringLiteral("백업 파일에 허용되지 않는 이름의 항목이 있습니다.\r\r%1").arg(name));
@@ -119,7 +124,11 @@ void unpack(zip_t *za, const Entry &entry, const QString &target, qint64 doneBef
         throw damaged(QString::fromUtf8(zip_strerror(za)));
     struct Close {
         zip_file_t *f;
-        ~Close() { if (f) zip_fclose(f); }
+        ~Close()
+        {
+            if (f)
+                zip_fclose(f);
+        }
     } close{in};
     QByteArray buffer(1 << 18, Qt::Uninitialized);
     qint64 done = 0;
@@ -205,7 +214,8 @@ void checkStagedStore(const QString &file, int livePageSize)
     while (q.next())
         problems << q.value(0).toString();
     if (problems != QStringList{QStringLiteral("ok")})
-        throw refused(QStringLiteral("백업 파일의 자료가 손상되었습니다.\r\r%1").arg(problems.mid(0, 5).join('\n')));
+        throw refused(
+            QStringLiteral("백업 파일의 자료가 손상되었습니다.\r\r%1").arg(problems.mid(0, 5).join('\n')));
     for (const auto &[table, column] : {std::pair{"Gomast", "gono"}, {"InOut", "gono"}, {"Setup", "num"}})
         if (!columnsOf(db, QLatin1String(table)).contains(QLatin1String(column)))
             throw foreign(QStringLiteral("%1 테이블이 없습니다.").arg(QLatin1String(table)));
@@ -245,8 +255,8 @@ bool IsBareFileName(const QString &name)
 {
     static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
     return !name.isEmpty() && name != QLatin1String(".") && !name.contains(QLatin1Char('/'))
-        && !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1String("..")) && !drive.match(name).hasMatch()
-        && !name.contains(QChar(0));
+        && !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1String(".."))
+        && !drive.match(name).hasMatch() && !name.contains(QChar(0));
 }
 
 int RestoreArchive(QSqlDatabase live, const QString &dataPath, const QString &archivePath,
@@ -271,7 +281,8 @@ int RestoreArchive(QSqlDatabase live, const QString &dataPath, const QString &ar
     for (const Entry &e : entries)
         total += e.size;
     if (total > cap)
-        throw refused(QStringLiteral("백업 파일의 자료가 너무 큽니다.\r\r%1 MB (최대 %2 MB)").arg(megabytes(total), megabytes(cap)));
+        throw refused(QStringLiteral("백업 파일의 자료가 너무 큽니다.\r\r%1 MB (최대 %2 MB)")
+                          .arg(megabytes(total), megabytes(cap)));
     // Unpacked once into the staging folder, and the store once more into
     // the live store's log while it is copied in.
     const qint64 needed = total + store.size;
@@ -305,7 +316,11 @@ int RestoreArchive(QSqlDatabase live, const QString &dataPath, const QString &ar
         steps.closeTables();
     struct Reopen {
         const RestoreSteps &steps;
-        ~Reopen() { if (steps.openTables) steps.openTables(); }
+        ~Reopen()
+        {
+            if (steps.openTables)
+                steps.openTables();
+        }
     } reopen{steps};
     CopyStoreInto(live, staging.file(store.name));
     QStringList notMoved;
@@ -314,7 +329,8 @@ int RestoreArchive(QSqlDatabase live, const QString &dataPath, const QString &ar
             continue;
         // rename() replaces an existing file in one step.
         if (std::rename(QFile::encodeName(staging.file(e.name)).constData(),
-                        QFile::encodeName(QDir(dataPath).filePath(e.name)).constData()) != 0)
+                        QFile::encodeName(QDir(dataPath).filePath(e.name)).constData())
+            != 0)
             notMoved << e.name;
     }
     if (!notMoved.isEmpty())

@@ -38,7 +38,8 @@ Connection openFile(const QString &path, int flags)
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr);
     Connection db(raw);
     if (rc != SQLITE_OK)
-        throw MaintenanceError(raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QString::fromUtf8(sqlite3_errstr(rc)));
+        throw MaintenanceError(raw ? QString::fromUtf8(sqlite3_errmsg(raw))
+                                   : QString::fromUtf8(sqlite3_errstr(rc)));
     return db;
 }
 

@@ -36,8 +36,9 @@ qint64 sizeOf(const QString &file)
 QStringList StoreTables(QSqlDatabase db)
 {
     QStringList tables;
-    QSqlQuery q = run(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                         "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"));
+    QSqlQuery q = run(db,
+                      QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                     "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"));
     while (q.next())
         tables << q.value(0).toString();
     return tables;
@@ -51,7 +52,8 @@ void RepairTables(QSqlDatabase db, const QString &dataPath, const std::function<
     const qint64 available = QStorageInfo(dataPath).bytesAvailable();
     if (available >= 0 && needed > available)
         throw MaintenanceError(QStringLiteral("디스크 공간이 부족합니다.\r\r필요한 공간: %1 MB, 남은 공간: %2 MB")
-                                   .arg((needed >> 20) + 1).arg(available >> 20));
+                                   .arg((needed >> 20) + 1)
+                                   .arg(available >> 20));
 
     const QStringList tables = StoreTables(db);
     for (int i = 0; i < tables.size(); ++i) {
@@ -61,7 +63,8 @@ void RepairTables(QSqlDatabase db, const QString &dataPath, const std::function<
             problems << check.value(0).toString();
         check.finish();
         if (problems != QStringList{QStringLiteral("ok")})
-            throw MaintenanceError(QStringLiteral("%1: %2").arg(tables[i], problems.mid(0, 10).join(QLatin1Char('\n'))));
+            throw MaintenanceError(
+                QStringLiteral("%1: %2").arg(tables[i], problems.mid(0, 10).join(QLatin1Char('\n'))));
         run(db, QStringLiteral("REINDEX %1").arg(quoted(tables[i])));
         if (tableDone && !tableDone(i, int(tables.size())) && i + 1 < tables.size())
             throw MaintenanceCancelled();
@@ -69,7 +72,8 @@ void RepairTables(QSqlDatabase db, const QString &dataPath, const std::function<
     run(db, QStringLiteral("VACUUM"));
     QSqlQuery checkpoint = run(db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     if (checkpoint.next() && checkpoint.value(0).toInt() != 0)
-        throw MaintenanceError(QStringLiteral("데이터 파일을 정리하지 못했습니다. 다른 프로그램이 사용 중입니다."));
+        throw MaintenanceError(
+            QStringLiteral("데이터 파일을 정리하지 못했습니다. 다른 프로그램이 사용 중입니다."));
 }
 
 } // namespace kivotra

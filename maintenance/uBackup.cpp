@@ -20,7 +20,8 @@ QWidget *NewPhotoNotice(QWidget *parent)
 
 TFrmBackup::TFrmBackup(QWidget *parent)
     : QDialog(parent), Progress(new WidgetArchiveProgress(true, this)),
-      btnBackup(NewButton(this, "btnBackup", QStringLiteral("백업"))), btnClose(NewButton(this, "btnClose", QStringLiteral("닫기")))
+      btnBackup(NewButton(this, "btnBackup", QStringLiteral("백업"))),
+      btnClose(NewButton(this, "btnClose", QStringLiteral("닫기")))
 {
     setObjectName(QStringLiteral("FrmBackup"));
     setWindowTitle(QStringLiteral("자료 백업"));
@@ -40,9 +41,9 @@ void TFrmBackup::btnBackupClick()
     btnBackup->setEnabled(false);
     Progress->clear();
     int files = 0;
-    const QString failure = RunMaintenance(windowTitle(), Progress->wholeGauge(), [&](const ProgressReport &report) {
-        files = Progress->MakeBackupArchive(report);
-    });
+    const QString failure =
+        RunMaintenance(windowTitle(), Progress->wholeGauge(),
+                       [&](const ProgressReport &report) { files = Progress->MakeBackupArchive(report); });
     if (failure.isEmpty()) {
         prompt().message(QStringLiteral("%1 개의 파일을 압축하였습니다.").arg(files));
     } else {

@@ -18,7 +18,8 @@ namespace kivotra {
 TFrmDataRebuild::TFrmDataRebuild(QWidget *parent)
     : QDialog(parent), Gauge1(new QProgressBar(this)),
       lblInfo(new QLabel(QStringLiteral("데이터를 검사하고  최적화 합니다"), this)),
-      btnRebuild(NewButton(this, "btnRebuild", QStringLiteral("정리"))), btnClose(NewButton(this, "btnClose", QStringLiteral("닫기")))
+      btnRebuild(NewButton(this, "btnRebuild", QStringLiteral("정리"))),
+      btnClose(NewButton(this, "btnClose", QStringLiteral("닫기")))
 {
     setObjectName(QStringLiteral("FrmDataRebuild"));
     setWindowTitle(QStringLiteral("데이터 정리"));

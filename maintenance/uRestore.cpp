@@ -18,7 +18,8 @@ namespace kivotra {
 
 TFrmRestore::TFrmRestore(QWidget *parent)
     : QDialog(parent), Progress(new WidgetArchiveProgress(false, this)),
-      btnRestore(NewButton(this, "btnRestore", QStringLiteral("복구"))), btnClose(NewButton(this, "btnClose", QStringLiteral("닫기")))
+      btnRestore(NewButton(this, "btnRestore", QStringLiteral("복구"))),
+      btnClose(NewButton(this, "btnClose", QStringLiteral("닫기")))
 {
     setObjectName(QStringLiteral("FrmRestore"));
     setWindowTitle(QStringLiteral("자료 불러오기"));
@@ -52,22 +53,23 @@ void TFrmRestore::btnRestoreClick()
     Progress->clear();
     TDm *dm = TDm::instance();
     int files = 0;
-    const QString failure = RunMaintenance(windowTitle(), Progress->wholeGauge(), [&](const ProgressReport &report) {
-        RestoreSteps steps;
-        steps.stageBegins = [&](RestoreSteps::Stage stage) {
-            if (stage == RestoreSteps::Stage::CheckingStore)
-                Progress->setStatus(QStringLiteral(" 복구할 자료를 검사하는 중입니다."));
-            else if (stage == RestoreSteps::Stage::PuttingInPlace)
-                Progress->setStatus(QStringLiteral(" 자료를 복구하는 중입니다."));
-            report(Progress->wholeGauge().value(), 100);
-        };
-        steps.safetyArchive = [&] { Progress->MakeBackupArchive(report, SafetyArchivePrefix, false); };
-        if (dm) {
-            steps.closeTables = [dm] { dm->CloseAllTables(); };
-            steps.openTables = [dm] { dm->OpenAllTables(); };
-        }
-        files = RestoreArchive(Store(), state().DataPath, archive, steps, Progress->extracting(report));
-    });
+    const QString failure =
+        RunMaintenance(windowTitle(), Progress->wholeGauge(), [&](const ProgressReport &report) {
+            RestoreSteps steps;
+            steps.stageBegins = [&](RestoreSteps::Stage stage) {
+                if (stage == RestoreSteps::Stage::CheckingStore)
+                    Progress->setStatus(QStringLiteral(" 복구할 자료를 검사하는 중입니다."));
+                else if (stage == RestoreSteps::Stage::PuttingInPlace)
+                    Progress->setStatus(QStringLiteral(" 자료를 복구하는 중입니다."));
+                report(Progress->wholeGauge().value(), 100);
+            };
+            steps.safetyArchive = [&] { Progress->MakeBackupArchive(report, SafetyArchivePrefix, false); };
+            if (dm) {
+                steps.closeTables = [dm] { dm->CloseAllTables(); };
+                steps.openTables = [dm] { dm->OpenAllTables(); };
+            }
+            files = RestoreArchive(Store(), state().DataPath, archive, steps, Progress->extracting(report));
+        });
     Progress->setStatus({});
     const bool reopened = !dm || !dm->DbGomast->lastError().isValid();
     if (!failure.isEmpty())
@@ -78,8 +80,9 @@ void TFrmRestore::btnRestoreClick()
     btnClose->setEnabled(true);
     m_busy = false;
     if (!reopened) {
-        prompt().message(QStringLiteral("복구한 자료에 문제가 있거나, 프로그램 버전과 맞지 않습니다.\r\r구입처에 문의하세요"),
-                         Prompter::Kind::Error);
+        prompt().message(
+            QStringLiteral("복구한 자료에 문제가 있거나, 프로그램 버전과 맞지 않습니다.\r\r구입처에 문의하세요"),
+            Prompter::Kind::Error);
         // The main window closes itself, ending the program, once it is
         // active again.
         state().LoggedIn = false;

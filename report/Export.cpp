@@ -22,8 +22,9 @@ std::optional<double> numberOf(const ExportColumn &column, const QVariant &v)
     if (column.mask.isEmpty() || isBlank(v))
         return std::nullopt;
     bool ok = false;
-    const double d = v.typeId() == QMetaType::QString ? QString(v.toString()).remove(QLatin1Char(',')).toDouble(&ok)
-                                                      : v.toDouble(&ok);
+    const double d = v.typeId() == QMetaType::QString
+        ? QString(v.toString()).remove(QLatin1Char(',')).toDouble(&ok)
+        : v.toDouble(&ok);
     return ok ? std::optional<double>(d) : std::nullopt;
 }
 
@@ -52,8 +53,8 @@ QList<int> fieldIndexes(const QList<ExportColumn> &columns, const RowSource &row
 
 QString csvField(const QString &text)
 {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
-        !text.contains(QLatin1Char('\r')))
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
+        && !text.contains(QLatin1Char('\r')))
         return text;
     return QLatin1Char('"') + QString(text).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
 }
@@ -61,7 +62,9 @@ QString csvField(const QString &text)
 QString tabField(QString text)
 {
     // A tab or line break inside a cell would shift every later cell.
-    return text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text.replace(QLatin1Char('\t'), QLatin1Char(' '))
+        .replace(QLatin1Char('\r'), QLatin1Char(' '))
+        .replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
 // RTF is 7-bit: every other character as \uN? with N the signed 16-bit UTF-16 unit.
@@ -109,10 +112,11 @@ QByteArray textFile(const QList<ExportColumn> &columns, RowSource &rows, const Q
     return out;
 }
 
-QByteArray htmlFile(const QList<ExportColumn> &columns, RowSource &rows, const QList<int> &idx, const QString &title)
+QByteArray htmlFile(const QList<ExportColumn> &columns, RowSource &rows, const QList<int> &idx,
+                    const QString &title)
 {
-    QString out = QStringLiteral("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\"/>\r\n<title>") +
-                  title.toHtmlEscaped() + QStringLiteral("</title>\r\n</head>\r\n<body>\r\n<table border=\"1\">\r\n<tr>");
+    QString out = QStringLiteral("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\"/>\r\n<title>")
+        + title.toHtmlEscaped() + QStringLiteral("</title>\r\n</head>\r\n<body>\r\n<table border=\"1\">\r\n<tr>");
     for (const ExportColumn &c : columns)
         out += QStringLiteral("<th>") + c.title.toHtmlEscaped() + QStringLiteral("</th>");
     out += QStringLiteral("</tr>\r\n");
@@ -132,18 +136,19 @@ QByteArray htmlFile(const QList<ExportColumn> &columns, RowSource &rows, const Q
 QByteArray rtfFile(const QList<ExportColumn> &columns, RowSource &rows, const QList<int> &idx)
 {
     // Gulim under code page 949 (\fcharset129) where the reader has it.
-    QByteArray out = "{\\rtf1\\ansi\\ansicpg949\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset129 " + rtfText(QStringLiteral("굴림")) +
-                     ";}}\r\n\\f0\\fs18\r\n";
+    QByteArray out = "{\\rtf1\\ansi\\ansicpg949\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset129 "
+        + rtfText(QStringLiteral("굴림")) + ";}}\r\n\\f0\\fs18\r\n";
     const int cellTwips = 1800;
     QByteArray rowStart = "\\trowd\\trgaph60";
     for (int i = 1; i <= columns.size(); ++i)
-        rowStart += "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx" + QByteArray::number(i * cellTwips);
+        rowStart += "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx"
+            + QByteArray::number(i * cellTwips);
     auto row = [&](const QStringList &cells, bool header) {
         out += rowStart + "\r\n";
         for (int i = 0; i < cells.size(); ++i) {
             const bool right = !header && !columns.at(i).mask.isEmpty();
-            out += QByteArray("\\pard\\intbl") + (right ? "\\qr " : "\\ql ") + (header ? "\\b " : "") + rtfText(cells.at(i)) +
-                   (header ? "\\b0" : "") + "\\cell\r\n";
+            out += QByteArray("\\pard\\intbl") + (right ? "\\qr " : "\\ql ") + (header ? "\\b " : "")
+                + rtfText(cells.at(i)) + (header ? "\\b0" : "") + "\\cell\r\n";
         }
         out += "\\row\r\n";
     };
@@ -196,7 +201,8 @@ QByteArray workbookFile(const QList<ExportColumn> &columns, RowSource &rows, con
                     error = worksheet_write_number(sheet, r, lxw_col_t(c), *d,
                                                    column.mask.contains(QLatin1Char('.')) ? decimals : whole);
                 else if (!isBlank(v))
-                    error = worksheet_write_string(sheet, r, lxw_col_t(c), v.toString().toUtf8().constData(), nullptr);
+                    error =
+                        worksheet_write_string(sheet, r, lxw_col_t(c), v.toString().toUtf8().constData(), nullptr);
             }
             ++r;
         }
@@ -206,8 +212,8 @@ QByteArray workbookFile(const QList<ExportColumn> &columns, RowSource &rows, con
     }
     const lxw_error closed = workbook_close(book);
     if (error || closed)
-        throw ReportError(QStringLiteral("엑셀 파일을 만들 수 없습니다.\r\r") +
-                          QString::fromUtf8(lxw_strerror(error ? error : closed)));
+        throw ReportError(QStringLiteral("엑셀 파일을 만들 수 없습니다.\r\r")
+                          + QString::fromUtf8(lxw_strerror(error ? error : closed)));
     QFile file(QFile::decodeName(path));
     if (!file.open(QIODevice::ReadOnly))
         throw ReportError(QStringLiteral("엑셀 파일을 만들 수 없습니다.\r\r") + file.errorString());
@@ -224,7 +230,8 @@ QString ExportFilter()
 
 ExportFormat ExportFormatAt(int filterIndex)
 {
-    return filterIndex >= 0 && filterIndex <= int(ExportFormat::Xlsx) ? ExportFormat(filterIndex) : ExportFormat::Text;
+    return filterIndex >= 0 && filterIndex <= int(ExportFormat::Xlsx) ? ExportFormat(filterIndex)
+                                                                      : ExportFormat::Text;
 }
 
 QString ExportExtension(ExportFormat format)

@@ -27,14 +27,14 @@ enum class ExportFormat { Text, Csv, Html, Rtf, Xlsx };
 struct ExportColumn {
     QString field; // the row source's field name
     QString title;
-    QString mask;  // numbers only: the display format; empty for text columns
+    QString mask; // numbers only: the display format; empty for text columns
 };
 
 // The save dialog's filter, one entry per format in ExportFormat's order.
 // The old grids offered "xls"; the workbook written is the current .xlsx.
 QString ExportFilter();
 ExportFormat ExportFormatAt(int filterIndex); // out of range: Text
-QString ExportExtension(ExportFormat format);  // "txt", "csv", "htm", "rtf", "xlsx"
+QString ExportExtension(ExportFormat format); // "txt", "csv", "htm", "rtf", "xlsx"
 // The name with "." and the format's extension appended, unless it already
 // ends with that extension (in any case): list.txt chosen as Excel becomes
 // list.txt.xlsx.

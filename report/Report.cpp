@@ -180,12 +180,14 @@ QString FormatMask(double value, const QString &mask)
 
 Element Text(const QRectF &box, const QString &text, Align align, const Font &font)
 {
-    return textElement(box, [text](const Context &) { return text; }, align, font);
+    return textElement(
+        box, [text](const Context &) { return text; }, align, font);
 }
 
 Element Field(const QRectF &box, const QString &field, Align align, const Font &font)
 {
-    return textElement(box, [field](const Context &c) { return c.value(field).toString(); }, align, font);
+    return textElement(
+        box, [field](const Context &c) { return c.value(field).toString(); }, align, font);
 }
 
 Element Number(const QRectF &box, const QString &field, const QString &mask, Align align, const Font &font)
@@ -239,7 +241,9 @@ TextFn PrintedAtText(const QString &format)
 
 TextFn PageOfPagesText()
 {
-    return [](const Context &c) { return QString::number(c.page()) + QStringLiteral(" / ") + QString::number(c.pageCount()); };
+    return [](const Context &c) {
+        return QString::number(c.page()) + QStringLiteral(" / ") + QString::number(c.pageCount());
+    };
 }
 
 QSizeF PageSetup::paperMm() const
@@ -387,9 +391,9 @@ private:
             const int row = labels.fill == LabelSetup::Fill::AcrossThenDown ? k / columns : k % rowsPerPage;
             const int column = labels.fill == LabelSetup::Fill::AcrossThenDown ? k % columns : k / rowsPerPage;
             m_pages[pageIndex].placed.append(Document::Placed{
-                 &m_report.detail,
-                 {m_body.left() + column * labels.columnPitch, m_body.top() + row * labels.cellHeight},
-                 resolve(m_report.detail)});
+                &m_report.detail,
+                {m_body.left() + column * labels.columnPitch, m_body.top() + row * labels.cellHeight},
+                resolve(m_report.detail)});
         }
         if (m_pages.isEmpty())
             m_pages.append(Document::Page{});
@@ -491,7 +495,9 @@ void drawText(QPainter &p, const Element &e, const QRectF &box, const QString &t
     if (text.isEmpty())
         return;
     p.setFont(PaintFont(e.font));
-    const int h = e.align == Align::Left ? Qt::AlignLeft : e.align == Align::Right ? Qt::AlignRight : Qt::AlignHCenter;
+    const int h = e.align == Align::Left ? Qt::AlignLeft
+        : e.align == Align::Right        ? Qt::AlignRight
+                                         : Qt::AlignHCenter;
     p.save();
     p.setClipRect(box, Qt::IntersectClip);
     p.drawText(box, h | Qt::AlignVCenter | Qt::TextSingleLine, text);
@@ -554,19 +560,16 @@ void Document::paintPage(QPainter &painter, int page) const
             painter.setBrush(Qt::NoBrush);
             switch (e.kind) {
             case Element::Kind::Text:
-                drawText(painter, e, box, pl.texts.isEmpty() ? (e.text ? e.text(context) : QString()) : pl.texts.at(i));
+                drawText(painter, e, box,
+                         pl.texts.isEmpty() ? (e.text ? e.text(context) : QString()) : pl.texts.at(i));
                 break;
-            case Element::Kind::Line:
-                painter.drawLine(box.topLeft(), box.bottomRight());
-                break;
+            case Element::Kind::Line: painter.drawLine(box.topLeft(), box.bottomRight()); break;
             case Element::Kind::Rect:
                 if (e.greyFill)
                     painter.fillRect(box, grey);
                 painter.drawRect(box);
                 break;
-            case Element::Kind::ApprovalBox:
-                drawApprovalBox(painter, e, box);
-                break;
+            case Element::Kind::ApprovalBox: drawApprovalBox(painter, e, box); break;
             }
         }
     }

@@ -7,9 +7,9 @@
 //
 //   report::Report r;                         // A4 portrait, 10 mm margins
 //   r.title = "현금 출납부";                    // document / print job title
-//   r.titleBand = {20, {report::Text({0, 0, 190, 10}, "현 금   출 납 부", Align::Center, {.points = 16, .bold = true})}};
-//   r.columnHeader = {7, {...}, /*greyFill*/ true};
-//   r.detail = {6, {report::Field({0, 0, 25, 6}, "GDate"),
+//   r.titleBand = {20, {report::Text({0, 0, 190, 10}, "현 금   출 납 부", Align::Center, {.points = 16, .bold =
+//   true})}}; r.columnHeader = {7, {...}, /*greyFill*/ true}; r.detail = {6, {report::Field({0, 0, 25, 6},
+//   "GDate"),
 //                   report::Number({150, 0, 20, 6}, "Inpay", ",0")}};
 //   r.sums = {"Inpay"};                        // fields totalled per group and overall
 //   r.summary = {8, {report::Computed({0, 0, 60, 8}, [](const report::Context &c) {
@@ -90,7 +90,7 @@ class RowSource {
 public:
     virtual ~RowSource() = default;
     virtual QStringList fields() const = 0;
-    virtual bool next() = 0;                  // false after the last row
+    virtual bool next() = 0;                     // false after the last row
     virtual QVariant value(int field) const = 0; // of the current row
 };
 // An executed query, read forward only; throws ReportError when it is not active.
@@ -113,7 +113,7 @@ public:
     // Sums of a field listed in Report::sums; throws ReportError otherwise.
     double groupSum(const QString &field) const;
     double totalSum(const QString &field) const;
-    int page() const { return m_page; }           // 1-based; page-bound bands only
+    int page() const { return m_page; } // 1-based; page-bound bands only
     int pageCount() const { return m_pageCount; }
     const QDateTime &printedAt() const { return m_printedAt; }
 
@@ -139,8 +139,8 @@ QString FormatMask(double value, const QString &mask);
 struct Element {
     enum class Kind { Text, Line, Rect, ApprovalBox };
     Kind kind = Kind::Text;
-    QRectF box;           // millimetres within the band (a line: from top-left to bottom-right)
-    TextFn text;          // Text only
+    QRectF box;  // millimetres within the band (a line: from top-left to bottom-right)
+    TextFn text; // Text only
     Align align = Align::Left;
     Font font;
     bool greyFill = false; // Rect
@@ -168,7 +168,8 @@ TextFn PageOfPagesText(); // "n / N"
 struct Band {
     Band() = default;
     Band(double height, QList<Element> elements, bool greyFill = false)
-        : height(height), elements(std::move(elements)), greyFill(greyFill) {}
+        : height(height), elements(std::move(elements)), greyFill(greyFill)
+    {}
 
     double height = 0; // millimetres; 0: the band is not printed
     QList<Element> elements;
@@ -190,7 +191,7 @@ struct LabelSetup {
     enum class Fill { AcrossThenDown, DownThenAcross };
     int columns = 2;
     double cellWidth = 0, cellHeight = 0; // millimetres
-    double columnPitch = 0;                // from one column's left to the next's
+    double columnPitch = 0;               // from one column's left to the next's
     Fill fill = Fill::AcrossThenDown;
     int leadingBlanks = 0; // cells left empty before the first row
 };
@@ -199,25 +200,25 @@ struct Report {
     QString title; // the document's title and the print job's name
     PageSetup page;
     Band titleBand, pageHeader, columnHeader, groupHeader, detail, groupFooter, summary, pageFooter;
-    QString groupField;          // empty: no groups
-    QStringList sums;            // fields totalled per group and overall
+    QString groupField; // empty: no groups
+    QStringList sums;   // fields totalled per group and overall
     std::optional<LabelSetup> labels;
-    QDateTime printedAt;         // invalid: the clock's now at layout
+    QDateTime printedAt; // invalid: the clock's now at layout
 };
 
 // Grid mode: the columns fitted to the page width in proportion to their
 // widths, a heading above and a footer text on every page.
 struct GridColumn {
-    QString field;  // the row source's field name
+    QString field; // the row source's field name
     QString title;
     double width = 1; // any unit; only proportions count
     Align align = Align::Left;
-    QString mask;     // numbers only; empty prints the value as it comes
+    QString mask; // numbers only; empty prints the value as it comes
 };
 struct GridOptions {
-    QString heading;    // bold, above the grid on the first page
-    TextFn headerText;  // small text above the grid on every page (may be empty)
-    TextFn footerText;  // centred under every page (may be empty)
+    QString heading;   // bold, above the grid on the first page
+    TextFn headerText; // small text above the grid on every page (may be empty)
+    TextFn footerText; // centred under every page (may be empty)
     Font font;
     double rowHeight = 6; // millimetres
 };

@@ -166,8 +166,8 @@ void TReportPreview::showPage(int page)
 
 void TReportPreview::updatePageLabel()
 {
-    m_pageLabel->setText(QString::number(m_view->page + 1) + QStringLiteral(" / ") +
-                         QString::number(m_document.pageCount()));
+    m_pageLabel->setText(QString::number(m_view->page + 1) + QStringLiteral(" / ")
+                         + QString::number(m_document.pageCount()));
 }
 
 void TReportPreview::installPrinterChoice(PrinterChoice choice)
@@ -177,7 +177,8 @@ void TReportPreview::installPrinterChoice(PrinterChoice choice)
 
 void TReportPreview::btnPrintClick()
 {
-    std::unique_ptr<QPrinter> printer = printerChoice() ? printerChoice()(this, m_document) : askPrinter(this, m_document);
+    std::unique_ptr<QPrinter> printer =
+        printerChoice() ? printerChoice()(this, m_document) : askPrinter(this, m_document);
     if (!printer)
         return;
     try {
@@ -192,7 +193,8 @@ void PreviewReport(const Document &document, QWidget *parent)
 {
     TReportPreview preview(document, parent);
     // The page is fitted once the maximised window knows its size.
-    QMetaObject::invokeMethod(&preview, [&preview] { preview.showPage(0); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &preview, [&preview] { preview.showPage(0); }, Qt::QueuedConnection);
     showModal(preview);
 }
 

@@ -51,8 +51,7 @@ void PaymentSplit::runRule(Amount amount)
             set(Cash, m_values[Sale] - m_values[UsePoint]);
         break;
     case MiPay:
-    case AmountCount:
-        break;
+    case AmountCount: break;
     }
 }
 

@@ -10,9 +10,9 @@ namespace kivotra {
 // The shop's product list (table Sangpum): names with a sale price, offered
 // by the sale window and kept in the product window.
 struct Product {
-    qint64 Num = 0;              // 0 for a product not stored yet
-    QString SangPum;             // name, cut to its field size when stored
-    std::optional<double> Pay;   // price; none when left empty
+    qint64 Num = 0;            // 0 for a product not stored yet
+    QString SangPum;           // name, cut to its field size when stored
+    std::optional<double> Pay; // price; none when left empty
 };
 
 // Num of a product with this name in any letter case (after the name is cut

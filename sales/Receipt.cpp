@@ -50,8 +50,8 @@ QString money(double value)
 ReceiptData LoadReceiptData(QSqlDatabase db, qint64 customerNum, qint64 saleNum)
 {
     ReceiptData data;
-    QSqlQuery customer = Exec(db, QStringLiteral("SELECT Gono, gName, BonusJanPay FROM Gomast WHERE Num = ?"),
-                              {customerNum});
+    QSqlQuery customer =
+        Exec(db, QStringLiteral("SELECT Gono, gName, BonusJanPay FROM Gomast WHERE Num = ?"), {customerNum});
     if (!customer.next())
         throw StoreError(QStringLiteral("고객 자료가 없습니다."));
     data.gono = customer.value(0).toString();
@@ -78,7 +78,8 @@ QList<ReceiptText> ReceiptTexts(const ReceiptData &d)
         {10, -260, 30, true, QStringLiteral(" 적립누계: ") + money(d.balance)},
         {10, -300, 30, true, QStringLiteral(" 판매금액: ") + money(d.sale)},
         {10, -340, 30, true, QStringLiteral(" 적립금액: ") + money(d.points)},
-        {10, -380, 30, true, QStringLiteral(" ") + s.Sangho + QStringLiteral("  [") + s.SaNo + QStringLiteral("]")},
+        {10, -380, 30, true,
+         QStringLiteral(" ") + s.Sangho + QStringLiteral("  [") + s.SaNo + QStringLiteral("]")},
         {10, -420, 30, false, QStringLiteral(" ") + s.Name + QStringLiteral(" TEL:") + s.Tel},
         {10, -460, 30, false, QStringLiteral(" ") + s.Juso1 + QStringLiteral(" ") + s.Juso2},
         {10, -500, 30, false,

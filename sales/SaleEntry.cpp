@@ -27,7 +27,7 @@ PointRates RatesForLevel(const ShopSetup &setup, const QString &level)
 double SalePoints(const PointRates &rates, const PaymentSplit &payment)
 {
     return payment.cash() * rates.cash + payment.card() * rates.card + payment.etc() * rates.etc
-           - payment.usePoint();
+        - payment.usePoint();
 }
 
 QString LevelForTotal(const ShopSetup &setup, double outpay)
@@ -68,8 +68,9 @@ SaleResult ApplySale(QSqlDatabase db, const SaleInput &sale)
 
     Transaction tx(db);
     const ShopSetup setup = LoadShopSetup(db);
-    QSqlQuery customer = Exec(db, QStringLiteral("SELECT Gono, gName, gLevel, BonusJanPay FROM Gomast WHERE Num = ?"),
-                              {sale.customerNum});
+    QSqlQuery customer =
+        Exec(db, QStringLiteral("SELECT Gono, gName, gLevel, BonusJanPay FROM Gomast WHERE Num = ?"),
+             {sale.customerNum});
     if (!customer.next())
         throw StoreError(QStringLiteral("고객 자료가 없습니다."));
     SaleResult result;
@@ -133,13 +134,14 @@ std::optional<double> PointsAboveBalance(QSqlDatabase db, const SaleInput &sale)
 
 QString PointsAboveBalanceQuestion(double balance)
 {
-    return QStringLiteral("사용할 적립금이 적립금 잔액 %1점보다 많습니다.\r\r그대로 판매할까요?").arg(FormatMoney(balance));
+    return QStringLiteral("사용할 적립금이 적립금 잔액 %1점보다 많습니다.\r\r그대로 판매할까요?")
+        .arg(FormatMoney(balance));
 }
 
 QString LevelChangedQuestion(const QString &customerName, const QString &newLevel)
 {
     return customerName + QStringLiteral("님의 등급이 ") + newLevel
-           + QStringLiteral("로 변경되었습니다.\r\r카드를 교체 할까요?");
+        + QStringLiteral("로 변경되었습니다.\r\r카드를 교체 할까요?");
 }
 
 } // namespace kivotra

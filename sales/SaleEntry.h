@@ -42,7 +42,7 @@ std::optional<QString> RecalcLevel(QSqlDatabase db, qint64 customerNum, const Sh
 // One sale as the operator entered it.
 struct SaleInput {
     qint64 customerNum = 0;
-    QString date;   // "YYYY-MM-DD"
+    QString date; // "YYYY-MM-DD"
     QString product;
     PaymentSplit payment;
     QString cardCompany;
@@ -51,12 +51,12 @@ struct SaleInput {
 
 // What applying a sale stored.
 struct SaleResult {
-    qint64 saleNum = 0;    // the new InOut row
+    qint64 saleNum = 0; // the new InOut row
     qint64 customerNum = 0;
     QString gono;
     QString customerName;
-    double points = 0;     // bPoint of the row
-    double balance = 0;    // the customer's point balance afterwards
+    double points = 0;  // bPoint of the row
+    double balance = 0; // the customer's point balance afterwards
     bool productAdded = false;
     std::optional<QString> newLevel; // when the sale moved the customer's level
 };

@@ -22,8 +22,8 @@ std::unique_ptr<QPrinter> ReceiptPrinter()
     // The settings window lists the printers in this order and keeps the position.
     const QStringList printers = InstalledPrinterNames();
     const int index = ReadPrinterIndex();
-    const QPrinterInfo printer = index >= 0 && index < printers.size() ? QPrinterInfo::printerInfo(printers[index])
-                                                                        : QPrinterInfo();
+    const QPrinterInfo printer =
+        index >= 0 && index < printers.size() ? QPrinterInfo::printerInfo(printers[index]) : QPrinterInfo();
     if (printer.isNull())
         throw ReceiptError(QStringLiteral("영수증을 출력할 프린터가 없습니다.\r\r"
                                           "기초 설정에서 프린터를 선택하세요."));

@@ -13,8 +13,8 @@
 #include "foundation/WidgetModal.h"
 #include "foundation/WidgetStoreOperation.h"
 #include "sales/Products.h"
-#include "sales/WidgetReceiptPrinter.h"
 #include "sales/SaleEntry.h"
+#include "sales/WidgetReceiptPrinter.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -35,9 +35,9 @@ TFrmSales::TFrmSales(qint64 customerNum, QWidget *parent)
       m_products(new StoreModel(QStringLiteral("Sangpum"), this))
 {
     ui->setupUi(this);
-    m_amounts = {{PaymentSplit::Sale, ui->edtSalePay},   {PaymentSplit::Cash, ui->edtCashPay},
-                 {PaymentSplit::Card, ui->edtCardPay},   {PaymentSplit::Etc, ui->edtEtcPay},
-                 {PaymentSplit::MiPay, ui->edtMiPay},    {PaymentSplit::UsePoint, ui->edtUsePoint}};
+    m_amounts = {{PaymentSplit::Sale, ui->edtSalePay}, {PaymentSplit::Cash, ui->edtCashPay},
+                 {PaymentSplit::Card, ui->edtCardPay}, {PaymentSplit::Etc, ui->edtEtcPay},
+                 {PaymentSplit::MiPay, ui->edtMiPay},  {PaymentSplit::UsePoint, ui->edtUsePoint}};
     for (const auto &[amount, box] : m_amounts) {
         const PaymentSplit::Amount a = amount;
         connect(box, &QLineEdit::textChanged, this, [this, a] { AmountChange(a); });
@@ -46,8 +46,8 @@ TFrmSales::TFrmSales(qint64 customerNum, QWidget *parent)
     ui->edtCardKinds->setEditText(QString());
 
     RunStoreOperation([&] {
-        QSqlQuery q = Exec(Store(), QStringLiteral("SELECT gName, BonusJanPay FROM Gomast WHERE Num = ?"),
-                           {customerNum});
+        QSqlQuery q =
+            Exec(Store(), QStringLiteral("SELECT gName, BonusJanPay FROM Gomast WHERE Num = ?"), {customerNum});
         if (q.next()) {
             ui->edtGName->setText(q.value(0).toString());
             ui->edtBonusJanPay->setText(FormatMoney(q.value(1).toDouble()));
@@ -185,10 +185,8 @@ bool TFrmSales::edtSangNameKeyDown(int key)
         if (ui->ODBGrid1->isVisible())
             ui->ODBGrid1->setFocus();
         return true;
-    case Qt::Key_Up:
-        return ui->chkView->isChecked();
-    default:
-        return false;
+    case Qt::Key_Up: return ui->chkView->isChecked();
+    default: return false;
     }
 }
 
@@ -196,14 +194,9 @@ bool TFrmSales::ODBGrid1KeyDown(int key)
 {
     switch (key) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        ODBGrid1Pick();
-        return true;
-    case Qt::Key_Escape:
-        HideProducts();
-        return true;
-    default:
-        return false;
+    case Qt::Key_Enter: ODBGrid1Pick(); return true;
+    case Qt::Key_Escape: HideProducts(); return true;
+    default: return false;
     }
 }
 
@@ -235,8 +228,8 @@ void TFrmSales::btnOkClick()
     sale.cardCompany = ui->edtCardKinds->currentText();
     sale.remark = ui->edtBigo->text();
     // Points given away beyond the balance leave it negative: only on purpose.
-    const std::optional<std::optional<double>> aboveBalance
-        = RunStoreOperation([&] { return PointsAboveBalance(Store(), sale); });
+    const std::optional<std::optional<double>> aboveBalance =
+        RunStoreOperation([&] { return PointsAboveBalance(Store(), sale); });
     if (!aboveBalance)
         return;
     if (*aboveBalance && !prompt().confirm(PointsAboveBalanceQuestion(**aboveBalance))) {

@@ -19,9 +19,9 @@ TFrmSangpum::TFrmSangpum(QWidget *parent)
 {
     ui->setupUi(this);
     ui->DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    m_list = new ListGrid(*ui->DBGrid1, *m_products,
-                          {[this] { btnInsertClick(); }, [this] { btnEditClick(); }, [this] { btnDeleteClick(); }, {}, {}},
-                          {});
+    m_list = new ListGrid(
+        *ui->DBGrid1, *m_products,
+        {[this] { btnInsertClick(); }, [this] { btnEditClick(); }, [this] { btnDeleteClick(); }, {}, {}}, {});
     connect(ui->btnInsert, &QToolButton::clicked, this, &TFrmSangpum::btnInsertClick);
     connect(ui->btnEdit, &QToolButton::clicked, this, &TFrmSangpum::btnEditClick);
     connect(ui->btnDelete, &QToolButton::clicked, this, &TFrmSangpum::btnDeleteClick);

@@ -9,7 +9,7 @@ packages=(
   qt6-5compat-dev qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libzip-dev libsqlite3-dev libjpeg62-turbo-dev pxlib-dev libxlsxwriter-dev libsodium-dev
   libbenchmark-dev fonts-nanum poppler-utils qt6-translations-l10n
-  zip unzip
+  zip unzip clang-format
   libcurl4-openssl-dev kannel kannel-extras
 )
 if [ "${1:-}" = fuzz ]; then packages+=(clang libclang-rt-14-dev); fi

@@ -55,7 +55,8 @@ BulkSmsOutcome sendAll(SmsLibrary &library, SmsRecipientModel &recipients, const
             outcome.Kind = BulkSmsOutcome::Aborted;
             break;
         }
-        recipients.setResult(item.Row, code == RefusedNumber ? QStringLiteral("거부") : QStringLiteral("실패"), true);
+        recipients.setResult(item.Row, code == RefusedNumber ? QStringLiteral("거부") : QStringLiteral("실패"),
+                             true);
         if (!events.askContinue(code)) {
             outcome.Kind = BulkSmsOutcome::Aborted;
             break;
@@ -92,8 +93,9 @@ BulkSmsOutcome RunBulkSms(SmsLibrary &library, SmsRecipientModel &recipients, co
 {
     // A long operation: a swipe or a call meanwhile opens no window.
     BulkSmsOutcome outcome;
-    RunOperation({false, [&](const ProgressReport &) { outcome = sendAll(library, recipients, list, sender, events); }},
-                 {});
+    RunOperation(
+        {false, [&](const ProgressReport &) { outcome = sendAll(library, recipients, list, sender, events); }},
+        {});
     return outcome;
 }
 

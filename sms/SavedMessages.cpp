@@ -19,7 +19,8 @@ QList<SavedMessage> ListSavedMessages(QSqlDatabase db, int category)
 void SaveMessage(QSqlDatabase db, int category, const QString &text)
 {
     Transaction t(db);
-    InsertRecord(db, QStringLiteral("Emoticon"), {{QStringLiteral("Gubun"), category}, {QStringLiteral("aText"), text}});
+    InsertRecord(db, QStringLiteral("Emoticon"),
+                 {{QStringLiteral("Gubun"), category}, {QStringLiteral("aText"), text}});
     t.commit();
 }
 

@@ -144,7 +144,8 @@ int SmsLibrary::UserCashCheck(const QString &userId, SmsAccount &account)
 {
     const QByteArray id = arg(userId), code(SmsCustomerCode);
     int32_t balance = 0, unitPrice = 0;
-    const int result = offThread([&] { return m_cashCheck(id.constData(), code.constData(), 0, &balance, &unitPrice); });
+    const int result =
+        offThread([&] { return m_cashCheck(id.constData(), code.constData(), 0, &balance, &unitPrice); });
     account = {balance, unitPrice};
     return result;
 }
@@ -155,9 +156,8 @@ int SmsLibrary::UserLogin(const QString &userId, const QString &password, SmsLog
     char name[SmsSenderNameSize] = {}, cb1[SmsCallbackPartSize] = {}, cb2[SmsCallbackPartSize] = {},
          cb3[SmsCallbackPartSize] = {};
     int32_t balance = 0, unitPrice = 0;
-    const int result = offThread([&] {
-        return m_login(id.constData(), pw.constData(), name, cb1, cb2, cb3, &balance, &unitPrice);
-    });
+    const int result = offThread(
+        [&] { return m_login(id.constData(), pw.constData(), name, cb1, cb2, cb3, &balance, &unitPrice); });
     info.SenderName = fromBuffer(name, sizeof name);
     info.Callback = {fromBuffer(cb1, sizeof cb1), fromBuffer(cb2, sizeof cb2), fromBuffer(cb3, sizeof cb3)};
     info.Account = {balance, unitPrice};
@@ -167,17 +167,15 @@ int SmsLibrary::UserLogin(const QString &userId, const QString &password, SmsLog
 int SmsLibrary::SMSSend(const SmsSendArgs &a, int &balanceAfter)
 {
     const QByteArray id = arg(a.UserId), sender = arg(a.SenderName), code(SmsCustomerCode),
-                     company(SmsCompanyName), m1 = arg(a.Mobile[0]), m2 = arg(a.Mobile[1]),
-                     m3 = arg(a.Mobile[2]), name = arg(a.RecipientName), c1 = arg(a.Callback[0]),
-                     c2 = arg(a.Callback[1]), c3 = arg(a.Callback[2]), text = arg(a.Message),
-                     date = arg(a.Date), time = arg(a.Time);
+                     company(SmsCompanyName), m1 = arg(a.Mobile[0]), m2 = arg(a.Mobile[1]), m3 = arg(a.Mobile[2]),
+                     name = arg(a.RecipientName), c1 = arg(a.Callback[0]), c2 = arg(a.Callback[1]),
+                     c3 = arg(a.Callback[2]), text = arg(a.Message), date = arg(a.Date), time = arg(a.Time);
     int32_t balance = 0, unused = 0;
     const int result = offThread([&] {
-        return m_send(a.Connection, a.ConnectionCount, a.Position, a.Sequence, id.constData(),
-                      sender.constData(), code.constData(), company.constData(), m1.constData(),
-                      m2.constData(), m3.constData(), name.constData(), c1.constData(), c2.constData(),
-                      c3.constData(), text.constData(), date.constData(), time.constData(), &balance,
-                      &unused);
+        return m_send(a.Connection, a.ConnectionCount, a.Position, a.Sequence, id.constData(), sender.constData(),
+                      code.constData(), company.constData(), m1.constData(), m2.constData(), m3.constData(),
+                      name.constData(), c1.constData(), c2.constData(), c3.constData(), text.constData(),
+                      date.constData(), time.constData(), &balance, &unused);
     });
     balanceAfter = balance;
     return result;
@@ -185,11 +183,10 @@ int SmsLibrary::SMSSend(const SmsSendArgs &a, int &balanceAfter)
 
 int SmsLibrary::SMSUnitSend(const SmsUnitSendArgs &a)
 {
-    const QByteArray id = arg(a.UserId.trimmed()), sender = arg(a.SenderName.trimmed()),
-                     code(SmsCustomerCode), company(SmsCompanyName), c1 = arg(a.Callback[0]),
-                     c2 = arg(a.Callback[1]), c3 = arg(a.Callback[2]), name = arg(a.RecipientName.trimmed()),
-                     m1 = arg(a.Mobile[0]), m2 = arg(a.Mobile[1]), m3 = arg(a.Mobile[2]),
-                     text = arg(a.Message);
+    const QByteArray id = arg(a.UserId.trimmed()), sender = arg(a.SenderName.trimmed()), code(SmsCustomerCode),
+                     company(SmsCompanyName), c1 = arg(a.Callback[0]), c2 = arg(a.Callback[1]),
+                     c3 = arg(a.Callback[2]), name = arg(a.RecipientName.trimmed()), m1 = arg(a.Mobile[0]),
+                     m2 = arg(a.Mobile[1]), m3 = arg(a.Mobile[2]), text = arg(a.Message);
     return offThread([&] {
         return m_unitSend(id.constData(), sender.constData(), code.constData(), company.constData(),
                           c1.constData(), c2.constData(), c3.constData(), name.constData(), m1.constData(),

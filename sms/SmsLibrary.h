@@ -11,7 +11,8 @@ namespace kivotra {
 // The code of this program at the provider and the maker's name, passed with
 // the calls that send or look at the account.
 inline constexpr char SmsCustomerCode[] = "QX-M4K-TD";
-inline constexpr char SmsCompanyName[] = "\xb5\xb5\xb8\xa3\xb9\xdd\xbd\xc3\xbd\xba\xc5\xdb"; // 도르반시스템 in code page 949
+inline constexpr char SmsCompanyName[] =
+    "\xb5\xb5\xb8\xa3\xb9\xdd\xbd\xc3\xbd\xba\xc5\xdb"; // 도르반시스템 in code page 949
 
 struct SmsAccount {
     int Balance = 0;

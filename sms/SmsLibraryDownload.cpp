@@ -15,7 +15,8 @@ DownloadRequest SmsLibraryDownloadRequest(const QString &destination)
     request.caption = QStringLiteral("DLL 다운받기");
     request.buttonText = QStringLiteral("DLL 전송받기");
     request.notice = QStringLiteral("필요한 DLL 파일이 없습니다.");
-    request.url = MakerFileUrl(ReadDownloadServer(), QStringLiteral("/upfile/") + QLatin1String(SmsLibraryFileName));
+    request.url =
+        MakerFileUrl(ReadDownloadServer(), QStringLiteral("/upfile/") + QLatin1String(SmsLibraryFileName));
     request.destination = destination;
     request.maxBytes = MaxSmsLibraryBytes;
     request.closeWhenDone = true;

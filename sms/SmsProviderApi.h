@@ -27,26 +27,23 @@ enum { SmsSenderNameSize = 32, SmsCallbackPartSize = 10 };
 SMS_API SMSConnect(int32_t *connection);
 SMS_API SMSClose(int32_t connection);
 
-SMS_API UserLogin(const char *userId, const char *password,
-                  char *senderName /* SmsSenderNameSize */,
+SMS_API UserLogin(const char *userId, const char *password, char *senderName /* SmsSenderNameSize */,
                   char *callback1, char *callback2, char *callback3 /* SmsCallbackPartSize each */,
                   int32_t *balance, int32_t *unitPrice);
 
-SMS_API UserCashCheck(const char *userId, const char *customerCode, int32_t reserved,
-                      int32_t *balance, int32_t *unitPrice);
+SMS_API UserCashCheck(const char *userId, const char *customerCode, int32_t reserved, int32_t *balance,
+                      int32_t *unitPrice);
 
 SMS_API SMSSend(int32_t connection, int32_t connectionCount, int32_t position, int32_t sequence,
-                const char *userId, const char *senderName, const char *customerCode,
-                const char *companyName, const char *mobile1, const char *mobile2,
-                const char *mobile3, const char *recipientName, const char *callback1,
-                const char *callback2, const char *callback3, const char *message,
-                const char *reserveDate /* yyyymmdd */, const char *reserveTime /* hhmmss */,
-                int32_t *balance, int32_t *reserved);
+                const char *userId, const char *senderName, const char *customerCode, const char *companyName,
+                const char *mobile1, const char *mobile2, const char *mobile3, const char *recipientName,
+                const char *callback1, const char *callback2, const char *callback3, const char *message,
+                const char *reserveDate /* yyyymmdd */, const char *reserveTime /* hhmmss */, int32_t *balance,
+                int32_t *reserved);
 
-SMS_API SMSUnitSend(const char *userId, const char *senderName, const char *customerCode,
-                    const char *companyName, const char *callback1, const char *callback2,
-                    const char *callback3, const char *recipientName, const char *mobile1,
-                    const char *mobile2, const char *mobile3, const char *message,
+SMS_API SMSUnitSend(const char *userId, const char *senderName, const char *customerCode, const char *companyName,
+                    const char *callback1, const char *callback2, const char *callback3, const char *recipientName,
+                    const char *mobile1, const char *mobile2, const char *mobile3, const char *message,
                     const char *reserveDate, const char *reserveTime, int32_t reserved);
 
 #ifdef __cplusplus

@@ -134,7 +134,9 @@ QString SmsRecipientModel::text(int row, int column) const
     switch (column) {
     case ColNumber: return QString::number(row + 1);
     case ColName: return r.Name;
-    case ColPhone1: case ColPhone2: case ColPhone3: return r.Mobile[size_t(column - ColPhone1)];
+    case ColPhone1:
+    case ColPhone2:
+    case ColPhone3: return r.Mobile[size_t(column - ColPhone1)];
     case ColBirthday: return r.Birthday;
     case ColAnniversary: return r.Anniversary;
     case ColResult: return r.Result;
@@ -178,9 +180,15 @@ Qt::ItemFlags SmsRecipientModel::flags(const QModelIndex &index) const
 
 QVariant SmsRecipientModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    static const QStringList titles = {QStringLiteral("순번"), QStringLiteral("선택"), QStringLiteral("성명"),
-                                       QStringLiteral("전화 번호"), QString(), QString(),
-                                       QStringLiteral("생일"), QStringLiteral("기념일"), QStringLiteral("결과")};
+    static const QStringList titles = {QStringLiteral("순번"),
+                                       QStringLiteral("선택"),
+                                       QStringLiteral("성명"),
+                                       QStringLiteral("전화 번호"),
+                                       QString(),
+                                       QString(),
+                                       QStringLiteral("생일"),
+                                       QStringLiteral("기념일"),
+                                       QStringLiteral("결과")};
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole)
@@ -200,7 +208,8 @@ QString SmsRecipientModel::plainText() const
     for (int row = 0; row < rowCount(); ++row) {
         QStringList cells;
         for (int c = 0; c < ColumnCount; ++c)
-            cells << (c == ColSelect ? (m_rows[size_t(row)].Ticked ? QStringLiteral("V") : QString()) : text(row, c));
+            cells << (c == ColSelect ? (m_rows[size_t(row)].Ticked ? QStringLiteral("V") : QString())
+                                     : text(row, c));
         lines.push_back(cells);
     }
     std::array<int, ColumnCount> widths{};

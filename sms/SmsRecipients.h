@@ -48,7 +48,18 @@ SmsSendList BuildSmsSendList(const std::vector<SmsRecipient> &recipients, const 
 class SmsRecipientModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { ColNumber, ColSelect, ColName, ColPhone1, ColPhone2, ColPhone3, ColBirthday, ColAnniversary, ColResult, ColumnCount };
+    enum Column {
+        ColNumber,
+        ColSelect,
+        ColName,
+        ColPhone1,
+        ColPhone2,
+        ColPhone3,
+        ColBirthday,
+        ColAnniversary,
+        ColResult,
+        ColumnCount
+    };
 
     using QAbstractTableModel::QAbstractTableModel;
 

@@ -57,7 +57,8 @@ std::optional<SmsReservation> SmsReservationOf(const QDate &date, const QString 
     static const QRegularExpression pattern(QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]$"));
     if (!date.isValid() || !pattern.match(hhmm).hasMatch())
         return std::nullopt;
-    return SmsReservation{date.toString(QStringLiteral("yyyyMMdd")), RemoveText(hhmm, QStringLiteral(":")) + QStringLiteral("00")};
+    return SmsReservation{date.toString(QStringLiteral("yyyyMMdd")),
+                          RemoveText(hhmm, QStringLiteral(":")) + QStringLiteral("00")};
 }
 
 } // namespace kivotra

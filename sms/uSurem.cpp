@@ -33,9 +33,11 @@ namespace {
 // The special characters, row by row; row 0's first four cells are the
 // placeholder buttons.
 const QList<QStringList> SpecialCharacters = {
-    {u"성명"_qs, u"생일"_qs, u"기념"_qs, u"예약"_qs, u"『"_qs, u"』"_qs, u"※"_qs, u"☆"_qs, u"★"_qs, u"→"_qs, u"←"_qs},
+    {u"성명"_qs, u"생일"_qs, u"기념"_qs, u"예약"_qs, u"『"_qs, u"』"_qs, u"※"_qs, u"☆"_qs, u"★"_qs, u"→"_qs,
+     u"←"_qs},
     {u"◁"_qs, u"◀"_qs, u"▷"_qs, u"▶"_qs, u"♡"_qs, u"♥"_qs, u"♧"_qs, u"◈"_qs, u"▣"_qs, u"♨"_qs, u"☏"_qs},
-    {u"☎"_qs, u"☜"_qs, u"☞"_qs, u"↑"_qs, u"↓"_qs, u"↔"_qs, u"ㅠ.ㅠ"_qs, u"♡.♡"_qs, u"⊙.⊙"_qs, u"★.★"_qs, u"@_@"_qs},
+    {u"☎"_qs, u"☜"_qs, u"☞"_qs, u"↑"_qs, u"↓"_qs, u"↔"_qs, u"ㅠ.ㅠ"_qs, u"♡.♡"_qs, u"⊙.⊙"_qs, u"★.★"_qs,
+     u"@_@"_qs},
     {u"Θ_Θ"_qs, u"q.p"_qs, u"☞_☜"_qs, u"~o~"_qs, u"(g_g)"_qs, u"T.T"_qs, u"^____^"_qs, u"^_~♥"_qs, u"*♥o♥*"_qs,
      u"(o).(o)"_qs, u"`_`"_qs},
     {u"(*^▽^*)"_qs, u"(^*^)kiss"_qs, u"(( > < ))"_qs, u"(-.-)Zz"_qs, u"(!_!)"_qs, u"@[_]~~"_qs, u"＼(`0`ㆀ)"_qs,
@@ -43,7 +45,7 @@ const QList<QStringList> SpecialCharacters = {
 };
 const QStringList Placeholders = {u"{{성명}}"_qs, u"{{생일}}"_qs, u"{{기념}}"_qs, QString()};
 
-const QStringList Categories = {u"전체"_qs, u"사랑&우정"_qs, u"엽기&유머"_qs, u"축하&안부"_qs,
+const QStringList Categories = {u"전체"_qs,      u"사랑&우정"_qs, u"엽기&유머"_qs, u"축하&안부"_qs,
                                 u"위로&격려"_qs, u"날씨&계절"_qs, u"안내&홍보"_qs, u"기타"_qs};
 
 } // namespace
@@ -104,9 +106,8 @@ TFrmSurem::TFrmSurem(QWidget *parent) : TSmsDialog(parent), ui(new Ui::TFrmSurem
     WatchSmsMessage(*ui->edtMessage, *ui->dspLen);
     connect(ui->AdvGrid1, &QTableWidget::cellClicked, this, &TFrmSurem::AdvGrid1Click);
     connect(ui->CbEmoticon, &QComboBox::currentIndexChanged, this, &TFrmSurem::CbEmoticonChange);
-    connect(ui->ListEmoticon, &QTableWidget::cellDoubleClicked, this, [this](int row) {
-        ui->edtMessage->setPlainText(ui->ListEmoticon->item(row, 0)->text());
-    });
+    connect(ui->ListEmoticon, &QTableWidget::cellDoubleClicked, this,
+            [this](int row) { ui->edtMessage->setPlainText(ui->ListEmoticon->item(row, 0)->text()); });
 }
 
 TFrmSurem::~TFrmSurem()
@@ -188,7 +189,8 @@ void TFrmSurem::btnJanpayClick()
         return;
     const SmsCallScope call(m_running);
     SmsAccount account;
-    if (const int code = SmsLibrary::instance().UserCashCheck(ui->edtUserId->text(), account); !IsSmsSuccess(code)) {
+    if (const int code = SmsLibrary::instance().UserCashCheck(ui->edtUserId->text(), account);
+        !IsSmsSuccess(code)) {
         prompt().message(SmsResultMessage(code), Prompter::Kind::Error);
         return;
     }
@@ -204,8 +206,8 @@ void TFrmSurem::btnSendClick()
         prompt().message(QStringLiteral("메세지를 입력하세요"));
         return;
     }
-    const std::optional<SmsReservation> reservation =
-        SmsReservationOf(QDate::fromString(ui->edtDate->text(), QLatin1String(IsoDateFormat)), ui->edtTime->text());
+    const std::optional<SmsReservation> reservation = SmsReservationOf(
+        QDate::fromString(ui->edtDate->text(), QLatin1String(IsoDateFormat)), ui->edtTime->text());
     if (!reservation) {
         prompt().message(QStringLiteral("발송 예약 일시를 올바르게 입력하세요"));
         ui->edtTime->setFocus();
@@ -230,8 +232,10 @@ void TFrmSurem::btnSendClick()
     ui->ProgressBar1->setMaximum(count);
     ui->ProgressBar1->setValue(0);
 
-    BulkSmsSender sender{ui->edtUserId->text(), ui->edtUserName->text(),
-                         {ui->edtPhone1->text(), ui->edtPhone2->text(), ui->edtPhone3->text()}, *reservation};
+    BulkSmsSender sender{ui->edtUserId->text(),
+                         ui->edtUserName->text(),
+                         {ui->edtPhone1->text(), ui->edtPhone2->text(), ui->edtPhone3->text()},
+                         *reservation};
     BulkSmsEvents events;
     events.askContinue = [](int code) {
         return prompt().confirm(SmsResultMessage(code) + QStringLiteral("\r\r계속 진행 할까요?"));
@@ -246,11 +250,8 @@ void TFrmSurem::btnSendClick()
     };
     const BulkSmsOutcome outcome = RunBulkSms(SmsLibrary::instance(), m_recipients, list, sender, events);
     switch (outcome.Kind) {
-    case BulkSmsOutcome::ConnectFailed:
-        ui->btnSend->setEnabled(false);
-        break;
-    case BulkSmsOutcome::EndedAtOnce:
-        break;
+    case BulkSmsOutcome::ConnectFailed: ui->btnSend->setEnabled(false); break;
+    case BulkSmsOutcome::EndedAtOnce: break;
     case BulkSmsOutcome::Completed:
         if (outcome.LastBalance)
             ShowAccount({*outcome.LastBalance, m_unitPrice});
@@ -259,7 +260,8 @@ void TFrmSurem::btnSendClick()
     case BulkSmsOutcome::Aborted: {
         prompt().message(QStringLiteral("전송 요청 중단됨"));
         SmsAccount account;
-        if (const int code = SmsLibrary::instance().UserCashCheck(ui->edtUserId->text(), account); IsSmsSuccess(code))
+        if (const int code = SmsLibrary::instance().UserCashCheck(ui->edtUserId->text(), account);
+            IsSmsSuccess(code))
             ShowAccount(account);
         else
             prompt().message(SmsResultMessage(code), Prompter::Kind::Error);
@@ -283,7 +285,8 @@ void TFrmSurem::FillSpecialCharacters()
 
 void TFrmSurem::AdvGrid1Click(int row, int column)
 {
-    const QString piece = row == 0 && column < Placeholders.size() ? Placeholders[column] : SpecialCharacters[row][column];
+    const QString piece =
+        row == 0 && column < Placeholders.size() ? Placeholders[column] : SpecialCharacters[row][column];
     const QString text = ui->edtMessage->toPlainText() + piece;
     if (piece.isEmpty() || cp949Length(text) > SmsMaxBytes)
         return;

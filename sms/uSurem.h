@@ -52,7 +52,7 @@ private:
     Ui::TFrmSurem *ui;
     SmsRecipientModel m_recipients;
     int m_unitPrice = 0;
-    QString m_lastMessage;  // the message as last accepted, to put back a refused edit
+    QString m_lastMessage; // the message as last accepted, to put back a refused edit
 };
 
 } // namespace kivotra

@@ -21,15 +21,15 @@ class PtyDevice;
 class Kb101sDevice {
 public:
     struct Card {
-        QByteArray stripe; // empty: blank
+        QByteArray stripe;             // empty: blank
         QMap<int, QByteArray> printed; // by row: separator, two digits, text
     };
 
-    std::optional<Card> slot; // the card in the terminal
+    std::optional<Card> slot;      // the card in the terminal
     std::optional<Card> givenBack; // the card it gave back last
-    QByteArray failNext; // an error code for the next command it would answer
-    bool split = false; // each reply goes out in two pieces, one per serve()
-    QList<QByteArray> commands; // every frame the program sent, STX to ETX
+    QByteArray failNext;           // an error code for the next command it would answer
+    bool split = false;            // each reply goes out in two pieces, one per serve()
+    QList<QByteArray> commands;    // every frame the program sent, STX to ETX
 
     void insertBlank() { slot = Card{}; }
     // A card written as "C40" writes it: "1", number, issue count, row, twenty "0".

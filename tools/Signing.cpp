@@ -19,7 +19,8 @@ KeyPair MakeKeyPair()
 
 QByteArray SignDetached(const QByteArray &data, const QByteArray &secretKeyBase64)
 {
-    const auto key = QByteArray::fromBase64Encoding(secretKeyBase64.trimmed(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto key =
+        QByteArray::fromBase64Encoding(secretKeyBase64.trimmed(), QByteArray::AbortOnBase64DecodingErrors);
     if (!key || key.decoded.size() != crypto_sign_SECRETKEYBYTES || sodium_init() < 0)
         return {};
     unsigned char signature[crypto_sign_BYTES];

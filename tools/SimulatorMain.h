@@ -11,7 +11,7 @@ class PtyDevice;
 
 // A device as the hand-driven simulator runs it.
 struct SimulatedDevice {
-    const char *name; // "card reader"
+    const char *name;  // "card reader"
     const char *usage; // the commands, shown at the start and after a line it did not take
     // One line typed by the operator; false when it is not a command.
     std::function<bool(PtyDevice &line, const QByteArray &typed)> command;

@@ -90,17 +90,10 @@ QList<QByteArray> Tp3700Device::Answer(const QByteArray &frame)
     const char letter = frame.size() > 3 ? frame[1] : 0;
     const QByteArray params = frame.mid(2, frame.size() - 4);
     switch (letter) {
-    case 'O':
-        return Reply('i', identity);
-    case 'X':
-        m_ejected = std::exchange(m_card, std::nullopt);
-        return {};
-    case 'F':
-        ++m_buzzes;
-        return {};
-    case 'C':
-        m_lcd = params;
-        return {};
+    case 'O': return Reply('i', identity);
+    case 'X': m_ejected = std::exchange(m_card, std::nullopt); return {};
+    case 'F': ++m_buzzes; return {};
+    case 'C': m_lcd = params; return {};
     case 'I': {
         // "1", issue digit, download id (3), customer (7), "06", sum (8), six lines.
         if (!m_card)
@@ -127,8 +120,7 @@ QList<QByteArray> Tp3700Device::Answer(const QByteArray &frame)
         m_card->printed << params.mid(10);
         return Status('W');
     }
-    default:
-        return Error('i');
+    default: return Error('i');
     }
 }
 

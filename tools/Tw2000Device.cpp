@@ -21,7 +21,8 @@ char xorOf(const QByteArray &bytes)
 
 bool isDigits(const QByteArray &bytes)
 {
-    return !bytes.isEmpty() && std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !bytes.isEmpty()
+        && std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // The highest row of the printable surface.
@@ -122,7 +123,8 @@ void Tw2000Device::Execute(const QByteArray &frameText, bool checkOk)
     ok();
 }
 
-QByteArray Tw2000Device::Reply(char letter, const QByteArray &command, const QByteArray &code, const QByteArray &data)
+QByteArray Tw2000Device::Reply(char letter, const QByteArray &command, const QByteArray &code,
+                               const QByteArray &data)
 {
     QByteArray body = letter + command + code + data;
     if (const auto wanted = std::exchange(m_replyCheck, std::nullopt)) {

@@ -11,10 +11,11 @@ using namespace kivotra::tools;
 int main(int argc, char **argv)
 {
     return RunSimulator(argc, argv,
-        {"caller-ID box", "Type a caller's number and Enter to ring.",
-            [](PtyDevice &pty, const QByteArray &line) {
-                SendPieces(pty, {CallerIdMessage(line, QDateTime::currentDateTime())});
-                return true;
-            },
-            {}});
+                        {"caller-ID box",
+                         "Type a caller's number and Enter to ring.",
+                         [](PtyDevice &pty, const QByteArray &line) {
+                             SendPieces(pty, {CallerIdMessage(line, QDateTime::currentDateTime())});
+                             return true;
+                         },
+                         {}});
 }

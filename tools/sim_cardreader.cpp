@@ -10,10 +10,11 @@ using namespace kivotra::tools;
 int main(int argc, char **argv)
 {
     return RunSimulator(argc, argv,
-        {"card reader", "Type a card's data and Enter to swipe it; end a line with \\ to send it without CR.",
-            [](PtyDevice &pty, const QByteArray &line) {
-                SendPieces(pty, {line.endsWith('\\') ? line.chopped(1) : CardReaderLine(line)});
-                return true;
-            },
-            {}});
+                        {"card reader",
+                         "Type a card's data and Enter to swipe it; end a line with \\ to send it without CR.",
+                         [](PtyDevice &pty, const QByteArray &line) {
+                             SendPieces(pty, {line.endsWith('\\') ? line.chopped(1) : CardReaderLine(line)});
+                             return true;
+                         },
+                         {}});
 }

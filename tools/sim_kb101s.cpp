@@ -76,12 +76,13 @@ int main(int argc, char **argv)
     Kb101sDevice device;
     qsizetype shown = 0; // frames of the program already printed
     return RunSimulator(argc, argv,
-        {"KB101S terminal", Usage, [&](PtyDevice &, const QByteArray &line) { return command(device, line); },
-            [&](PtyDevice &pty) {
-                const QByteArray sent = device.serve(pty);
-                for (; shown < device.commands.size(); ++shown)
-                    std::printf("<- %s\n", qPrintable(FrameLogText(device.commands[shown])));
-                if (!sent.isEmpty())
-                    std::printf("-> %s\n", qPrintable(FrameLogText(sent)));
-            }});
+                        {"KB101S terminal", Usage,
+                         [&](PtyDevice &, const QByteArray &line) { return command(device, line); },
+                         [&](PtyDevice &pty) {
+                             const QByteArray sent = device.serve(pty);
+                             for (; shown < device.commands.size(); ++shown)
+                                 std::printf("<- %s\n", qPrintable(FrameLogText(device.commands[shown])));
+                             if (!sent.isEmpty())
+                                 std::printf("-> %s\n", qPrintable(FrameLogText(sent)));
+                         }});
 }

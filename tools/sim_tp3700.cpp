@@ -53,7 +53,7 @@ void show(const Tp3700Device &device)
         std::printf("blank card\n");
     } else {
         std::printf("card type %c, issue %d, customer %07u, line %d, sum %u\n", card->type, card->issueDigit,
-            card->customer, card->lineField - 4, card->sum);
+                    card->customer, card->lineField - 4, card->sum);
         for (const QByteArray &line : card->printed)
             std::printf("  |%s|\n", qPrintable(fromJohab(line)));
     }
@@ -119,11 +119,11 @@ int main(int argc, char **argv)
 {
     Tp3700Device device;
     return RunSimulator(argc, argv,
-        {"TP3700 terminal", Usage,
-            [&](PtyDevice &pty, const QByteArray &line) {
-                bool ok = false;
-                SendPieces(pty, command(device, line, ok));
-                return ok;
-            },
-            [&](PtyDevice &pty) { SendPieces(pty, device.Receive(ShowReceived(pty))); }});
+                        {"TP3700 terminal", Usage,
+                         [&](PtyDevice &pty, const QByteArray &line) {
+                             bool ok = false;
+                             SendPieces(pty, command(device, line, ok));
+                             return ok;
+                         },
+                         [&](PtyDevice &pty) { SendPieces(pty, device.Receive(ShowReceived(pty))); }});
 }

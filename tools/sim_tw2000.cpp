@@ -64,6 +64,7 @@ int main(int argc, char **argv)
 {
     Tw2000Device device;
     return RunSimulator(argc, argv,
-        {"TW2000 terminal", Usage, [&](PtyDevice &, const QByteArray &line) { return command(device, line); },
-            [&](PtyDevice &pty) { SendPieces(pty, device.Receive(ShowReceived(pty))); }});
+                        {"TW2000 terminal", Usage,
+                         [&](PtyDevice &, const QByteArray &line) { return command(device, line); },
+                         [&](PtyDevice &pty) { SendPieces(pty, device.Receive(ShowReceived(pty))); }});
 }

@@ -1,8 +1,8 @@
 #include "sms/kannel/KannelRequest.h"
 
+#include <cstring>
 #include <curl/curl.h>
 #include <iconv.h>
-#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -54,7 +54,8 @@ KannelAnswer SendSmsRequest(const KannelSettings &settings, const QueryItems &it
     if (!curl)
         return answer;
     std::string url = settings.SendSmsUrl + (settings.SendSmsUrl.find('?') == std::string::npos ? "?" : "&");
-    url += "username=" + escaped(curl.get(), settings.User) + "&password=" + escaped(curl.get(), settings.Password);
+    url +=
+        "username=" + escaped(curl.get(), settings.User) + "&password=" + escaped(curl.get(), settings.Password);
     for (const auto &[key, value] : items)
         url += "&" + key + "=" + escaped(curl.get(), value);
 
@@ -73,15 +74,9 @@ KannelAnswer SendSmsRequest(const KannelSettings &settings, const QueryItems &it
     case CURLE_COULDNT_CONNECT:
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_URL_MALFORMAT:
-    case CURLE_UNSUPPORTED_PROTOCOL:
-        answer.Outcome = KannelAnswer::CannotConnect;
-        break;
-    case CURLE_OPERATION_TIMEDOUT:
-        answer.Outcome = KannelAnswer::TimedOut;
-        break;
-    default:
-        answer.Outcome = KannelAnswer::TransferFailed;
-        break;
+    case CURLE_UNSUPPORTED_PROTOCOL: answer.Outcome = KannelAnswer::CannotConnect; break;
+    case CURLE_OPERATION_TIMEDOUT: answer.Outcome = KannelAnswer::TimedOut; break;
+    default: answer.Outcome = KannelAnswer::TransferFailed; break;
     }
     return answer;
 }

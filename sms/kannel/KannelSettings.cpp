@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <strings.h>
 #include <dlfcn.h>
 #include <fstream>
+#include <strings.h>
 
 namespace kivotra::kannel {
 

@@ -122,8 +122,8 @@ long deferredMinutes(const std::string &date, const std::string &time)
     at.tm_isdst = -1;
     const std::tm asked = at;
     const std::time_t when = std::mktime(&at);
-    if (when == std::time_t(-1) || at.tm_mday != asked.tm_mday || at.tm_mon != asked.tm_mon || at.tm_hour != asked.tm_hour
-        || at.tm_min != asked.tm_min)
+    if (when == std::time_t(-1) || at.tm_mday != asked.tm_mday || at.tm_mon != asked.tm_mon
+        || at.tm_hour != asked.tm_hour || at.tm_min != asked.tm_min)
         return -1;
     const double seconds = std::difftime(when, std::time(nullptr));
     return seconds <= 0 ? 0 : long((seconds + 59) / 60);

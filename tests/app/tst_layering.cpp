@@ -15,8 +15,8 @@ namespace {
 // Lowest first. A folder may include its own files and those of the folders
 // before it.
 const QStringList FolderOrder = {
-    "foundation", "controls", "report", "customers", "sales", "devices",
-    "sms", "cashbook", "attendance", "maintenance", "analysis",
+    "foundation", "controls", "report",     "customers",   "sales",    "devices",
+    "sms",        "cashbook", "attendance", "maintenance", "analysis",
 };
 
 // The main window is the hub: it opens the windows of every subsystem and

@@ -31,7 +31,8 @@ private Q_SLOTS:
         start(first);
         const QString store = folders.file("Data/Kivotra.db");
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(store)
-                                     && IniFile(folders.file("Kivotra.ini")).readInteger("VerInfo", "Ver", 1) == 210,
+                                     && IniFile(folders.file("Kivotra.ini")).readInteger("VerInfo", "Ver", 1)
+                                         == 210,
                                  20000);
         QTest::qWait(500);
         QCOMPARE(first.state(), QProcess::Running);

@@ -216,9 +216,10 @@ private Q_SLOTS:
             QTest::mouseClick(child<QPushButton>(d, "btnOk"), Qt::LeftButton);
         });
         QTest::mouseClick(child<QToolButton>(*window, "btnPeriodDelete"), Qt::LeftButton);
-        QCOMPARE(scalar("SELECT GDate || ' ' || GaejungCode || ' ' || Inpay FROM Account WHERE GaejungCode = '0000'")
-                     .toString(),
-                 QStringLiteral("2026-12-14 0000 13000.0"));
+        QCOMPARE(
+            scalar("SELECT GDate || ' ' || GaejungCode || ' ' || Inpay FROM Account WHERE GaejungCode = '0000'")
+                .toString(),
+            QStringLiteral("2026-12-14 0000 13000.0"));
         QVERIFY(balancesRight());
         QCOMPARE(grid()->model()->rowCount(), 2);
     }
@@ -231,9 +232,10 @@ private Q_SLOTS:
         QFile f(store->folders.file("book.csv"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(f.readAll().mid(3));
-        QCOMPARE(text, QStringLiteral("월일,코드,계정명,출납 내용,수입 금액,지출 금액,잔 액\r\n"
-                                      "2026-12-14,0002,매출,월요일,\"3,000\",0,\"13,000\"\r\n"
-                                      "2026-12-15,0001,식대,점심,0,\"1,200\",\"11,800\"\r\n"));
+        QCOMPARE(text,
+                 QStringLiteral("월일,코드,계정명,출납 내용,수입 금액,지출 금액,잔 액\r\n"
+                                "2026-12-14,0002,매출,월요일,\"3,000\",0,\"13,000\"\r\n"
+                                "2026-12-15,0001,식대,점심,0,\"1,200\",\"11,800\"\r\n"));
     }
 
     void printRefusesABadPeriod()

@@ -17,7 +17,8 @@ class TstAccountReports : public QObject {
 
     std::unique_ptr<TestStore> store;
 
-    QStringList linesOf(AccountReportKind kind, const QString &from = "2026-01-01", const QString &to = "2026-01-31")
+    QStringList linesOf(AccountReportKind kind, const QString &from = "2026-01-01",
+                        const QString &to = "2026-01-31")
     {
         const QString pdf = store->folders.file("report.pdf");
         report::WritePdf(AccountReport(Store(), kind, from, to), pdf);
@@ -59,10 +60,10 @@ private Q_SLOTS:
         QVERIFY(lines.contains("년월일 계정코드 계정명 내용 수입 지출 잔금"));
         const int first = lines.indexOf("2026-01-05 0002 매출 오전 1,000 0 1,000");
         QVERIFY(first > 0);
-        QCOMPARE(lines.mid(first, 4), QStringList({"2026-01-05 0002 매출 오전 1,000 0 1,000",
-                                                   "2026-01-05 0002 매출 오후 500 0 1,500",
-                                                   "2026-01-06 0001 식대 점심 0 300 1,200",
-                                                   "2026-01-07 0003 폐지계정 정리 200 0 1,400"}));
+        QCOMPARE(
+            lines.mid(first, 4),
+            QStringList({"2026-01-05 0002 매출 오전 1,000 0 1,000", "2026-01-05 0002 매출 오후 500 0 1,500",
+                         "2026-01-06 0001 식대 점심 0 300 1,200", "2026-01-07 0003 폐지계정 정리 200 0 1,400"}));
         QVERIFY(lines.contains("총 4 건 수입합계: 1,700 지출합계: 300 잔금합계: 1,400"));
         QCOMPARE(lines.last(), QStringLiteral("1 / 1"));
     }
@@ -100,8 +101,9 @@ private Q_SLOTS:
         QVERIFY(lines.join('\n').contains("계정별 합계"));
         const int header = lines.indexOf("계정코드 계정명 수입금액 지출금액 잔여금액");
         QVERIFY(header > 0);
-        QCOMPARE(lines.mid(header + 1, 4), QStringList({"0000 자료삭제 200 0 200", "0001 식대 0 300 -300",
-                                                        "0002 매출 1,500 0 1,500", "총 3 건입니다. 1,700 300 1,400"}));
+        QCOMPARE(lines.mid(header + 1, 4),
+                 QStringList({"0000 자료삭제 200 0 200", "0001 식대 0 300 -300", "0002 매출 1,500 0 1,500",
+                              "총 3 건입니다. 1,700 300 1,400"}));
     }
 
     void ledgerByAccount()
@@ -110,15 +112,12 @@ private Q_SLOTS:
         const int start = lines.indexOf("계정코드: 0001 계정명: 식대");
         QVERIFY(start > 0);
         QVERIFY(lines.first().contains("계정별 원장"));
-        QCOMPARE(lines.mid(start, 9), QStringList({"계정코드: 0001 계정명: 식대",
-                                                  "1 2026-01-06 점심 0 300",
-                                                  "소계 총 1 건 입니다. 수입소계 지출소계 300",
-                                                  "계정코드: 0002 계정명: 매출",
-                                                  "1 2026-01-05 오전 1,000 0",
-                                                  "2 2026-01-05 오후 500 0",
-                                                  "소계 총 2 건 입니다. 수입소계 1,500 지출소계",
-                                                  "총계 총 3 건 입니다. 수입합계 1,500 지출합계 300",
-                                                  "1 / 1"}));
+        QCOMPARE(lines.mid(start, 9),
+                 QStringList({"계정코드: 0001 계정명: 식대", "1 2026-01-06 점심 0 300",
+                              "소계 총 1 건 입니다. 수입소계 지출소계 300", "계정코드: 0002 계정명: 매출",
+                              "1 2026-01-05 오전 1,000 0", "2 2026-01-05 오후 500 0",
+                              "소계 총 2 건 입니다. 수입소계 1,500 지출소계",
+                              "총계 총 3 건 입니다. 수입합계 1,500 지출합계 300", "1 / 1"}));
         QVERIFY(!lines.join('\n').contains("폐지계정") && !lines.join('\n').contains("정리"));
     }
 

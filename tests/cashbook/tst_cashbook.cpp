@@ -203,8 +203,9 @@ private Q_SLOTS:
     {
         QSqlDatabase db = Store();
         // The store refuses a balance past a billion, as a full disk would refuse a page.
-        Exec(db, "CREATE TRIGGER refuse BEFORE UPDATE OF Janpay ON Account WHEN NEW.Janpay > 1e9 "
-                 "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        Exec(db,
+             "CREATE TRIGGER refuse BEFORE UPDATE OF Janpay ON Account WHEN NEW.Janpay > 1e9 "
+             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
         QVERIFY_THROWS_EXCEPTION(StoreError, AddEntry(db, entry("2026-01-01", 2e9, 0)));
         QCOMPARE(count(db), 5);
         verifyBalances(db);
@@ -236,7 +237,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("codes");
         QTest::addColumn<QString>("next");
         QTest::newRow("first") << QStringList() << "0001";
-        QTest::newRow("after nine") << QStringList({"0001", "0002", "0003", "0004", "0005", "0006", "0007", "0008", "0009"})
+        QTest::newRow("after nine") << QStringList(
+            {"0001", "0002", "0003", "0004", "0005", "0006", "0007", "0008", "0009"})
                                     << "0010";
         QTest::newRow("highest, not last") << QStringList({"0007", "0002"}) << "0008";
         QTest::newRow("text codes ignored") << QStringList({"0003", "AB"}) << "0004";

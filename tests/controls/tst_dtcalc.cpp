@@ -18,18 +18,15 @@ private Q_SLOTS:
 
         const QDateTime base(QDate(2024, 2, 28), QTime(12, 0));
         QTest::newRow("same moment") << base << base << 0LL << 0LL << 0LL;
-        QTest::newRow("just short of a second")
-            << base << base.addMSecs(999) << 0LL << 0LL << 0LL;
+        QTest::newRow("just short of a second") << base << base.addMSecs(999) << 0LL << 0LL << 0LL;
         QTest::newRow("59.999 seconds") << base << base.addMSecs(59999) << 59LL << 0LL << 0LL;
-        QTest::newRow("over a leap day")
-            << base << base.addDays(2).addSecs(-1) << 172799LL << 2879LL << 1LL;
-        QTest::newRow("one and a half days back")
-            << base << base.addSecs(-129600) << -129600LL << -2160LL << -1LL;
+        QTest::newRow("over a leap day") << base << base.addDays(2).addSecs(-1) << 172799LL << 2879LL << 1LL;
+        QTest::newRow("one and a half days back") << base << base.addSecs(-129600) << -129600LL << -2160LL << -1LL;
         QTest::newRow("a second short of a day back")
             << base << base.addSecs(-86399) << -86399LL << -1439LL << 0LL;
-        QTest::newRow("thirty years")
-            << QDateTime(QDate(1995, 1, 1), QTime(0, 0)) << QDateTime(QDate(2025, 1, 1), QTime(0, 0))
-            << 946771200LL << 15779520LL << 10958LL;
+        QTest::newRow("thirty years") << QDateTime(QDate(1995, 1, 1), QTime(0, 0))
+                                      << QDateTime(QDate(2025, 1, 1), QTime(0, 0)) << 946771200LL << 15779520LL
+                                      << 10958LL;
     }
     void spans()
     {

@@ -17,12 +17,12 @@ const QString OutOfRange = QStringLiteral("허용 범위를 벗어났습니다")
 // A window holding the box and a second control to move the focus to.
 template <typename Edit> struct Form {
     QWidget window;
-    Edit* edit = new Edit;
-    QLineEdit* other = new QLineEdit;
+    Edit *edit = new Edit;
+    QLineEdit *other = new QLineEdit;
 
     Form()
     {
-        auto* layout = new QVBoxLayout(&window);
+        auto *layout = new QVBoxLayout(&window);
         layout->addWidget(edit);
         layout->addWidget(other);
         edit->setErrorMessage(OutOfRange);
@@ -36,7 +36,7 @@ template <typename Edit> struct Form {
     void leave() { focus(other); }
 
 private:
-    static void focus(QWidget* widget)
+    static void focus(QWidget *widget)
     {
         widget->setFocus(Qt::TabFocusReason);
         if (!QTest::qWaitFor([widget] { return widget->hasFocus(); }))
@@ -60,8 +60,8 @@ private Q_SLOTS:
         QVERIFY(amount.Min() == -999999999999.0L);
         QVERIFY(amount.Max() == 999999999999.0L);
         QCOMPARE(amount.FormatStr(), QStringLiteral("%12.0n"));
-        for (const QLineEdit* edit :
-            {static_cast<const QLineEdit*>(&whole), static_cast<const QLineEdit*>(&amount)}) {
+        for (const QLineEdit *edit :
+             {static_cast<const QLineEdit *>(&whole), static_cast<const QLineEdit *>(&amount)}) {
             QCOMPARE(edit->text(), QStringLiteral("0"));
             QVERIFY(edit->alignment() & Qt::AlignRight);
         }
@@ -80,7 +80,7 @@ private Q_SLOTS:
         QTest::keyClick(form.edit, '5');
         QCOMPARE(form.edit->text(), QStringLiteral("10"));
         QCOMPARE(form.edit->selectedText(), QStringLiteral("10"));
-        QCOMPARE(prompter.shown, QStringList {OutOfRange});
+        QCOMPARE(prompter.shown, QStringList{OutOfRange});
     }
 
     void maximumCanBeTypedButNotExceeded()
@@ -103,7 +103,7 @@ private Q_SLOTS:
         QTest::keyClick(form.edit, '0');
         QCOMPARE(form.edit->text(), QStringLiteral("1,000"));
         QCOMPARE(form.edit->selectedText(), QStringLiteral("1,000"));
-        QCOMPARE(prompter.shown, QStringList {OutOfRange});
+        QCOMPARE(prompter.shown, QStringList{OutOfRange});
     }
 
     void decimalsUpToDigits()
@@ -174,13 +174,13 @@ private Q_SLOTS:
         edit.setMax(50);
         QCOMPARE(edit.Max(), qint64(100));
         QCOMPARE(prompter.shown,
-            QStringList {QStringLiteral("Max-Value has to be greater than or equal to Min-Value !")});
+                 QStringList{QStringLiteral("Max-Value has to be greater than or equal to Min-Value !")});
 
         prompter.shown.clear();
         edit.setMax(1000);
         edit.setValue(5000);
         QCOMPARE(edit.text(), QStringLiteral("1,000"));
-        QCOMPARE(prompter.shown, QStringList {OutOfRange});
+        QCOMPARE(prompter.shown, QStringList{OutOfRange});
 
         // Decimals on a whole-number box change the text, not the value.
         edit.setDigits(2);

@@ -8,11 +8,11 @@ using namespace kivotra;
 using Action = KeyVerdict::Action;
 
 namespace {
-const NumberSeparators Korean {QLatin1Char('.'), QLatin1Char(',')};
+const NumberSeparators Korean{QLatin1Char('.'), QLatin1Char(',')};
 const QString OutOfRange = QStringLiteral("허용 범위를 벗어났습니다");
 
 // Extended values written as decimal text, so the test states them exactly.
-long double extended(const QString& text)
+long double extended(const QString &text)
 {
     const QByteArray bytes = text.toLatin1();
     long double value = 0;
@@ -41,8 +41,7 @@ private Q_SLOTS:
         QTest::newRow("empty") << "" << qint64(0) << "0";
         QTest::newRow("minus inside") << "1-2" << qint64(0) << "0";
         QTest::newRow("two points") << "1.2.3" << qint64(0) << "0";
-        QTest::newRow("beyond 64 bits")
-            << "99,999,999,999,999,999,999" << qint64(0) << "99999999999999999999";
+        QTest::newRow("beyond 64 bits") << "99,999,999,999,999,999,999" << qint64(0) << "99999999999999999999";
         QTest::newRow("64-bit extreme")
             << "-9223372036854775808" << std::numeric_limits<qint64>::min() << "-9223372036854775808";
     }
@@ -59,8 +58,7 @@ private Q_SLOTS:
     {
         const NumberSeparators german = NumberSeparators::of(QLocale(QLocale::German, QLocale::Germany));
         QVERIFY(ParseNumber<long double>(QStringLiteral("1.234,5"), german) == 1234.5L);
-        QCOMPARE(
-            NumberSeparators::of(QLocale(QLocale::Korean, QLocale::SouthKorea)).decimal, QLatin1Char('.'));
+        QCOMPARE(NumberSeparators::of(QLocale(QLocale::Korean, QLocale::SouthKorea)).decimal, QLatin1Char('.'));
     }
 
     void formatExtended_data()
@@ -129,8 +127,7 @@ private Q_SLOTS:
         QFETCH(int, digits);
         QFETCH(QString, grouped);
         QFETCH(QString, plain);
-        NumberRules<qint64> rules(
-            std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), Korean);
+        NumberRules<qint64> rules(std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), Korean);
         rules.setDigits(digits);
         QCOMPARE(rules.grouped(value), grouped);
         QCOMPARE(rules.plain(value), plain);
@@ -155,18 +152,17 @@ private Q_SLOTS:
         const long lo = -1000000, hi = 1000000;
         QTest::newRow("backspace") << lo << hi << 0 << "12" << 2 << 0 << "\b" << Action::Pass << "" << 0 << 0
                                    << false;
-        QTest::newRow("no character")
-            << lo << hi << 0 << "12" << 2 << 0 << "" << Action::Pass << "" << 0 << 0 << false;
-        QTest::newRow("digit") << lo << hi << 0 << "12" << 2 << 0 << "3" << Action::Pass << "" << 0 << 0
-                               << false;
+        QTest::newRow("no character") << lo << hi << 0 << "12" << 2 << 0 << "" << Action::Pass << "" << 0 << 0
+                                      << false;
+        QTest::newRow("digit") << lo << hi << 0 << "12" << 2 << 0 << "3" << Action::Pass << "" << 0 << 0 << false;
         QTest::newRow("letter") << lo << hi << 0 << "12" << 2 << 0 << "a" << Action::Discard << "" << 0 << 0
                                 << false;
         QTest::newRow("comma") << lo << hi << 2 << "12" << 2 << 0 << "," << Action::Discard << "" << 0 << 0
                                << false;
         QTest::newRow("point without decimals")
             << lo << hi << 0 << "12" << 2 << 0 << "." << Action::Discard << "" << 0 << 0 << false;
-        QTest::newRow("second point")
-            << lo << hi << 2 << "1.5" << 3 << 0 << "." << Action::Discard << "" << 0 << 0 << false;
+        QTest::newRow("second point") << lo << hi << 2 << "1.5" << 3 << 0 << "." << Action::Discard << "" << 0 << 0
+                                      << false;
         QTest::newRow("point over the selected point")
             << lo << hi << 2 << "1.5" << 1 << 1 << "." << Action::Pass << "" << 0 << 0 << false;
         QTest::newRow("decimal within digits")
@@ -179,20 +175,20 @@ private Q_SLOTS:
                                      << false;
         QTest::newRow("minus not first")
             << lo << hi << 0 << "12" << 1 << 0 << "-" << Action::Discard << "" << 0 << 0 << false;
-        QTest::newRow("second minus")
-            << lo << hi << 0 << "-12" << 0 << 0 << "-" << Action::Discard << "" << 0 << 0 << false;
+        QTest::newRow("second minus") << lo << hi << 0 << "-12" << 0 << 0 << "-" << Action::Discard << "" << 0 << 0
+                                      << false;
         QTest::newRow("minus with minimum 0")
             << 0L << hi << 0 << "12" << 0 << 0 << "-" << Action::Discard << "" << 0 << 0 << false;
-        QTest::newRow("lone minus") << lo << hi << 0 << "0" << 0 << 1 << "-" << Action::Replace << "-0" << 1
-                                    << 1 << false;
-        QTest::newRow("lone point") << lo << hi << 2 << "" << 0 << 0 << "." << Action::Replace << "0.0" << 2
-                                    << 1 << false;
-        QTest::newRow("below minimum")
-            << 10L << 1000L << 0 << "10" << 0 << 2 << "5" << Action::Replace << "10" << 0 << 2 << true;
-        QTest::newRow("up to maximum")
-            << 0L << 1000L << 0 << "100" << 3 << 0 << "0" << Action::Pass << "" << 0 << 0 << false;
-        QTest::newRow("above maximum")
-            << 0L << 1000L << 0 << "1000" << 4 << 0 << "0" << Action::Replace << "1,000" << 0 << 5 << true;
+        QTest::newRow("lone minus") << lo << hi << 0 << "0" << 0 << 1 << "-" << Action::Replace << "-0" << 1 << 1
+                                    << false;
+        QTest::newRow("lone point") << lo << hi << 2 << "" << 0 << 0 << "." << Action::Replace << "0.0" << 2 << 1
+                                    << false;
+        QTest::newRow("below minimum") << 10L << 1000L << 0 << "10" << 0 << 2 << "5" << Action::Replace << "10"
+                                       << 0 << 2 << true;
+        QTest::newRow("up to maximum") << 0L << 1000L << 0 << "100" << 3 << 0 << "0" << Action::Pass << "" << 0
+                                       << 0 << false;
+        QTest::newRow("above maximum") << 0L << 1000L << 0 << "1000" << 4 << 0 << "0" << Action::Replace << "1,000"
+                                       << 0 << 5 << true;
         QTest::newRow("below negative minimum")
             << -50L << 50L << 0 << "-5" << 2 << 0 << "1" << Action::Replace << "-50" << 0 << 3 << true;
     }

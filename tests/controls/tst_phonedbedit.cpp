@@ -24,8 +24,8 @@ private Q_SLOTS:
     void typedDigitsAreDashedAsTheyCome()
     {
         TPhoneDBEdit edit;
-        const QStringList shown {"0", "02", "02-9", "02-98", "02-987", "02-987-6", "02-987-65", "02-987-654",
-            "02-987-6543", "02-9876-5432"};
+        const QStringList shown{"0",        "02",        "02-9",       "02-98",       "02-987",
+                                "02-987-6", "02-987-65", "02-987-654", "02-987-6543", "02-9876-5432"};
         const QString digits = QStringLiteral("0298765432");
         for (int i = 0; i < digits.size(); ++i) {
             QTest::keyClick(&edit, digits[i].toLatin1());

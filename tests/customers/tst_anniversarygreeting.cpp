@@ -14,14 +14,8 @@ class TstAnniversaryGreeting : public QObject {
     std::unique_ptr<TestStore> store;
 
 private Q_SLOTS:
-    void init()
-    {
-        store = std::make_unique<TestStore>();
-    }
-    void cleanup()
-    {
-        store.reset();
-    }
+    void init() { store = std::make_unique<TestStore>(); }
+    void cleanup() { store.reset(); }
 
     // Today is 2024-05-10; the window of days comes from the settings record.
     void greetingOfAStoredCustomer_data()
@@ -31,20 +25,39 @@ private Q_SLOTS:
         QTest::addColumn<QString>("yMarryDay");
         QTest::addColumn<QString>("secondLine"); // empty: no greeting
 
-        QTest::newRow("1: yesterday") << QVariant(1) << "2024-05-09" << "" << "생일[2024-05-09] 을 축하드립니다.";
-        QTest::newRow("1: today") << QVariant(1) << "2024-05-10" << "" << "생일[2024-05-10] 을 축하드립니다.";
-        QTest::newRow("1: tomorrow") << QVariant(1) << "2024-05-11" << "" << "생일[2024-05-11] 을 축하드립니다.";
-        QTest::newRow("1: two days on") << QVariant(1) << "2024-05-12" << "" << "";
-        QTest::newRow("1: two days ago") << QVariant(1) << "2024-05-08" << "" << "";
-        QTest::newRow("0: today") << QVariant(0) << "2024-05-10" << "" << "생일[2024-05-10] 을 축하드립니다.";
-        QTest::newRow("0: tomorrow") << QVariant(0) << "2024-05-11" << "" << "";
-        QTest::newRow("unset window is one day") << QVariant() << "2024-05-11" << "" << "생일[2024-05-11] 을 축하드립니다.";
-        QTest::newRow("anniversary only")
-            << QVariant(1) << "2024-08-01" << "2024-05-09" << "기념일[2024-05-09] 을 축하드립니다.";
-        QTest::newRow("both due")
-            << QVariant(1) << "2024-05-10" << "2024-05-11"
-            << "생일[2024-05-10] 과\r기념일[2024-05-11] 를 축하드립니다.";
-        QTest::newRow("not a date") << QVariant(1) << "2023-02-29" << "2024-5-10" << "";
+        QTest::newRow("1: yesterday") << QVariant(1) << "2024-05-09"
+                                      << ""
+                                      << "생일[2024-05-09] 을 축하드립니다.";
+        QTest::newRow("1: today") << QVariant(1) << "2024-05-10"
+                                  << ""
+                                  << "생일[2024-05-10] 을 축하드립니다.";
+        QTest::newRow("1: tomorrow") << QVariant(1) << "2024-05-11"
+                                     << ""
+                                     << "생일[2024-05-11] 을 축하드립니다.";
+        QTest::newRow("1: two days on") << QVariant(1) << "2024-05-12"
+                                        << ""
+                                        << "";
+        QTest::newRow("1: two days ago") << QVariant(1) << "2024-05-08"
+                                         << ""
+                                         << "";
+        QTest::newRow("0: today") << QVariant(0) << "2024-05-10"
+                                  << ""
+                                  << "생일[2024-05-10] 을 축하드립니다.";
+        QTest::newRow("0: tomorrow") << QVariant(0) << "2024-05-11"
+                                     << ""
+                                     << "";
+        QTest::newRow("unset window is one day") << QVariant() << "2024-05-11"
+                                                 << ""
+                                                 << "생일[2024-05-11] 을 축하드립니다.";
+        QTest::newRow("anniversary only") << QVariant(1) << "2024-08-01"
+                                          << "2024-05-09"
+                                          << "기념일[2024-05-09] 을 축하드립니다.";
+        QTest::newRow("both due") << QVariant(1) << "2024-05-10"
+                                  << "2024-05-11"
+                                  << "생일[2024-05-10] 과\r기념일[2024-05-11] 를 축하드립니다.";
+        QTest::newRow("not a date") << QVariant(1) << "2023-02-29"
+                                    << "2024-5-10"
+                                    << "";
     }
     void greetingOfAStoredCustomer()
     {
@@ -53,9 +66,9 @@ private Q_SLOTS:
         QFETCH(QString, yMarryDay);
         QFETCH(QString, secondLine);
         Exec(Store(), "UPDATE Setup SET EventChk = ?", {eventChk});
-        const qint64 num = InsertRecord(Store(), "Gomast",
-                                        {{"Gono", "00001"}, {"gName", "홍길동"},
-                                         {"YbirthDay", yBirthDay}, {"YMarryDay", yMarryDay}});
+        const qint64 num = InsertRecord(
+            Store(), "Gomast",
+            {{"Gono", "00001"}, {"gName", "홍길동"}, {"YbirthDay", yBirthDay}, {"YMarryDay", yMarryDay}});
 
         const auto g = GreetingForCustomer(Store(), num, QDate(2024, 5, 10));
         QCOMPARE(g.has_value(), !secondLine.isEmpty());
@@ -65,10 +78,7 @@ private Q_SLOTS:
         }
     }
 
-    void unknownCustomerGetsNoGreeting()
-    {
-        QVERIFY(!GreetingForCustomer(Store(), 42, QDate(2024, 5, 10)));
-    }
+    void unknownCustomerGetsNoGreeting() { QVERIFY(!GreetingForCustomer(Store(), 42, QDate(2024, 5, 10))); }
 };
 
 QTEST_GUILESS_MAIN(TstAnniversaryGreeting)

@@ -25,9 +25,15 @@ namespace {
 qint64 add(const Customer &c)
 {
     return InsertRecord(Store(), "Gomast",
-                        {{"Gono", "00001"}, {"gName", "고객"}, {"BirthDay", c.birthDay}, {"BEm", c.bEm},
-                         {"YbirthDay", c.yBirthDay}, {"Nai", c.nai}, {"MarryDay", c.marryDay},
-                         {"MEm", c.mEm}, {"YMarryDay", c.yMarryDay}});
+                        {{"Gono", "00001"},
+                         {"gName", "고객"},
+                         {"BirthDay", c.birthDay},
+                         {"BEm", c.bEm},
+                         {"YbirthDay", c.yBirthDay},
+                         {"Nai", c.nai},
+                         {"MarryDay", c.marryDay},
+                         {"MEm", c.mEm},
+                         {"YMarryDay", c.yMarryDay}});
 }
 
 QVariantList thisYear(qint64 num)
@@ -63,21 +69,18 @@ private Q_SLOTS:
 
         const QVariant none;
         // The official calendar; the astronomy would put it a month later.
-        QTest::newRow("lunar 08-15 in 2033")
-            << Customer{"1970-08-15", "음", "2032-09-19", 63, none, none, none}
-            << QVariantList{"2033-09-08", 64, none};
+        QTest::newRow("lunar 08-15 in 2033") << Customer{"1970-08-15", "음", "2032-09-19", 63, none, none, none}
+                                             << QVariantList{"2033-09-08", 64, none};
         QTest::newRow("solar birthday and lunar anniversary")
             << Customer{"1980-02-29", "양", none, 53, "2001-10-10", "음", "2032-11-11"}
             << QVariantList{"2033-02-29", 54, "2033-11-01"};
         QTest::newRow("empty birthday box keeps this-year date and age")
             << Customer{"    -  -", "양", "2032-01-01", 7, "2005-05-05", "양", none}
             << QVariantList{"2032-01-01", 7, "2033-05-05"};
-        QTest::newRow("wider empty box")
-            << Customer{"    -  -  ", "음", "2032-01-01", 7, none, none, none}
-            << QVariantList{"2032-01-01", 7, none};
-        QTest::newRow("no calendar: age only")
-            << Customer{"1990-03-03", "", "2032-03-03", 43, none, none, none}
-            << QVariantList{"2032-03-03", 44, none};
+        QTest::newRow("wider empty box") << Customer{"    -  -  ", "음", "2032-01-01", 7, none, none, none}
+                                         << QVariantList{"2032-01-01", 7, none};
+        QTest::newRow("no calendar: age only") << Customer{"1990-03-03", "", "2032-03-03", 43, none, none, none}
+                                               << QVariantList{"2032-03-03", 44, none};
         QTest::newRow("year not a number leaves the row")
             << Customer{"19x0-05-05", "양", "2032-05-05", 10, "2001-01-01", "양", "2032-01-01"}
             << QVariantList{"2032-05-05", 10, "2032-01-01"};

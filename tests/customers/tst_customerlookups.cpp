@@ -13,12 +13,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("parts"); // sido, gugun, dong, ri, iland
         QTest::addColumn<QString>("juso1");
-        QTest::newRow("city") << QStringList {"서울", "강남구", "역삼동", "", ""} << "서울 강남구 역삼동";
-        QTest::newRow("village") << QStringList {"경기", "양평군", "양평읍", "백안리", ""}
+        QTest::newRow("city") << QStringList{"서울", "강남구", "역삼동", "", ""} << "서울 강남구 역삼동";
+        QTest::newRow("village") << QStringList{"경기", "양평군", "양평읍", "백안리", ""}
                                  << "경기 양평군 양평읍 백안리";
         QTest::newRow("island, no district")
-            << QStringList {"세종", "", "부강면", "", "섬마을"} << "세종 부강면 섬마을";
-        QTest::newRow("province only") << QStringList {"제주", "", "", "", ""} << "제주";
+            << QStringList{"세종", "", "부강면", "", "섬마을"} << "세종 부강면 섬마을";
+        QTest::newRow("province only") << QStringList{"제주", "", "", "", ""} << "제주";
     }
     void firstAddressLineSkipsEmptyParts()
     {

@@ -142,16 +142,19 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
         const QByteArray jpeg = encoded(picture(200, 150), "jpeg");
-        QTest::newRow("text named .jpg") << QByteArray("hello, not a picture\n") << "사진 파일을 읽을 수 없습니다.";
+        QTest::newRow("text named .jpg")
+            << QByteArray("hello, not a picture\n") << "사진 파일을 읽을 수 없습니다.";
         QTest::newRow("truncated jpeg") << jpeg.left(jpeg.size() / 2) << "사진 파일이 손상되었습니다.";
         QTest::newRow("png") << encoded(picture(20, 20), "png") << PhotoKindMessage;
-        QTest::newRow("gif") << QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01"
-                                           "\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;",
-                                           43)
-                             << PhotoKindMessage;
-        QTest::newRow("1x1 bmp") << encoded(picture(1, 1), "bmp") << "사진이 너무 작습니다.\r\r8 X 8 픽셀 이상의 사진을 넣으세요.";
+        QTest::newRow("gif") << QByteArray(
+            "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01"
+            "\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;",
+            43) << PhotoKindMessage;
+        QTest::newRow("1x1 bmp") << encoded(picture(1, 1), "bmp")
+                                 << "사진이 너무 작습니다.\r\r8 X 8 픽셀 이상의 사진을 넣으세요.";
         QTest::newRow("60000x60000 bmp header") << claimedBmp(60000, 60000) << "사진 파일을 읽을 수 없습니다.";
-        QTest::newRow("60000x60000 jpeg header") << claimedJpeg(60000, 60000) << "사진이 너무 큽니다. (60000 X 60000 픽셀)";
+        QTest::newRow("60000x60000 jpeg header")
+            << claimedJpeg(60000, 60000) << "사진이 너무 큽니다. (60000 X 60000 픽셀)";
         QTest::newRow("empty file") << QByteArray() << "사진 파일을 읽을 수 없습니다.";
     }
     void badFilesAreRefusedAndChangeNothing()
@@ -208,10 +211,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("gono");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("slash") << "../x" << "../victim.jpg";
-        QTest::newRow("backslash") << "a\\b" << "..\\victim.jpg";
-        QTest::newRow("dot dot") << ".." << "..";
-        QTest::newRow("absolute") << "/tmp/x" << "/tmp/victim.jpg";
+        QTest::newRow("slash") << "../x"
+                               << "../victim.jpg";
+        QTest::newRow("backslash") << "a\\b"
+                                   << "..\\victim.jpg";
+        QTest::newRow("dot dot") << ".."
+                                 << "..";
+        QTest::newRow("absolute") << "/tmp/x"
+                                  << "/tmp/victim.jpg";
         QTest::newRow("control") << QString("a\nb") << QString("victim\x01.jpg");
     }
     void hostileNamesStayInsideThePhotoFolder()
@@ -228,7 +235,8 @@ private Q_SLOTS:
         QCOMPARE(read(victim), QByteArray("keep me"));
         QCOMPARE(imgpath(num), stored);
         // A new photo gets a bare name of the customer's own.
-        const QString name = ImportCustomerPhoto(Store(), photos, num, source("a.bmp", encoded(picture(20, 20), "bmp")));
+        const QString name =
+            ImportCustomerPhoto(Store(), photos, num, source("a.bmp", encoded(picture(20, 20), "bmp")));
         QCOMPARE(name, QString("photo%1.jpg").arg(num));
         QVERIFY(QFile::exists(QDir(photos).filePath(name)));
         QCOMPARE(QDir(photos).entryList(QDir::Files), QStringList{name});
@@ -284,9 +292,10 @@ private Q_SLOTS:
                                        << QSize(98, 48);
         QTest::newRow("twice the box") << QPoint(10, 10) << QPoint(110, 60) << QSize(636, 476) << QSize(100, 50)
                                        << QSize(196, 96);
-        QTest::newRow("clamped to the picture") << QPoint(300, 200) << QPoint(900, -50) << QSize(318, 238)
-                                                << QSize(17, 200) << QSize(15, 198);
-        QTest::newRow("two pixels") << QPoint(10, 10) << QPoint(12, 60) << QSize(318, 238) << QSize(2, 50) << QSize();
+        QTest::newRow("clamped to the picture")
+            << QPoint(300, 200) << QPoint(900, -50) << QSize(318, 238) << QSize(17, 200) << QSize(15, 198);
+        QTest::newRow("two pixels") << QPoint(10, 10) << QPoint(12, 60) << QSize(318, 238) << QSize(2, 50)
+                                    << QSize();
     }
     void captureAreaFollowsTheMouse()
     {

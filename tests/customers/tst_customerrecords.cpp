@@ -24,14 +24,8 @@ class TstCustomerRecords : public QObject {
     std::unique_ptr<TestStore> store;
 
 private Q_SLOTS:
-    void init()
-    {
-        store = std::make_unique<TestStore>();
-    }
-    void cleanup()
-    {
-        store.reset();
-    }
+    void init() { store = std::make_unique<TestStore>(); }
+    void cleanup() { store.reset(); }
 
     void cardNumberIsCutFromTheCollectedText_data()
     {
@@ -83,11 +77,18 @@ private Q_SLOTS:
     void deletingAHistoryRowRollsTheTotalsBack()
     {
         const qint64 num = addCustomer("00001");
-        UpdateRecord(Store(), "Gomast", num, {{"Outpay", 50000.0}, {"BonusJanPay", 3000.0}, {"MiPay", 2500.0},
-                                              {"Incount", 4.0}, {"LastDate", "2026-12-01"}});
-        const qint64 sale = InsertRecord(Store(), "InOut", {{"Gono", "00001"}, {"GDate", "2026-12-01"},
-                                                            {"OutPay", 10000.0}, {"bPoint", 800.0},
-                                                            {"Mipay", 2000.0}});
+        UpdateRecord(Store(), "Gomast", num,
+                     {{"Outpay", 50000.0},
+                      {"BonusJanPay", 3000.0},
+                      {"MiPay", 2500.0},
+                      {"Incount", 4.0},
+                      {"LastDate", "2026-12-01"}});
+        const qint64 sale = InsertRecord(Store(), "InOut",
+                                         {{"Gono", "00001"},
+                                          {"GDate", "2026-12-01"},
+                                          {"OutPay", 10000.0},
+                                          {"bPoint", 800.0},
+                                          {"Mipay", 2000.0}});
         DeleteSale(Store(), num, sale);
         QCOMPARE(scalar("SELECT Outpay || '/' || BonusJanPay || '/' || MiPay || '/' || Incount || '/' || LastDate "
                         "FROM Gomast")

@@ -23,13 +23,13 @@ class TstGoFind : public QObject {
     std::unique_ptr<TestStore> store;
     std::unique_ptr<TDm> dm;
 
-    qint64 addCustomer(const QString& gono, const QString& name)
+    qint64 addCustomer(const QString &gono, const QString &name)
     {
         return InsertRecord(Store(), "Gomast", NewCustomerValues(gono, name, QDate(2026, 1, 1)));
     }
 
     // Opens the search, runs the steps while it is open and gives what it found.
-    std::optional<qint64> search(const std::function<void(QDialog&)>& steps)
+    std::optional<qint64> search(const std::function<void(QDialog &)> &steps)
     {
         installModalHook(steps);
         return TFrmGoFind::FindCustomer(nullptr);
@@ -54,13 +54,13 @@ private Q_SLOTS:
         addCustomer("00002", "박김영");
         const qint64 kim = addCustomer("00003", "김철수");
         int listed = -1;
-        const auto found = search([&](QDialog& window) {
-            window.findChild<QRadioButton*>("optName")->click();
-            auto* box = window.findChild<QLineEdit*>("Edit1");
+        const auto found = search([&](QDialog &window) {
+            window.findChild<QRadioButton *>("optName")->click();
+            auto *box = window.findChild<QLineEdit *>("Edit1");
             box->insert("김"); // Hangul arrives composed from the input method
             QTest::keyClick(box, Qt::Key_Return);
             QVERIFY(box->text().isEmpty());
-            auto* grid = window.findChild<QTableView*>("DBGrid1");
+            auto *grid = window.findChild<QTableView *>("DBGrid1");
             listed = grid->model()->rowCount();
             QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QString("고객번호"));
             QCOMPARE(grid->model()->headerData(4, Qt::Horizontal).toString(), QString("차량번호"));
@@ -81,27 +81,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("listed");
-        QTest::newRow("mobile without dashes") << "optMobile" << "01055556666" << 1;
-        QTest::newRow("mobile part") << "optMobile" << "5556666" << 1;
-        QTest::newRow("mobile with dashes") << "optMobile" << "010-5555-6666" << 1;
-        QTest::newRow("home with blanks stored") << "optHomePhone" << "0212345678" << 1;
-        QTest::newRow("no such number") << "optMobile" << "01099998888" << 0;
+        QTest::newRow("mobile without dashes") << "optMobile"
+                                               << "01055556666" << 1;
+        QTest::newRow("mobile part") << "optMobile"
+                                     << "5556666" << 1;
+        QTest::newRow("mobile with dashes") << "optMobile"
+                                            << "010-5555-6666" << 1;
+        QTest::newRow("home with blanks stored") << "optHomePhone"
+                                                 << "0212345678" << 1;
+        QTest::newRow("no such number") << "optMobile"
+                                        << "01099998888" << 0;
     }
     void phoneSearch()
     {
         QFETCH(QString, option);
         QFETCH(QString, typed);
         QFETCH(int, listed);
-        UpdateRecord(Store(), "Gomast", addCustomer("00001", "김철수"), {{"HP", "010-5555-6666"}, {"Tel1", "02 1234-5678"}});
+        UpdateRecord(Store(), "Gomast", addCustomer("00001", "김철수"),
+                     {{"HP", "010-5555-6666"}, {"Tel1", "02 1234-5678"}});
         addCustomer("00002", "이영희");
         int rows = -1;
         QString left;
-        search([&](QDialog& window) {
-            window.findChild<QRadioButton*>(option)->click();
-            auto* box = window.findChild<QLineEdit*>("Edit1");
+        search([&](QDialog &window) {
+            window.findChild<QRadioButton *>(option)->click();
+            auto *box = window.findChild<QLineEdit *>("Edit1");
             box->setText(typed);
             QTest::keyClick(box, Qt::Key_Return);
-            rows = window.findChild<QTableView*>("DBGrid1")->model()->rowCount();
+            rows = window.findChild<QTableView *>("DBGrid1")->model()->rowCount();
             left = box->text();
             window.reject();
         });
@@ -114,11 +120,11 @@ private Q_SLOTS:
     {
         addCustomer("00001", "김 철수");
         bool stillOpen = false;
-        const auto found = search([&](QDialog& window) {
-            window.findChild<QRadioButton*>("optName")->click();
-            auto* box = window.findChild<QLineEdit*>("Edit1");
+        const auto found = search([&](QDialog &window) {
+            window.findChild<QRadioButton *>("optName")->click();
+            auto *box = window.findChild<QLineEdit *>("Edit1");
             box->setText("   ");
-            window.findChild<QPushButton*>("btnFind")->click();
+            window.findChild<QPushButton *>("btnFind")->click();
             QCOMPARE(box->text(), QString());
             QCOMPARE(dm->QrAnalyze->columnCount(), 0);
             stillOpen = window.isVisible();
@@ -131,15 +137,15 @@ private Q_SLOTS:
 
     void lastConditionIsPreselected()
     {
-        search([](QDialog& window) {
-            QVERIFY(window.findChild<QRadioButton*>("optHomePhone")->isChecked());
-            window.findChild<QRadioButton*>("optCarNo")->click();
-            QCOMPARE(window.focusWidget(), window.findChild<QLineEdit*>("Edit1"));
-            window.findChild<QPushButton*>("btnCancel")->click();
+        search([](QDialog &window) {
+            QVERIFY(window.findChild<QRadioButton *>("optHomePhone")->isChecked());
+            window.findChild<QRadioButton *>("optCarNo")->click();
+            QCOMPARE(window.focusWidget(), window.findChild<QLineEdit *>("Edit1"));
+            window.findChild<QPushButton *>("btnCancel")->click();
         });
         QCOMPARE(ReadGoFind(), 3);
-        search([](QDialog& window) {
-            QVERIFY(window.findChild<QRadioButton*>("optCarNo")->isChecked());
+        search([](QDialog &window) {
+            QVERIFY(window.findChild<QRadioButton *>("optCarNo")->isChecked());
             window.reject();
         });
     }
@@ -159,17 +165,17 @@ private Q_SLOTS:
         QFETCH(bool, found);
         QFETCH(QString, message);
         const qint64 num = addCustomer("00042", "김철수");
-        const auto result = search([&](QDialog& window) {
-            window.findChild<QRadioButton*>("optGono")->click();
-            QTest::keyClicks(window.findChild<QLineEdit*>("Edit1"), typed);
-            QTest::keyClick(window.findChild<QLineEdit*>("Edit1"), Qt::Key_Return);
+        const auto result = search([&](QDialog &window) {
+            window.findChild<QRadioButton *>("optGono")->click();
+            QTest::keyClicks(window.findChild<QLineEdit *>("Edit1"), typed);
+            QTest::keyClick(window.findChild<QLineEdit *>("Edit1"), Qt::Key_Return);
             if (window.isVisible())
                 window.reject();
         });
         QCOMPARE(result.has_value(), found);
         if (found)
             QCOMPARE(*result, num);
-        QCOMPARE(store->prompter.shown, message.isEmpty() ? QStringList() : QStringList {message});
+        QCOMPARE(store->prompter.shown, message.isEmpty() ? QStringList() : QStringList{message});
     }
 };
 

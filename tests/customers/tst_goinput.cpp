@@ -27,20 +27,20 @@ using namespace kivotra;
 using namespace kivotra::test;
 
 namespace {
-QLineEdit* edit(QDialog& dialog, const char* name)
+QLineEdit *edit(QDialog &dialog, const char *name)
 {
     return child<QLineEdit>(dialog, name);
 }
 
 // Drives the modal windows opened while a test runs, told apart by class.
-using Steps = std::function<void(QDialog&)>;
-void installWindows(const Steps& form, const Steps& renumber = {}, const Steps& picker = {})
+using Steps = std::function<void(QDialog &)>;
+void installWindows(const Steps &form, const Steps &renumber = {}, const Steps &picker = {})
 {
-    installModalHook([=](QDialog& dialog) {
+    installModalHook([=](QDialog &dialog) {
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        if (qobject_cast<TFrmGonoEdit*>(&dialog))
+        if (qobject_cast<TFrmGonoEdit *>(&dialog))
             renumber(dialog);
-        else if (qobject_cast<TFrmPostFind*>(&dialog))
+        else if (qobject_cast<TFrmPostFind *>(&dialog))
             picker(dialog);
         else
             form(dialog);
@@ -54,7 +54,7 @@ class TstGoInput : public QObject {
     std::unique_ptr<TestStore> store;
     std::unique_ptr<TDm> dm;
 
-    QVariantMap newDraft(const QString& gono, const QString& name = {})
+    QVariantMap newDraft(const QString &gono, const QString &name = {})
     {
         return NewCustomerValues(gono, name, QDate(2026, 3, 10));
     }
@@ -81,9 +81,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("Hangul name") << "edtGName" << "가나다라마바사아자차카타" << "가나다라마바사아자차";
-        QTest::newRow("mixed name") << "edtGName" << "a가나다라마바사아자차" << "a가나다라마바사아자";
-        QTest::newRow("car number") << "edtCarNo2" << "123456" << "1234";
+        QTest::newRow("Hangul name") << "edtGName"
+                                     << "가나다라마바사아자차카타"
+                                     << "가나다라마바사아자차";
+        QTest::newRow("mixed name") << "edtGName"
+                                    << "a가나다라마바사아자차"
+                                    << "a가나다라마바사아자";
+        QTest::newRow("car number") << "edtCarNo2"
+                                    << "123456"
+                                    << "1234";
     }
     void boxesStopAtTheFieldSize()
     {
@@ -91,8 +97,8 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, kept);
         QString shown;
-        installWindows([&](QDialog& form) {
-            QLineEdit* line = edit(form, qPrintable(box));
+        installWindows([&](QDialog &form) {
+            QLineEdit *line = edit(form, qPrintable(box));
             line->clear();
             typeInto(line, typed);
             shown = line->text();
@@ -107,7 +113,7 @@ private Q_SLOTS:
     {
         InsertRecord(Store(), "Gomast", newDraft("00001"));
         QString shown;
-        installModalHook([&](QDialog& dialog) {
+        installModalHook([&](QDialog &dialog) {
             typeInto(edit(dialog, "Edit2"), "555556666677");
             shown = edit(dialog, "Edit2")->text();
             dialog.reject();
@@ -142,9 +148,9 @@ private Q_SLOTS:
         QFETCH(QString, thisYear);
         QFETCH(int, age);
         Clock::setFixed(QDateTime(QDate(year, 3, 10), QTime(10, 0)));
-        installWindows([&](QDialog& form) {
+        installWindows([&](QDialog &form) {
             QTest::keyClicks(child<TDateBox>(form, "edtBirthDay")->lineEdit(), birthday);
-            auto* calendarList = child<QComboBox>(form, "DBComboBox1");
+            auto *calendarList = child<QComboBox>(form, "DBComboBox1");
             calendarList->setCurrentIndex(calendarList->findText(calendar));
             QCOMPARE(edit(form, "edtYbirthDay")->text(), thisYear);
             QCOMPARE(edit(form, "edtNai")->text(), QString::number(age));
@@ -158,7 +164,7 @@ private Q_SLOTS:
         QVERIFY(num);
         const QVariantMap stored = *LoadCustomer(Store(), *num);
         QCOMPARE(stored["BirthDay"].toString(),
-            birthday.size() == 8 ? birthday.insert(4, '-').insert(7, '-') : QString("1980-0 -  "));
+                 birthday.size() == 8 ? birthday.insert(4, '-').insert(7, '-') : QString("1980-0 -  "));
         QCOMPARE(stored["BEm"].toString(), calendar);
         QCOMPARE(stored["YbirthDay"].toString(), thisYear);
         QCOMPARE(stored["Nai"].toInt(), age);
@@ -167,7 +173,7 @@ private Q_SLOTS:
 
     void emptyDatesAreStoredAsTheBareMask()
     {
-        installWindows([](QDialog& form) { child<QPushButton>(form, "BtnOk")->click(); });
+        installWindows([](QDialog &form) { child<QPushButton>(form, "BtnOk")->click(); });
         const auto num = TFrmGoInput::EditCustomer(nullptr, newDraft("00001", "김철수"));
         QVERIFY(num);
         const QVariantMap stored = *LoadCustomer(Store(), *num);
@@ -179,7 +185,7 @@ private Q_SLOTS:
 
     void escapeDropsANewCustomer()
     {
-        installWindows([](QDialog& form) {
+        installWindows([](QDialog &form) {
             edit(form, "edtGName")->setText("홍길동");
             QTest::keyClick(edit(form, "edtGName"), Qt::Key_Escape);
         });
@@ -190,9 +196,13 @@ private Q_SLOTS:
     void keysMoveAndAmountsKeepWhatWasNotTyped()
     {
         const qint64 num = InsertRecord(Store(), "Gomast",
-            {{"Gono", "00007"}, {"gName", "김철수"}, {"Outpay", 5000.0}, {"BonusJanPay", 123.4},
-                {"MiPay", 2500.0}, {"Incount", 3.0}});
-        installWindows([](QDialog& form) {
+                                        {{"Gono", "00007"},
+                                         {"gName", "김철수"},
+                                         {"Outpay", 5000.0},
+                                         {"BonusJanPay", 123.4},
+                                         {"MiPay", 2500.0},
+                                         {"Incount", 3.0}});
+        installWindows([](QDialog &form) {
             QCOMPARE(form.windowTitle(), QString("고객정보 등록/수정"));
             QCOMPARE(form.focusWidget(), edit(form, "edtGName"));
             QTest::keyClick(edit(form, "edtGName"), Qt::Key_Return);
@@ -207,7 +217,7 @@ private Q_SLOTS:
             QTest::keyClick(edit(form, "edtNai"), Qt::Key_Return);
             QCOMPARE(form.focusWidget(), child<TDateBox>(form, "edtMarryDay")->lineEdit());
 
-            auto* outpay = edit(form, "edtOutpay");
+            auto *outpay = edit(form, "edtOutpay");
             QCOMPARE(outpay->text(), QString("5,000"));
             QVERIFY(edit(form, "edtBonusJanPay")->isEnabled());
             outpay->setFocus();
@@ -227,7 +237,7 @@ private Q_SLOTS:
     {
         state().CurrentUserLevel = "사용제한";
         bool enabled = true;
-        installWindows([&](QDialog& form) {
+        installWindows([&](QDialog &form) {
             enabled = edit(form, "edtBonusJanPay")->isEnabled();
             form.reject();
         });
@@ -239,13 +249,13 @@ private Q_SLOTS:
     {
         QString oldShown;
         installWindows(
-            [&](QDialog& form) {
+            [&](QDialog &form) {
                 edit(form, "edtGName")->setText("홍길동");
                 child<QToolButton>(form, "SpeedButton1")->click();
                 QCOMPARE(edit(form, "edtGono")->text(), QString("00099"));
                 QTest::keyClick(edit(form, "edtGName"), Qt::Key_Escape);
             },
-            [&](QDialog& dialog) {
+            [&](QDialog &dialog) {
                 QCOMPARE(dialog.windowTitle(), QString("고객번호 변경"));
                 oldShown = edit(dialog, "Edit1")->text();
                 QCOMPARE(dialog.focusWidget(), edit(dialog, "Edit2"));
@@ -272,10 +282,10 @@ private Q_SLOTS:
         QFETCH(bool, moved);
         InsertRecord(Store(), "Gomast", newDraft("00012", "가"));
         InsertRecord(Store(), "Gomast", newDraft("00013", "나"));
-        for (const char* gono : {"00012", "00012", "00013"})
+        for (const char *gono : {"00012", "00012", "00013"})
             InsertRecord(Store(), "InOut", {{"Gono", gono}, {"GDate", "2026-03-01"}, {"OutPay", 1000.0}});
         bool keptOpen = false;
-        installWindows({}, [&](QDialog& dialog) {
+        installWindows({}, [&](QDialog &dialog) {
             QTest::keyClicks(edit(dialog, "Edit2"), newNumber);
             QTest::keyClick(edit(dialog, "Edit2"), Qt::Key_Return);
             QCOMPARE(dialog.focusWidget(), child<QPushButton>(dialog, "BitBtn1"));
@@ -295,35 +305,38 @@ private Q_SLOTS:
         QCOMPARE(scalar("SELECT gName FROM Gomast WHERE Gono = ?", {kept}).toString(), QString("가"));
         QCOMPARE(scalar("SELECT gName FROM Gomast WHERE Gono = '00013'").toString(), QString("나"));
         QCOMPARE(store->prompter.shown,
-            moved ? QStringList() : QStringList {"이미 있는 번호입니다.\r\r다른 번호를 입력하세요"});
+                 moved ? QStringList() : QStringList{"이미 있는 번호입니다.\r\r다른 번호를 입력하세요"});
         if (moved)
             QCOMPARE(dm->DbInOut->rowCount(), 2); // the history on show followed the customer
     }
 
     void townNameLooksUpThePostalCode()
     {
-        for (const QVariantMap& row : QList<QVariantMap> {
+        for (const QVariantMap &row : QList<QVariantMap>{
                  {{"Zipcode", "135-080"}, {"Sido", "서울"}, {"Gugun", "강남구"}, {"Dong", "역삼동"}},
                  {{"Zipcode", "100-011"}, {"Sido", "서울"}, {"Gugun", "중구"}, {"Dong", "명동1가"}},
-                 {{"Zipcode", "135-081"}, {"Sido", "서울"}, {"Gugun", "강남구"}, {"Dong", "역삼1동"},
-                     {"Bunji", "1~100"}}})
+                 {{"Zipcode", "135-081"},
+                  {"Sido", "서울"},
+                  {"Gugun", "강남구"},
+                  {"Dong", "역삼1동"},
+                  {"Bunji", "1~100"}}})
             InsertRecord(Store(), "Zipcode", row);
         QVariantMap draft = newDraft("00001", "김철수");
         draft["Juso2"] = "옛 주소 2층";
         int listed = 0;
         installWindows(
-            [&](QDialog& form) {
-                auto* zipcode = edit(form, "DBEdit10");
+            [&](QDialog &form) {
+                auto *zipcode = edit(form, "DBEdit10");
                 zipcode->setFocus();
                 zipcode->insert("없는동");
                 QTest::keyClick(zipcode, Qt::Key_Return);
-                QCOMPARE(store->prompter.shown, QStringList {"자료가 없습니다."});
+                QCOMPARE(store->prompter.shown, QStringList{"자료가 없습니다."});
 
                 zipcode->setText("역삼");
                 QTest::keyClick(zipcode, Qt::Key_Return);
                 QCOMPARE(zipcode->text(), QString("135-081"));
                 QCOMPARE(edit(form, "edtJuso1")->text(), QString("서울 강남구 역삼1동"));
-                auto* juso2 = edit(form, "edtJuso2");
+                auto *juso2 = edit(form, "edtJuso2");
                 QCOMPARE(juso2->text(), QString());
                 QCOMPARE(form.focusWidget(), juso2);
                 juso2->insert("101호");
@@ -336,8 +349,8 @@ private Q_SLOTS:
                 QTest::keyClick(juso2, Qt::Key_F9);
             },
             {},
-            [&](QDialog& picker) {
-                auto* grid = child<QTableView>(picker, "DBGridEh1");
+            [&](QDialog &picker) {
+                auto *grid = child<QTableView>(picker, "DBGridEh1");
                 listed = grid->model()->rowCount();
                 QCOMPARE(grid->model()->headerData(7, Qt::Horizontal).toString(), QString("대량발송처"));
                 QTest::keyClick(grid, Qt::Key_Down);

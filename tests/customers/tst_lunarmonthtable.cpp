@@ -64,8 +64,8 @@ private Q_SLOTS:
 
     void parseSkipsCommentsAndOrdersMonths()
     {
-        const LunarMonthTable t = LunarMonthTable::parse(
-            "# header\n2020 04 1 2020-05-23 29\n\n2020 04 0 2020-04-23 30\r\n");
+        const LunarMonthTable t =
+            LunarMonthTable::parse("# header\n2020 04 1 2020-05-23 29\n\n2020 04 0 2020-04-23 30\r\n");
         QCOMPARE(t.months().size(), std::size_t(2));
         QVERIFY(!t.months()[0].leap);
         QCOMPARE(t.find(2020, 4, true)->first, (Date{2020, 5, 23}));

@@ -1,8 +1,8 @@
-#include "customers/CustomerRecords.h"
-#include "customers/uMain.h"
 #include "DeviceMessages.h"
 #include "Kb101sDevice.h"
 #include "PtyDevice.h"
+#include "customers/CustomerRecords.h"
+#include "customers/uMain.h"
 #include "foundation/Clock.h"
 #include "foundation/CreateDB.h"
 #include "foundation/IniFile.h"
@@ -20,11 +20,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
@@ -75,8 +75,8 @@ private Q_SLOTS:
         setup.BackupChk = 30;
         SaveShopSetup(Store(), setup);
         for (int i = 1; i <= 3; ++i)
-            InsertRecord(Store(), "Gomast", NewCustomerValues(QString("0000%1").arg(i), QString("고객%1").arg(i),
-                                                              QDate(2026, 1, 1)));
+            InsertRecord(Store(), "Gomast",
+                         NewCustomerValues(QString("0000%1").arg(i), QString("고객%1").arg(i), QDate(2026, 1, 1)));
     }
     void cleanup()
     {
@@ -168,8 +168,9 @@ private Q_SLOTS:
         {
             Transaction tx(Store());
             for (int i = 10; i < 700; ++i)
-                InsertRecord(Store(), "Gomast", NewCustomerValues(QString("%1").arg(i, 5, 10, QChar('0')),
-                                                                  "고객", QDate(2026, 1, 1)));
+                InsertRecord(
+                    Store(), "Gomast",
+                    NewCustomerValues(QString("%1").arg(i, 5, 10, QChar('0')), "고객", QDate(2026, 1, 1)));
             tx.commit();
         }
         UpdateRecord(Store(), "Gomast", *FindCustomerByGono(Store(), "00003"), {{"Tel1", "9876-5432"}});
@@ -209,14 +210,16 @@ private Q_SLOTS:
         QVERIFY(read->isEnabled());
         terminal.insertBlank();
         read->click();
-        QTRY_VERIFY(terminal.commands.contains(QByteArray("\x02" "C10" "\x03")));
+        QTRY_VERIFY(terminal.commands.contains(QByteArray("\x02"
+                                                          "C10"
+                                                          "\x03")));
 
         QVERIFY(main->MoveToCustomer(*FindCustomerByGono(Store(), "00002")));
         installModalHook([&](QDialog &dialog) {
             if (dialog.objectName() != "FrmSales")
                 return;
-            for (const auto &[name, text] : {std::pair{"edtSangName", "커피"}, {"edtSalePay", "10000"},
-                     {"edtCashPay", "10000"}}) {
+            for (const auto &[name, text] :
+                 {std::pair{"edtSangName", "커피"}, {"edtSalePay", "10000"}, {"edtCashPay", "10000"}}) {
                 typeInto(child<QWidget>(dialog, name), text);
             }
             dialog.findChild<QPushButton *>("btnOk")->setFocus();
@@ -257,8 +260,12 @@ private Q_SLOTS:
     {
         const qint64 num = *FindCustomerByGono(Store(), "00001");
         UpdateRecord(Store(), "Gomast", num, {{"Outpay", 10000.0}, {"BonusJanPay", 800.0}, {"MiPay", 2000.0}});
-        InsertRecord(Store(), "InOut", {{"Gono", "00001"}, {"GDate", "2026-02-01"}, {"OutPay", 10000.0},
-                                        {"bPoint", 800.0}, {"Mipay", 2000.0}});
+        InsertRecord(Store(), "InOut",
+                     {{"Gono", "00001"},
+                      {"GDate", "2026-02-01"},
+                      {"OutPay", 10000.0},
+                      {"bPoint", 800.0},
+                      {"Mipay", 2000.0}});
         open();
         QCOMPARE(sales()->model()->rowCount(), 1);
         sales()->setFocus();
@@ -330,7 +337,8 @@ private Q_SLOTS:
         QVERIFY(IniFile(store->folders.file("Kivotra.ini")).hasSection("GOMAST"));
         main.reset();
         open();
-        QCOMPARE(customers()->horizontalHeader()->sectionSize(customers()->horizontalHeader()->logicalIndex(name)), 222);
+        QCOMPARE(customers()->horizontalHeader()->sectionSize(customers()->horizontalHeader()->logicalIndex(name)),
+                 222);
     }
 
     // The history grid's saved arrangement outlives every change of customer.
@@ -410,7 +418,8 @@ private Q_SLOTS:
         store->prompter.answers << QString("고객2") << true; // the name, then "register anyway"
         QTest::keyClick(customers(), Qt::Key_Insert);
         installModalHook({});
-        QCOMPARE(store->prompter.shown, QStringList({"성명을 입력하세요", "같은 이름이 이미 있습니다.\r\r 등록하시겠습니까?"}));
+        QCOMPARE(store->prompter.shown,
+                 QStringList({"성명을 입력하세요", "같은 이름이 이미 있습니다.\r\r 등록하시겠습니까?"}));
         QCOMPARE(formNumber, QString("00004"));
         QCOMPARE(main->currentGono(), QString("00004"));
         QCOMPARE(scalar("SELECT gName FROM Gomast WHERE Gono = '00004'").toString(), QString("고객2"));

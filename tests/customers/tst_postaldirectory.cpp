@@ -19,9 +19,9 @@ using namespace kivotra::test;
 
 namespace {
 
-const QList<std::pair<QString, int>> DirectoryFields = {{"ZIPCODE", 7}, {"SIDO", 4},   {"GUGUN", 15},
-                                                         {"DONG", 25},   {"RI", 30},    {"BUNJI", 20},
-                                                         {"ILAND", 30},  {"ABULK", 30}};
+const QList<std::pair<QString, int>> DirectoryFields = {{"ZIPCODE", 7}, {"SIDO", 4},  {"GUGUN", 15},
+                                                        {"DONG", 25},   {"RI", 30},   {"BUNJI", 20},
+                                                        {"ILAND", 30},  {"ABULK", 30}};
 const QList<QStringList> TwoRows = {{"135-080", "서울", "강남구", "역삼동", "", "1~100", "", ""},
                                     {"799-810", "경북", "울릉군", "울릉읍", "도동리", "", "독도", "독도경비대"}};
 
@@ -101,7 +101,8 @@ private Q_SLOTS:
         QTest::newRow("random bytes") << QByteArray(4096, '\x5a') << damaged;
         QTest::newRow("paradox of other fields")
             << ParadoxTable({{"ZIPCODE", 7}, {"NAME", 20}}, {{"135-080", "x"}})
-            << "받은 우편번호 자료의 필드가 맞지 않습니다.\r\r없는 필드: Sido, Gugun, Dong, Ri, Bunji, iland, abulk";
+            << "받은 우편번호 자료의 필드가 맞지 않습니다.\r\r없는 필드: Sido, Gugun, Dong, Ri, Bunji, iland, "
+               "abulk";
         QTest::newRow("sqlite without the table")
             << sqliteDirectory("CREATE TABLE Other (a TEXT)", {}) << notDirectory;
         QTest::newRow("paradox without rows") << ParadoxTable(DirectoryFields, {}) << noRows;
@@ -127,8 +128,9 @@ private Q_SLOTS:
         QCOMPARE(storedDongs(), QStringList({"역삼동", "울릉읍"}));
 
         // A failure on the last row leaves the directory as it was.
-        Exec(Store(), "CREATE TRIGGER refuse BEFORE INSERT ON Zipcode WHEN NEW.Dong = '울릉읍' "
-                      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        Exec(Store(),
+             "CREATE TRIGGER refuse BEFORE INSERT ON Zipcode WHEN NEW.Dong = '울릉읍' "
+             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
         QList<PostalRow> other = rows;
         other[0][2] = "새동";
         QVERIFY_THROWS_EXCEPTION(StoreError, ReplacePostalDirectory(Store(), other));

@@ -29,47 +29,51 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("texts"); // WeekDayStr, S28DayStr, zStr1..zStr7
 
         const std::optional<bool> unchecked;
-        QTest::newRow("2003-10-15 described")
-            << "2003-10-15" << "" << false << "2003-10-15" << "2003-09-20" << false
-            << std::optional(false)
-            << QStringList{"수요일", "진", "癸未년 壬戌월 辛酉일",
-                           "이번달 절입 : 한로 양력2003년 10월 09일 01시 54분",
-                           "이번달 중기 : 상강 양력2003년 10월 24일 04시 56분",
-                           "다음달 절입 : 입동 양력2003년 11월 08일 05시 01분",
-                           "이번달 합삭일시 : 양력 2003년 09월 26일 12시 19분 ",
-                           "이번달   망일시 : 양력 2003년 10월 10일 16시 34분 ",
-                           "다음달 합삭일시 : 양력 2003년 10월 25일 21시 54분 "};
-        QTest::newRow("2004-03-03 described")
-            << "2004-03-03" << "" << false << "2004-03-03" << "2004-02-13" << false
-            << std::optional(true)
-            << QStringList{"수요일", "진", "甲申년 丙寅월 辛巳일",
-                           "이번달 절입 : 입춘 양력2004년 02월 04일 20시 40분",
-                           "이번달 중기 : 우수 양력2004년 02월 19일 16시 35분",
-                           "다음달 절입 : 경칩 양력2004년 03월 05일 14시 43분",
-                           "이번달 합삭일시 : 양력 2004년 02월 20일 18시 09분 ",
-                           "이번달   망일시 : 양력 2004년 03월 07일 08시 36분 ",
-                           "다음달 합삭일시 : 양력 2004년 03월 21일 07시 42분 "};
-        QTest::newRow("leap 2nd month 2004")
-            << "2004-04-01" << "" << false << "2004-04-01" << "2004-02-12" << true << unchecked
-            << QStringList{};
-        QTest::newRow("leap 4th month 2020 begins")
-            << "2020-05-23" << "" << false << "2020-05-23" << "2020-04-01" << true << unchecked
-            << QStringList{};
-        QTest::newRow("leap 2nd month 2023 begins")
-            << "2023-03-22" << "" << false << "2023-03-22" << "2023-02-01" << true << unchecked
-            << QStringList{};
-        QTest::newRow("lunar 2020-04-01 leap wanted")
-            << "" << "2020-04-01" << true << "2020-05-23" << "2020-04-01" << true << unchecked
-            << QStringList{};
-        QTest::newRow("lunar 2020-04-01 ordinary")
-            << "" << "2020-04-01" << false << "2020-04-23" << "2020-04-01" << false << unchecked
-            << QStringList{};
-        QTest::newRow("lunar new year 2020")
-            << "2020-01-25" << "" << false << "2020-01-25" << "2020-01-01" << false << unchecked
-            << QStringList{};
-        QTest::newRow("lunar new year's eve 2020")
-            << "2020-01-24" << "" << false << "2020-01-24" << "2019-12-30" << false << unchecked
-            << QStringList{};
+        QTest::newRow("2003-10-15 described") << "2003-10-15"
+                                              << "" << false << "2003-10-15"
+                                              << "2003-09-20" << false << std::optional(false)
+                                              << QStringList{"수요일",
+                                                             "진",
+                                                             "癸未년 壬戌월 辛酉일",
+                                                             "이번달 절입 : 한로 양력2003년 10월 09일 01시 54분",
+                                                             "이번달 중기 : 상강 양력2003년 10월 24일 04시 56분",
+                                                             "다음달 절입 : 입동 양력2003년 11월 08일 05시 01분",
+                                                             "이번달 합삭일시 : 양력 2003년 09월 26일 12시 19분 ",
+                                                             "이번달   망일시 : 양력 2003년 10월 10일 16시 34분 ",
+                                                             "다음달 합삭일시 : 양력 2003년 10월 25일 21시 54분 "};
+        QTest::newRow("2004-03-03 described") << "2004-03-03"
+                                              << "" << false << "2004-03-03"
+                                              << "2004-02-13" << false << std::optional(true)
+                                              << QStringList{"수요일",
+                                                             "진",
+                                                             "甲申년 丙寅월 辛巳일",
+                                                             "이번달 절입 : 입춘 양력2004년 02월 04일 20시 40분",
+                                                             "이번달 중기 : 우수 양력2004년 02월 19일 16시 35분",
+                                                             "다음달 절입 : 경칩 양력2004년 03월 05일 14시 43분",
+                                                             "이번달 합삭일시 : 양력 2004년 02월 20일 18시 09분 ",
+                                                             "이번달   망일시 : 양력 2004년 03월 07일 08시 36분 ",
+                                                             "다음달 합삭일시 : 양력 2004년 03월 21일 07시 42분 "};
+        QTest::newRow("leap 2nd month 2004") << "2004-04-01"
+                                             << "" << false << "2004-04-01"
+                                             << "2004-02-12" << true << unchecked << QStringList{};
+        QTest::newRow("leap 4th month 2020 begins") << "2020-05-23"
+                                                    << "" << false << "2020-05-23"
+                                                    << "2020-04-01" << true << unchecked << QStringList{};
+        QTest::newRow("leap 2nd month 2023 begins") << "2023-03-22"
+                                                    << "" << false << "2023-03-22"
+                                                    << "2023-02-01" << true << unchecked << QStringList{};
+        QTest::newRow("lunar 2020-04-01 leap wanted") << ""
+                                                      << "2020-04-01" << true << "2020-05-23"
+                                                      << "2020-04-01" << true << unchecked << QStringList{};
+        QTest::newRow("lunar 2020-04-01 ordinary") << ""
+                                                   << "2020-04-01" << false << "2020-04-23"
+                                                   << "2020-04-01" << false << unchecked << QStringList{};
+        QTest::newRow("lunar new year 2020") << "2020-01-25"
+                                             << "" << false << "2020-01-25"
+                                             << "2020-01-01" << false << unchecked << QStringList{};
+        QTest::newRow("lunar new year's eve 2020") << "2020-01-24"
+                                                   << "" << false << "2020-01-24"
+                                                   << "2019-12-30" << false << unchecked << QStringList{};
     }
     void examples()
     {
@@ -96,7 +100,7 @@ private Q_SLOTS:
             QCOMPARE(c.LargeMonthBool(), *large);
         if (!texts.isEmpty()) {
             const QStringList got{c.WeekDayStr(), c.S28DayStr(), c.zStr1(), c.zStr2(), c.zStr3(),
-                                  c.zStr4(), c.zStr5(), c.zStr6(), c.zStr7()};
+                                  c.zStr4(),      c.zStr5(),     c.zStr6(), c.zStr7()};
             QCOMPARE(got, texts);
         }
     }

@@ -25,31 +25,62 @@ private Q_SLOTS:
         QTest::addColumn<QString>("calendar");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("solar") << 2024 << "1970-10-03" << "양" << "2024-10-03";
-        QTest::newRow("solar without its year") << 2024 << "    -05-05" << "양" << "2024-05-05";
-        QTest::newRow("solar 29 February kept in a common year")
-            << 2023 << "1980-02-29" << "양" << "2023-02-29";
+        QTest::newRow("solar") << 2024 << "1970-10-03"
+                               << "양"
+                               << "2024-10-03";
+        QTest::newRow("solar without its year") << 2024 << "    -05-05"
+                                                << "양"
+                                                << "2024-05-05";
+        QTest::newRow("solar 29 February kept in a common year") << 2023 << "1980-02-29"
+                                                                 << "양"
+                                                                 << "2023-02-29";
         // The astronomy puts 2033's leap month after the 7th month, which would
         // move this Chuseok a month late; the official calendar has it after the 11th.
-        QTest::newRow("lunar 08-15 in 2033") << 2033 << "1970-08-15" << "음" << "2033-09-08";
-        QTest::newRow("lunar 04-01 in 2020 is the ordinary month")
-            << 2020 << "1990-04-01" << "음" << "2020-04-23";
-        QTest::newRow("lunar 02-01 in 2023 is the ordinary month")
-            << 2023 << "1990-02-01" << "음" << "2023-02-20";
+        QTest::newRow("lunar 08-15 in 2033") << 2033 << "1970-08-15"
+                                             << "음"
+                                             << "2033-09-08";
+        QTest::newRow("lunar 04-01 in 2020 is the ordinary month") << 2020 << "1990-04-01"
+                                                                   << "음"
+                                                                   << "2020-04-23";
+        QTest::newRow("lunar 02-01 in 2023 is the ordinary month") << 2023 << "1990-02-01"
+                                                                   << "음"
+                                                                   << "2023-02-20";
         // The astronomy starts lunar 2015-07 a day late.
-        QTest::newRow("lunar 07-01 in 2015") << 2015 << "1960-07-01" << "음" << "2015-08-14";
+        QTest::newRow("lunar 07-01 in 2015") << 2015 << "1960-07-01"
+                                             << "음"
+                                             << "2015-08-14";
         // Lunar 2024-12-05 is 2025-01-04: last year's 12-05 falls in this year.
-        QTest::newRow("lunar date in next solar year") << 2024 << "1950-12-05" << "음" << "2024-01-15";
-        QTest::newRow("lunar 12-01 stays in this year") << 2024 << "1950-12-01" << "음" << "2024-12-31";
+        QTest::newRow("lunar date in next solar year") << 2024 << "1950-12-05"
+                                                       << "음"
+                                                       << "2024-01-15";
+        QTest::newRow("lunar 12-01 stays in this year") << 2024 << "1950-12-01"
+                                                        << "음"
+                                                        << "2024-12-31";
         // The astronomy finds no lunar 1984-12 at all.
-        QTest::newRow("lunar 1984-12 from 1985") << 1985 << "1950-12-01" << "음" << "1985-01-21";
-        QTest::newRow("unknown calendar") << 2024 << "1970-10-03" << "" << "(none)";
-        QTest::newRow("short date") << 2024 << "1970-8-15" << "음" << "(none)";
-        QTest::newRow("short solar date") << 2024 << "1970-8-15" << "양" << "(none)";
-        QTest::newRow("letters") << 2024 << "1970-O8-15" << "음" << "(none)";
-        QTest::newRow("empty date field") << 2024 << "    -  -  " << "양" << "(none)";
-        QTest::newRow("lunar month 13") << 2024 << "1970-13-01" << "음" << "(none)";
-        QTest::newRow("lunar day 31") << 2024 << "1970-01-31" << "음" << "(none)";
+        QTest::newRow("lunar 1984-12 from 1985") << 1985 << "1950-12-01"
+                                                 << "음"
+                                                 << "1985-01-21";
+        QTest::newRow("unknown calendar") << 2024 << "1970-10-03"
+                                          << ""
+                                          << "(none)";
+        QTest::newRow("short date") << 2024 << "1970-8-15"
+                                    << "음"
+                                    << "(none)";
+        QTest::newRow("short solar date") << 2024 << "1970-8-15"
+                                          << "양"
+                                          << "(none)";
+        QTest::newRow("letters") << 2024 << "1970-O8-15"
+                                 << "음"
+                                 << "(none)";
+        QTest::newRow("empty date field") << 2024 << "    -  -  "
+                                          << "양"
+                                          << "(none)";
+        QTest::newRow("lunar month 13") << 2024 << "1970-13-01"
+                                        << "음"
+                                        << "(none)";
+        QTest::newRow("lunar day 31") << 2024 << "1970-01-31"
+                                      << "음"
+                                      << "(none)";
     }
     void thisYearsDate()
     {

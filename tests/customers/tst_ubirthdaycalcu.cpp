@@ -65,7 +65,8 @@ private Q_SLOTS:
     void closeButtonCancelsARunningRun()
     {
         for (int i = 1; i <= 300; ++i)
-            InsertRecord(Store(), "Gomast", {{"Gono", QString::number(i)}, {"BirthDay", "1970-08-15"}, {"BEm", "음"}});
+            InsertRecord(Store(), "Gomast",
+                         {{"Gono", QString::number(i)}, {"BirthDay", "1970-08-15"}, {"BEm", "음"}});
         TFrmBirthDayCalcu form;
         form.show();
         auto *close = form.findChild<QPushButton *>("BitBtn2");

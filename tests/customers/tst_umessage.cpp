@@ -19,9 +19,9 @@ class TstUMessage : public QObject {
 
     qint64 addCustomer(const QString &yBirthDay, const QString &yMarryDay)
     {
-        return InsertRecord(Store(), "Gomast",
-                            {{"Gono", "00001"}, {"gName", "홍길동"}, {"YbirthDay", yBirthDay},
-                             {"YMarryDay", yMarryDay}});
+        return InsertRecord(
+            Store(), "Gomast",
+            {{"Gono", "00001"}, {"gName", "홍길동"}, {"YbirthDay", yBirthDay}, {"YMarryDay", yMarryDay}});
     }
 
 private Q_SLOTS:

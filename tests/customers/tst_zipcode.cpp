@@ -102,10 +102,11 @@ private Q_SLOTS:
         QCOMPARE(window->windowTitle(), QString("우편번호 "));
         QCOMPARE(captions(), QStringList({"우편번호", "시도", "시군구", "읍면동", "리", "도서", "번지", "대량"}));
         QTest::mouseClick(child<QToolButton>(*window, "btnInput"), Qt::LeftButton);
-        QCOMPARE(scalar("SELECT Zipcode || '|' || Sido || '|' || Gugun || '|' || Dong || '|' || Ri || '|' || Bunji "
-                        "FROM Zipcode")
-                     .toString(),
-                 QString("135-080|서울|강남구|역삼동||1~100"));
+        QCOMPARE(
+            scalar("SELECT Zipcode || '|' || Sido || '|' || Gugun || '|' || Dong || '|' || Ri || '|' || Bunji "
+                   "FROM Zipcode")
+                .toString(),
+            QString("135-080|서울|강남구|역삼동||1~100"));
         QCOMPARE(grid()->model()->rowCount(), 1);
 
         installModalHook([](QDialog &d) {

@@ -22,8 +22,8 @@ using namespace kivotra::test;
 
 namespace {
 
-const QList<std::pair<QString, int>> Fields = {{"Zipcode", 7}, {"Sido", 4},  {"Gugun", 15}, {"Dong", 25},
-                                               {"Ri", 30},      {"Bunji", 20}, {"iland", 30}, {"abulk", 30}};
+const QList<std::pair<QString, int>> Fields = {{"Zipcode", 7}, {"Sido", 4},   {"Gugun", 15}, {"Dong", 25},
+                                               {"Ri", 30},     {"Bunji", 20}, {"iland", 30}, {"abulk", 30}};
 const QList<QStringList> Rows = {{"135-080", "서울", "강남구", "역삼동", "", "", "", ""},
                                  {"100-011", "서울", "중구", "명동1가", "", "", "", ""}};
 const QString Failed = "서버에 파일[Zipcode.DB]이 없거나, 서버에 연결할 수 없습니다.";
@@ -60,13 +60,14 @@ private Q_SLOTS:
                                    << "받기가 완료 되었습니다.프로그램을 다시 실행하세요";
         QTest::newRow("directory with its sha256") << "/zipcode/Zipcode.DB" << table << whole << sum.toUpper()
                                                    << "받기가 완료 되었습니다.프로그램을 다시 실행하세요";
-        QTest::newRow("other sha256") << "/zipcode/Zipcode.DB" << table << whole << QString(64, 'a')
-                                      << "받은 우편번호 자료를 확인할 수 없습니다.\r\r파일이 손상되었거나 변경되었습니다.";
+        QTest::newRow("other sha256")
+            << "/zipcode/Zipcode.DB" << table << whole << QString(64, 'a')
+            << "받은 우편번호 자료를 확인할 수 없습니다.\r\r파일이 손상되었거나 변경되었습니다.";
         QTest::newRow("not on the server") << "/zipcode/other.DB" << table << whole << QString() << Failed;
-        QTest::newRow("cut off in transfer") << "/zipcode/Zipcode.DB" << table << LocalHttpServer::Serving::Truncated
-                                             << QString() << Failed;
-        QTest::newRow("web page") << "/zipcode/Zipcode.DB" << QByteArray("<html><body>점검 중</body></html>") << whole
-                                  << QString() << "받은 파일이 우편번호 자료가 아닙니다.";
+        QTest::newRow("cut off in transfer")
+            << "/zipcode/Zipcode.DB" << table << LocalHttpServer::Serving::Truncated << QString() << Failed;
+        QTest::newRow("web page") << "/zipcode/Zipcode.DB" << QByteArray("<html><body>점검 중</body></html>")
+                                  << whole << QString() << "받은 파일이 우편번호 자료가 아닙니다.";
         QTest::newRow("truncated table") << "/zipcode/Zipcode.DB" << table.left(table.size() - 300) << whole
                                          << QString() << "받은 우편번호 자료가 손상되었거나 일부만 받아졌습니다.";
         QTest::newRow("empty") << "/zipcode/Zipcode.DB" << QByteArray() << whole << QString()

@@ -12,8 +12,8 @@
 #include "devices/Kb101sTerminal.h"
 #include "foundation/CreateDB.h"
 #include "foundation/Records.h"
-#include "support/MemoryDevices.h"
 #include "support/FuzzCheck.h"
+#include "support/MemoryDevices.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -33,8 +33,8 @@ void checkFrame(const QByteArray &frame, int &stripeWrites)
     const QByteArray command = frame.mid(1, 3);
     if (command == "C00") {
         check(frame
-            == QByteArray("\x02"
-                          "C00\x03@"));
+              == QByteArray("\x02"
+                            "C00\x03@"));
         return;
     }
     check(frame.endsWith('\x03') && frame.count('\x02') == 1 && frame.count('\x03') == 1);
@@ -55,8 +55,7 @@ void checkFrame(const QByteArray &frame, int &stripeWrites)
         check(digits && row >= 0 && row <= 25);
         check(frame.size() - 10 <= 52); // the text
     } else {
-        check(frame.size() == 5
-            && (command == "C10" || command == "C14" || command == "C20" || command == "C61"));
+        check(frame.size() == 5 && (command == "C10" || command == "C14" || command == "C20" || command == "C61"));
     }
 }
 
@@ -76,9 +75,10 @@ struct Fixture {
         check(CreateMissingTables().has_value());
         const char *numbers[2] = {"00001", "00002"};
         for (int i = 0; i < 2; ++i) {
-            customers[i]
-                = InsertRecord(Store(), "Gomast", NewCustomerValues(numbers[i], "김하나", QDate(2026, 1, 1)));
-            sales[i] = InsertRecord(Store(), "InOut", {{"Gono", numbers[i]}, {"GDate", "2026-03-15"}, {"OutPay", 1000}});
+            customers[i] =
+                InsertRecord(Store(), "Gomast", NewCustomerValues(numbers[i], "김하나", QDate(2026, 1, 1)));
+            sales[i] =
+                InsertRecord(Store(), "InOut", {{"Gono", numbers[i]}, {"GDate", "2026-03-15"}, {"OutPay", 1000}});
         }
     }
 
@@ -117,7 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return sale;
     };
     bool sellInSaleWindow = false;
-    host.saleWindow = [&] { terminal.SaleFollowUp(sellInSaleWindow ? std::optional(saleOf(*host.current)) : std::nullopt); };
+    host.saleWindow = [&] {
+        terminal.SaleFollowUp(sellInSaleWindow ? std::optional(saleOf(*host.current)) : std::nullopt);
+    };
 
     for (size_t i = 0; i < size; ++i) {
         const uint8_t step = data[i];
@@ -132,18 +134,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             i += 1 + length;
             break;
         }
-        case 4:
-            terminal.ReadButton();
-            break;
-        case 5:
-            terminal.EjectButton();
-            break;
+        case 4: terminal.ReadButton(); break;
+        case 5: terminal.EjectButton(); break;
         case 6:
-            terminal.SaleFollowUp(step & 8 ? std::optional(saleOf(fixture.customers[(step >> 4) & 1])) : std::nullopt);
+            terminal.SaleFollowUp(step & 8 ? std::optional(saleOf(fixture.customers[(step >> 4) & 1]))
+                                           : std::nullopt);
             break;
-        case 7:
-            terminal.Start(3);
-            break;
+        case 7: terminal.Start(3); break;
         }
         sellInSaleWindow = step & 32;
         // The queued bytes and the (zero) second's wait.
@@ -159,6 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         grown += after - Fixture::IssueCounts[i];
     }
     check(grown <= stripeWrites);
-    check(terminal.PrintStep >= Kb101sTerminal::Step::MemberNumber && terminal.PrintStep <= Kb101sTerminal::Step::GiveBack);
+    check(terminal.PrintStep >= Kb101sTerminal::Step::MemberNumber
+          && terminal.PrintStep <= Kb101sTerminal::Step::GiveBack);
     return 0;
 }

@@ -19,7 +19,8 @@ void checkResult(char kind, const Tp3700Data &data, int numberFormat)
     switch (kind) {
     case 'e': {
         const char letter = std::get<char>(data);
-        check(letter == 'F' || letter == 'G' || (letter >= 'a' && letter <= 'm') || letter == 'q' || letter == 'v');
+        check(letter == 'F' || letter == 'G' || (letter >= 'a' && letter <= 'm') || letter == 'q'
+              || letter == 'v');
         break;
     }
     case 'g':
@@ -32,24 +33,17 @@ void checkResult(char kind, const Tp3700Data &data, int numberFormat)
         check(card.Sum < 100'000'000u);
         break;
     }
-    case 'i':
-        check(std::get<int>(data) >= 0 && std::get<int>(data) <= 99999);
-        break;
+    case 'i': check(std::get<int>(data) >= 0 && std::get<int>(data) <= 99999); break;
     case 'j':
-    case 's':
-        check(std::holds_alternative<std::monostate>(data));
-        break;
-    case 'o':
-        check(QByteArrayView("WCPQRUVX").contains(std::get<char>(data)));
-        break;
+    case 's': check(std::holds_alternative<std::monostate>(data)); break;
+    case 'o': check(QByteArrayView("WCPQRUVX").contains(std::get<char>(data))); break;
     case 'q': {
         const auto &input = std::get<Tp3700KeyedInput>(data);
         check(input.Length == input.Text.size() && !input.Text.contains(' '));
         check(input.Length <= TDumyClass::Capacity);
         break;
     }
-    default:
-        check(false);
+    default: check(false);
     }
 }
 

@@ -12,8 +12,8 @@
 #include "devices/Tw2000Terminal.h"
 #include "foundation/CreateDB.h"
 #include "foundation/Records.h"
-#include "support/MemoryDevices.h"
 #include "support/FuzzCheck.h"
+#include "support/MemoryDevices.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -81,7 +81,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     Exec(Store(), "PRAGMA synchronous = OFF");
     for (const QString &gono : Numbers) {
         customers << InsertRecord(Store(), "Gomast", NewCustomerValues(gono, "김하나", QDate(2026, 1, 1)));
-        InsertRecord(Store(), "InOut", {{"Gono", gono}, {"GDate", "2026-04-15"}, {"OutPay", 1000}, {"bPoint", 10}});
+        InsertRecord(Store(), "InOut",
+                     {{"Gono", gono}, {"GDate", "2026-04-15"}, {"OutPay", 1000}, {"bPoint", 10}});
     }
     return 0;
 }
@@ -103,24 +104,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     while (at < size) {
         const uint8_t op = next();
         switch (op & 0x0f) {
-        case 0:
-            terminal.Timer1Timer();
-            break;
-        case 1:
-            terminal.Timer2Timer();
-            break;
-        case 2:
-            line.dsrOn = !line.dsrOn;
-            break;
-        case 3:
-            terminal.ReadButton();
-            break;
-        case 4:
-            terminal.EjectButton();
-            break;
-        case 5:
-            terminal.Start(1);
-            break;
+        case 0: terminal.Timer1Timer(); break;
+        case 1: terminal.Timer2Timer(); break;
+        case 2: line.dsrOn = !line.dsrOn; break;
+        case 3: terminal.ReadButton(); break;
+        case 4: terminal.EjectButton(); break;
+        case 5: terminal.Start(1); break;
         case 6: { // the sale window closed, with or without a sale (of any row)
             std::optional<SaleResult> sale;
             if (op & 0x40 && (op >> 4 & 3) < 3) {

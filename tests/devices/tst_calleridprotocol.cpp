@@ -18,10 +18,9 @@ private Q_SLOTS:
         QTest::newRow("in pieces, handled once at the end mark")
             << QByteArrayList{call.left(9), call.mid(9, 20), call.mid(29, 22), call.mid(51)}
             << QStringList{"01012345678"} << QByteArray();
-        QTest::newRow("end mark split") << QByteArrayList{"Number:0212345678\r\nEn", "d\r", "\n"}
-                                        << QStringList{"0212345678"} << QByteArray();
-        QTest::newRow("without Number:")
-            << QByteArrayList{"RING\r\nEnd\r\n"} << QStringList{""} << QByteArray();
+        QTest::newRow("end mark split")
+            << QByteArrayList{"Number:0212345678\r\nEn", "d\r", "\n"} << QStringList{"0212345678"} << QByteArray();
+        QTest::newRow("without Number:") << QByteArrayList{"RING\r\nEnd\r\n"} << QStringList{""} << QByteArray();
         QTest::newRow("first Number: counts")
             << QByteArrayList{"Number:111\r\nNumber:222\r\nEnd\r\n"} << QStringList{"111"} << QByteArray();
         QTest::newRow("two calls in one read, a third begun")

@@ -19,7 +19,8 @@ class TstCardCustomer : public QObject {
 
     qint64 sale(const QString &date, double pay, double points)
     {
-        return InsertRecord(Store(), "InOut", {{"Gono", "00001"}, {"GDate", date}, {"OutPay", pay}, {"bPoint", points}});
+        return InsertRecord(Store(), "InOut",
+                            {{"Gono", "00001"}, {"GDate", date}, {"OutPay", pay}, {"bPoint", points}});
     }
 
 private Q_SLOTS:

@@ -17,14 +17,13 @@ private Q_SLOTS:
 
         QTest::newRow("ten digits, defaults")
             << QByteArrayList{"0000312345\r"} << 1 << 5 << QStringList{"00003"} << QString();
-        QTest::newRow("in pieces") << QByteArrayList{"00", "0031", "2345", "\r"} << 1 << 5
-                                   << QStringList{"00003"} << QString();
+        QTest::newRow("in pieces") << QByteArrayList{"00", "0031", "2345", "\r"} << 1 << 5 << QStringList{"00003"}
+                                   << QString();
         QTest::newRow("window inside the line")
             << QByteArrayList{";1234567890?\r"} << 2 << 10 << QStringList{"1234567890"} << QString();
         QTest::newRow("short line gives what is there")
             << QByteArrayList{"123\r"} << 2 << 5 << QStringList{"23"} << QString();
-        QTest::newRow("start beyond the end")
-            << QByteArrayList{"123\r"} << 7 << 5 << QStringList{""} << QString();
+        QTest::newRow("start beyond the end") << QByteArrayList{"123\r"} << 7 << 5 << QStringList{""} << QString();
         QTest::newRow("empty line") << QByteArrayList{"\r"} << 1 << 5 << QStringList{""} << QString();
         QTest::newRow("two cards in one read")
             << QByteArrayList{"11111\r22222\r"} << 1 << 5 << QStringList{"11111", "22222"} << QString();
@@ -34,11 +33,12 @@ private Q_SLOTS:
                                    << QString("12345678");
         QTest::newRow("noise bytes are characters") << QByteArrayList{QByteArray("\x00\xff"
                                                                                  "12\n",
-                                                                          5)
-            + "\r"} << 1 << 5
+                                                                                 5)
+                                                                      + "\r"}
+                                                    << 1 << 5
                                                     << QStringList{QString::fromLatin1("\0\xff"
                                                                                        "12\n",
-                                                           5)}
+                                                                                       5)}
                                                     << QString();
     }
     void linesAndCuts()

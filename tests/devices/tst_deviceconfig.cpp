@@ -24,14 +24,8 @@ class TstDeviceConfig : public QObject {
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        store = std::make_unique<TestStore>();
-    }
-    void cleanup()
-    {
-        store.reset();
-    }
+    void init() { store = std::make_unique<TestStore>(); }
+    void cleanup() { store.reset(); }
 
     void setupRecordReadAsStored()
     {
@@ -43,9 +37,8 @@ private Q_SLOTS:
         QCOMPARE(setup.Cid, QString("NONE"));
         QCOMPARE(setup.CidPort, QString("NONE"));
 
-        Exec(Store(),
-            "UPDATE Setup SET Reader = ?, Port = ?, ReadStart = ?, ReadEnd = ?, Cid = ?, CidPort = ?",
-            {"KT2220", "COM3", 2.0, 10.0, "SEEID U1", "COM4"});
+        Exec(Store(), "UPDATE Setup SET Reader = ?, Port = ?, ReadStart = ?, ReadEnd = ?, Cid = ?, CidPort = ?",
+             {"KT2220", "COM3", 2.0, 10.0, "SEEID U1", "COM4"});
         setup = LoadDeviceSetup(Store());
         QCOMPARE(setup.Reader, QString("KT2220"));
         QCOMPARE(PortNumber(setup.Port), 3);
@@ -118,9 +111,9 @@ private Q_SLOTS:
         QVERIFY(!FindCaller(Store(), "01' OR '1'='1"));
 
         QCOMPARE(CallerTitle("010-3333-4444", mobile),
-            QString("포인트 관리[이두리 : 010-3333-4444]에서 전화가 왔습니다."));
+                 QString("포인트 관리[이두리 : 010-3333-4444]에서 전화가 왔습니다."));
         QCOMPARE(CallerTitle("02-999-0000", std::nullopt),
-            QString("포인트 관리[02-999-0000]에서 전화가 왔습니다."));
+                 QString("포인트 관리[02-999-0000]에서 전화가 왔습니다."));
     }
 };
 

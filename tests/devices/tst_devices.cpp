@@ -25,9 +25,8 @@ using kivotra::tools::PtyDevice;
 
 namespace {
 
-
-DeviceSetup setupOf(
-    const QString &reader, const QString &port, const QString &cid = "NONE", const QString &cidPort = "NONE")
+DeviceSetup setupOf(const QString &reader, const QString &port, const QString &cid = "NONE",
+                    const QString &cidPort = "NONE")
 {
     DeviceSetup s;
     s.Reader = reader;
@@ -57,7 +56,8 @@ private Q_SLOTS:
     {
         store = std::make_unique<TestStore>();
         const QList<std::array<QString, 4>> customers = {{"00001", "김하나", "02-555-1234", "010-1111-2222"},
-            {"00002", "이두리", "031-777-8888", "010-3333-4444"}, {"00003", "박세찌", "", ""}};
+                                                         {"00002", "이두리", "031-777-8888", "010-3333-4444"},
+                                                         {"00003", "박세찌", "", ""}};
         for (const auto &[gono, name, tel, hp] : customers) {
             QVariantMap values = NewCustomerValues(gono, name, QDate(2026, 1, 1));
             values["Tel1"] = tel;
@@ -68,8 +68,9 @@ private Q_SLOTS:
         com2 = std::make_unique<PtyDevice>();
         QVERIFY(IniFile(SettingsFilePath())
                     .writeValues("Ports",
-                        {{"COM1", com1->slavePath()}, {"COM2", com2->slavePath()},
-                            {"COM5", store->folders.file("no-such-tty")}}));
+                                 {{"COM1", com1->slavePath()},
+                                  {"COM2", com2->slavePath()},
+                                  {"COM5", store->folders.file("no-such-tty")}}));
         host = std::make_unique<TestDeviceHost>();
         devices = std::make_unique<MainWindowDevices>(*host, Store());
         host->show();
@@ -195,8 +196,8 @@ private Q_SLOTS:
         const DeviceSetup clash = setupOf("MST1222", "COM1", "SEEID S1", "COM1");
         devices->ConfigureDevices(clash);
         QCOMPARE(store->prompter.shown.size(), 1);
-        QVERIFY2(
-            store->prompter.shown[0].startsWith("COM1 포트를 열 수 없습니다.\r\r"), qPrintable(store->prompter.shown[0]));
+        QVERIFY2(store->prompter.shown[0].startsWith("COM1 포트를 열 수 없습니다.\r\r"),
+                 qPrintable(store->prompter.shown[0]));
         QVERIFY(!devices->ApdComPort4->isOpen());
         QVERIFY(!host->findCidTel);
         devices->ConfigureDevices(clash);
@@ -224,7 +225,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reader");
         QTest::addColumn<QString>("port");
         QTest::addColumn<QString>("openPort"); // object name, empty for none
-        QTest::addColumn<QByteArray>("sent"); // hex, on whichever pty the port is
+        QTest::addColumn<QByteArray>("sent");  // hex, on whichever pty the port is
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<int>("buttons"); // -1 untouched, 0 disabled, 1 enabled
 
@@ -234,20 +235,35 @@ private Q_SLOTS:
         const QByteArray twStart = "024332300342", twReset = "024330300340";
         const QByteArray kbStart = "024330300340", kbWait = "0243313403", kbGiveBack = "0243323003";
         const QByteArray tpCheck = "024f034e", tpEject = "02580359";
-        QTest::newRow("keyboard reader") << "KBTYPE" << "COM1" << "" << QByteArray() << none << -1;
-        QTest::newRow("no device") << "NONE" << "COM1" << "" << QByteArray() << none << -1;
-        QTest::newRow("number reader") << "WMR-100" << "COM2" << "ApdComPort2" << QByteArray() << none << -1;
-        QTest::newRow("TW2000") << "TW2000" << "COM1" << "ApdComPort1" << twStart + twStart + twStart + twReset
-                                << none << 1;
-        QTest::newRow("ZP2000") << "ZP2000" << "COM2" << "ApdComPort1" << twStart + twStart + twStart + twReset
-                                << none << 1;
-        QTest::newRow("TW2000 without port") << "TW2000" << "NONE" << "" << QByteArray() << none << -1;
-        QTest::newRow("KB101S") << "KB101S" << "COM1" << "ApdComPort3" << kbStart + kbStart + kbWait + kbGiveBack
-                                << none << 1;
-        QTest::newRow("TP3700, its own port") << "TP3700" << "COM2" << "CommPortDriver"
-                                              << tpCheck + tpCheck + tpCheck + tpEject << none << 1;
-        QTest::newRow("TP3700 without port") << "TP3700" << "NONE" << "" << QByteArray()
-                                             << QStringList{"TP3700 포트 설정을 정확히 하세요"} << 0;
+        QTest::newRow("keyboard reader") << "KBTYPE"
+                                         << "COM1"
+                                         << "" << QByteArray() << none << -1;
+        QTest::newRow("no device") << "NONE"
+                                   << "COM1"
+                                   << "" << QByteArray() << none << -1;
+        QTest::newRow("number reader") << "WMR-100"
+                                       << "COM2"
+                                       << "ApdComPort2" << QByteArray() << none << -1;
+        QTest::newRow("TW2000") << "TW2000"
+                                << "COM1"
+                                << "ApdComPort1" << twStart + twStart + twStart + twReset << none << 1;
+        QTest::newRow("ZP2000") << "ZP2000"
+                                << "COM2"
+                                << "ApdComPort1" << twStart + twStart + twStart + twReset << none << 1;
+        QTest::newRow("TW2000 without port") << "TW2000"
+                                             << "NONE"
+                                             << "" << QByteArray() << none << -1;
+        QTest::newRow("KB101S") << "KB101S"
+                                << "COM1"
+                                << "ApdComPort3" << kbStart + kbStart + kbWait + kbGiveBack << none << 1;
+        QTest::newRow("TP3700, its own port")
+            << "TP3700"
+            << "COM2"
+            << "CommPortDriver" << tpCheck + tpCheck + tpCheck + tpEject << none << 1;
+        QTest::newRow("TP3700 without port")
+            << "TP3700"
+            << "NONE"
+            << "" << QByteArray() << QStringList{"TP3700 포트 설정을 정확히 하세요"} << 0;
     }
     void cardDevices()
     {
@@ -305,9 +321,9 @@ private Q_SLOTS:
         QCOMPARE(com1->received(), QByteArray::fromHex("024330300340")); // the start frame
         devices->CloseDevices();
         QCOMPARE(com1->received(),
-            QByteArray("\x02"
-                       "C70"
-                       "\x03"));
+                 QByteArray("\x02"
+                            "C70"
+                            "\x03"));
         for (SerialLine *line : devices->findChildren<SerialLine *>())
             QVERIFY(!line->isOpen());
     }
@@ -317,14 +333,13 @@ private Q_SLOTS:
         devices->ConfigureDevices(setupOf("KBTYPE", "NONE", "SEEID S1", "COM2"));
         QVERIFY(host->findCidTel);
         QCOMPARE(com2->lineMode(), QString("8N1"));
-        const QByteArray call
-            = tools::CallerIdMessage("01033334444", QDateTime(QDate(2026, 12, 15), QTime(10, 30)));
+        const QByteArray call =
+            tools::CallerIdMessage("01033334444", QDateTime(QDate(2026, 12, 15), QTime(10, 30)));
         com2->send(call.left(20));
         settle();
         QCOMPARE(host->windowTitle(), MainWindowTitle);
         com2->send(call.mid(20));
-        QTRY_COMPARE(
-            host->windowTitle(), QString("포인트 관리[이두리 : 010-3333-4444]에서 전화가 왔습니다."));
+        QTRY_COMPARE(host->windowTitle(), QString("포인트 관리[이두리 : 010-3333-4444]에서 전화가 왔습니다."));
         QCOMPARE(host->lastCaller, QString("00002"));
         QCOMPARE(host->movedTo, QStringList{"00002"});
         QCOMPARE(host->log, (QStringList{QString::fromLatin1(call), "GONO :00002"}));

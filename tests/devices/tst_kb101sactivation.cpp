@@ -36,8 +36,8 @@ namespace {
 // When the main window becomes active again, relative to the card's exchange.
 enum class Activation {
     WhileTheSaleWindowCloses, // before the sale follow-up: the order the program expects
-    AfterTheFollowUp, // the follow-up has sent the stripe write, unanswered yet
-    AfterAnErrorMessage, // an error reply's message box closed; the card is being given back
+    AfterTheFollowUp,         // the follow-up has sent the stripe write, unanswered yet
+    AfterAnErrorMessage,      // an error reply's message box closed; the card is being given back
 };
 
 QByteArray recorded(const QByteArray &frame)
@@ -84,7 +84,7 @@ class TstKb101sActivation : public QObject {
                     activateLater();
             });
             for (const auto &[name, text] :
-                {std::pair{"edtSangName", "커피"}, {"edtSalePay", "10000"}, {"edtCashPay", "10000"}})
+                 {std::pair{"edtSangName", "커피"}, {"edtSalePay", "10000"}, {"edtCashPay", "10000"}})
                 typeInto(child<QWidget>(dialog, name), text);
             dialog.findChild<QPushButton *>("btnOk")->setFocus();
             QTest::mouseClick(dialog.findChild<QPushButton *>("btnOk"), Qt::LeftButton);
@@ -183,7 +183,7 @@ private Q_SLOTS:
             main->btnSalesClick();
         }
         QTRY_VERIFY2_WITH_TIMEOUT(device.givenBack && !device.givenBack->printed.isEmpty(),
-            device.commands.join(' ').constData(), 10000);
+                                  device.commands.join(' ').constData(), 10000);
         installModalHook({});
 
         const Kb101sDevice::Card card = *device.givenBack;
@@ -202,11 +202,13 @@ private Q_SLOTS:
         QVERIFY(device.commands.mid(reported, written - reported).contains(recorded(StartFrame())));
         const qsizetype back = indexOf(GiveBackFrame(), written);
         for (const QByteArray &frame : device.commands.mid(written + 1, back - written - 1))
-            QVERIFY2(frame.startsWith("\x02" "C50"), frame.constData());
+            QVERIFY2(frame.startsWith("\x02"
+                                      "C50"),
+                     frame.constData());
         // And the terminal waits for the next card.
         QTRY_VERIFY_WITH_TIMEOUT(indexOf(WaitForCardFrame(), back) > back, 3000);
         QCOMPARE(store->prompter.shown,
-            when == Activation::AfterAnErrorMessage ? QStringList{"자기 데이터 읽기 이상"} : QStringList{});
+                 when == Activation::AfterAnErrorMessage ? QStringList{"자기 데이터 읽기 이상"} : QStringList{});
         QVERIFY(activations > 1);
     }
 

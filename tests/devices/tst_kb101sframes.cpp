@@ -12,8 +12,7 @@ namespace {
 // table the program converts with; ASCII stays as it is.
 QByteArray johabOf(const QString &text)
 {
-    static const int vowel[21]
-        = {3, 4, 5, 6, 7, 10, 11, 12, 13, 14, 15, 18, 19, 20, 21, 22, 23, 26, 27, 28, 29};
+    static const int vowel[21] = {3, 4, 5, 6, 7, 10, 11, 12, 13, 14, 15, 18, 19, 20, 21, 22, 23, 26, 27, 28, 29};
     QByteArray out;
     for (const QChar c : text) {
         const int s = c.unicode() - 0xac00;
@@ -72,26 +71,26 @@ private Q_SLOTS:
                                       << frame(QByteArray("C40") + "1" + "12345" + "12" + "25" + zeros);
         QTest::newRow("row 00 member number")
             << PrintHeaderFrame(0, header) << print("00", us, "03", johabOf("회원번호:") + "00001      (01)");
-        QTest::newRow("row 00 two-digit issue count") << PrintHeaderFrame(
-            0, {"54321", 12, {}, {}}) << print("00", us, "03", johabOf("회원번호:") + "54321      (12)");
+        QTest::newRow("row 00 two-digit issue count")
+            << PrintHeaderFrame(0, {"54321", 12, {}, {}})
+            << print("00", us, "03", johabOf("회원번호:") + "54321      (12)");
         QTest::newRow("row 01 member name")
             << PrintHeaderFrame(1, header) << print("01", us, "03", johabOf("회원이름:김하나"));
         QTest::newRow("row 02 shop title")
             << PrintHeaderFrame(2, header) << print("02", rs, "04", johabOf("키보트라 상점"));
         QTest::newRow("row 03 separator")
             << PrintHeaderFrame(3, header) << print("03", rs, "03", QByteArray(45, '-'));
-        const QString columns
-            = " 월 일" + QString(7, ' ') + "금 액" + QString(8, ' ') + "적 립" + QString(9, ' ') + "누계";
+        const QString columns =
+            " 월 일" + QString(7, ' ') + "금 액" + QString(8, ' ') + "적 립" + QString(9, ' ') + "누계";
         QTest::newRow("row 04 column header")
             << PrintHeaderFrame(4, header) << print("04", rs, "03", johabOf(columns));
         QTest::newRow("sale on row 05")
             << PrintSaleFrame(5, {"2026-03-15", 12000, 600}, 1234567)
-            << print(
-                   "05", rs, "04", QByteArray("0315") + "       12,000" + "          600" + "    1,234,567");
+            << print("05", rs, "04", QByteArray("0315") + "       12,000" + "          600" + "    1,234,567");
         QTest::newRow("sale on row 25, a value wider than its column")
             << PrintSaleFrame(25, {"2026-12-01", 10'000'000'000'000, 0}, -1500)
             << print("25", rs, "04",
-                   QByteArray("1201") + "10,000,000,000,000" + "            0" + "       -1,500");
+                     QByteArray("1201") + "10,000,000,000,000" + "            0" + "       -1,500");
     }
     void frames()
     {

@@ -51,10 +51,10 @@ QByteArray recorded(const QByteArray &frame)
 } // namespace
 
 // Everything the program wrote, collected until it is the expected bytes.
-#define EXPECT_SENT(bytes)                                                                                   \
-    do {                                                                                                     \
-        QByteArray sent_;                                                                                    \
-        QTRY_COMPARE((sent_ += com->received()).toHex(' '), QByteArray(bytes).toHex(' '));                   \
+#define EXPECT_SENT(bytes)                                                                                        \
+    do {                                                                                                          \
+        QByteArray sent_;                                                                                         \
+        QTRY_COMPARE((sent_ += com->received()).toHex(' '), QByteArray(bytes).toHex(' '));                        \
     } while (false)
 
 class TstKb101sTerminal : public QObject {
@@ -107,10 +107,7 @@ class TstKb101sTerminal : public QObject {
         result.saleNum = saleNum;
         return result;
     }
-    double balance(qint64 num)
-    {
-        return scalar("SELECT BonusJanPay FROM Gomast WHERE Num = ?", {num}).toDouble();
-    }
+    double balance(qint64 num) { return scalar("SELECT BonusJanPay FROM Gomast WHERE Num = ?", {num}).toDouble(); }
     int issueCount(qint64 num) { return scalar("SELECT IssueCnt FROM Gomast WHERE Num = ?", {num}).toInt(); }
 
     static QByteArray printed(const QByteArray &frame) { return frame.sliced(6).chopped(1); }
@@ -197,8 +194,8 @@ private Q_SLOTS:
 
         EXPECT_SENT(WaitForCardFrame() + AnswerCardFrame() + GiveBackFrame() + GiveBackFrame());
         QCOMPARE(host->log,
-            (QStringList{"<STX>C14<ETX>", "<STX>P1402<ETX>", "<STX>C14<ETX>", "<STX>P6002<ETX>",
-                "<STX>C10<ETX>", "<STX>C20<ETX>", "<STX>C20<ETX>"}));
+                 (QStringList{"<STX>C14<ETX>", "<STX>P1402<ETX>", "<STX>C14<ETX>", "<STX>P6002<ETX>",
+                              "<STX>C10<ETX>", "<STX>C20<ETX>", "<STX>C20<ETX>"}));
         QCOMPARE(terminal->TerminalOperation, Kb101sTerminal::Operation::GivingBack);
         QVERIFY(!card.NewCard);
         QVERIFY(card.CardInTerminal); // until the terminal says it gave the card back
@@ -215,7 +212,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("answer"); // to "C14", between STX and ETX
         QTest::addColumn<int>("kimIssueCount");
         QTest::addColumn<QString>("message"); // empty: the sale window opens
-        QTest::addColumn<int>("row"); // of the next sale
+        QTest::addColumn<int>("row");         // of the next sale
 
         QTest::newRow("card") << "P3000" + stripe("00001", 1, 5) << 1 << "" << 6;
         QTest::newRow("status 6002 with a stripe") << "P6002" + stripe("00001", 1, 5) << 1 << "" << 6;
@@ -273,8 +270,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("after");
 
         QTest::newRow("waiting") << 0 << QByteArray("N1414") << "자기 데이터 읽기 이상" << 3;
-        QTest::newRow("giving back") << 3 << QByteArray("N2003") << "장비내 카드가 없는 상태에서 명령 실행"
-                                     << 3;
+        QTest::newRow("giving back") << 3 << QByteArray("N2003") << "장비내 카드가 없는 상태에서 명령 실행" << 3;
         QTest::newRow("issuing") << 1 << QByteArray("N5020") << "인쇄 데이터 많음(52 byte 초과)" << 0;
         QTest::newRow("card reported") << 2 << QByteArray("N1012") << Damaged << 0;
         QTest::newRow("adding a sale") << 4 << QByteArray("N5023") << "인쇄 바이트 크기 지정 이상 " << 0;
@@ -320,8 +316,8 @@ private Q_SLOTS:
         com->send('\x02' + QByteArray(5000, '3') + '\x03'); // too long for a reply
         nothingSent();
         QCOMPARE(host->log,
-            (QStringList{"<STX>P6100<ETX>", "<STX>C61<ETX>", "<STX>P9999<ETX>",
-                "<STX>X3000" + QString::fromLatin1(stripe("00001", 1, 5)) + "<ETX>", "<STX><ETX>"}));
+                 (QStringList{"<STX>P6100<ETX>", "<STX>C61<ETX>", "<STX>P9999<ETX>",
+                              "<STX>X3000" + QString::fromLatin1(stripe("00001", 1, 5)) + "<ETX>", "<STX><ETX>"}));
 
         // A reply in pieces, and two in one read.
         const QByteArray cardReply = Kb101sDevice::Reply("P3000" + stripe("00001", 1, 5));
@@ -347,7 +343,8 @@ private Q_SLOTS:
         QCOMPARE(store->prompter.shown, QStringList{"카드번호가 다릅니다."});
         QCOMPARE(terminal->TerminalOperation, Kb101sTerminal::Operation::GivingBack);
         QVERIFY(!card.CardInTerminal);
-        QCOMPARE(host->log, QStringList{FrameLogText(StartFrame())}); // the give-back after a refusal is not logged
+        QCOMPARE(host->log,
+                 QStringList{FrameLogText(StartFrame())}); // the give-back after a refusal is not logged
 
         // Without a card the follow-up does nothing.
         terminal->SaleFollowUp(sale);
@@ -393,8 +390,7 @@ private Q_SLOTS:
         terminal->ReadButton();
         QTRY_VERIFY(card.NewCard && card.CardInTerminal);
         settle();
-        QCOMPARE(
-            device.commands, (QByteArrayList{recorded(StartFrame()), WaitForCardFrame(), AnswerCardFrame()}));
+        QCOMPARE(device.commands, (QByteArrayList{recorded(StartFrame()), WaitForCardFrame(), AnswerCardFrame()}));
         QVERIFY(host->sold.isEmpty()); // the operator picks the customer
 
         const auto [first, firstSale] = sell(kim, "2026-03-15", 12000, 600);
@@ -444,8 +440,8 @@ private Q_SLOTS:
         const qsizetype read = again.indexOf(AnswerCardFrame());
         QVERIFY(read > 0);
         QCOMPARE(again.mid(read + 1, 4),
-            (QByteArrayList{recorded(StartFrame()), WriteStripeFrame("00001", 1, 6), PrintSaleFrame(6, second, 1850),
-                GiveBackFrame()}));
+                 (QByteArrayList{recorded(StartFrame()), WriteStripeFrame("00001", 1, 6),
+                                 PrintSaleFrame(6, second, 1850), GiveBackFrame()}));
         QCOMPARE(device.givenBack->stripe, "1000010106" + QByteArray(20, '0'));
         QCOMPARE(device.givenBack->printed.keys(), (QList<int>{0, 1, 2, 3, 4, 5, 6}));
         QCOMPARE(issueCount(kim), 1);
@@ -547,7 +543,7 @@ private Q_SLOTS:
         QTRY_VERIFY(device.givenBack); // and waiting again a second later
         QTRY_VERIFY(countOf(WaitForCardFrame()) > 1);
         QCOMPARE(device.commands.mid(0, 3),
-            (QByteArrayList{WaitForCardFrame(), GiveBackFrame(), WaitForCardFrame()}));
+                 (QByteArrayList{WaitForCardFrame(), GiveBackFrame(), WaitForCardFrame()}));
 
         // Refused while the new card is being written: given back, and no
         // more waiting until the read button.

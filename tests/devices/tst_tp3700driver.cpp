@@ -134,11 +134,31 @@ private Q_SLOTS:
         const QList<Case> cases = {
             {"issue before settings", [&] { return driver->IssueCard(issue(1, 1, 7, 0)); }, 65},
             {"print before settings", [&] { return print(6, 0); }, 65},
-            {"number format 2", [&] { return driver->SetInitial({2, 1, 1, {}}); }, 66},
-            {"download id 0", [&] { return driver->SetInitial({0, 1, 0, {}}); }, 67},
-            {"download id 1000", [&] { return driver->SetInitial({0, 1, 1000, {}}); }, 67},
-            {"print mode 2", [&] { return driver->SetInitial({0, 2, 1, {}}); }, 73},
-            {"settings", [&] { return driver->SetInitial({0, 1, 1, {}}); }, 0},
+            {"number format 2",
+             [&] {
+                 return driver->SetInitial({2, 1, 1, {}});
+             },
+             66},
+            {"download id 0",
+             [&] {
+                 return driver->SetInitial({0, 1, 0, {}});
+             },
+             67},
+            {"download id 1000",
+             [&] {
+                 return driver->SetInitial({0, 1, 1000, {}});
+             },
+             67},
+            {"print mode 2",
+             [&] {
+                 return driver->SetInitial({0, 2, 1, {}});
+             },
+             73},
+            {"settings",
+             [&] {
+                 return driver->SetInitial({0, 1, 1, {}});
+             },
+             0},
             {"buzzer 0", [&] { return driver->Buzzer(0); }, 68},
             {"buzzer 10", [&] { return driver->Buzzer(10); }, 68},
             {"mark card", [&] { return driver->IssueCard(issue(3, 1, 7, 0)); }, 72},
@@ -166,7 +186,8 @@ private Q_SLOTS:
         QCOMPARE(driver->AwaitedJob(), QByteArray("NORMALPRINT"));
         QTRY_COMPARE(written().size(), 5 + 326 + 64);
         QVERIFY(sent.startsWith(frame('F', "9")));
-        QVERIFY(sent.mid(5, 24).endsWith("999999906" "99999999"));
+        QVERIFY(sent.mid(5, 24).endsWith("999999906"
+                                         "99999999"));
         QVERIFY(sent.mid(5 + 326).startsWith("\x02P9999999999"));
 
         // With nine-digit numbers the eighth digit is allowed.
@@ -183,29 +204,31 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<int>("acks");
         QTest::newRow("identification") << QList<QByteArray>{frame('i', "00001")} << QStringList{"i1"} << 1;
-        QTest::newRow("identification, then more") << QList<QByteArray>{frame('i', "12345678")} << QStringList{"i12345"}
-                                                   << 1;
-        QTest::newRow("garbled identification") << QList<QByteArray>{frame('i', "0a001"), frame('i', "")}
-                                                << QStringList{} << 2;
+        QTest::newRow("identification, then more")
+            << QList<QByteArray>{frame('i', "12345678")} << QStringList{"i12345"} << 1;
+        QTest::newRow("garbled identification")
+            << QList<QByteArray>{frame('i', "0a001"), frame('i', "")} << QStringList{} << 2;
         QTest::newRow("split across reads")
             << QList<QByteArray>{"\x02", "j", "\x03", frame('j').right(1) + frame('s').left(3), frame('s').mid(3)}
             << QStringList{"j", "s"} << 2;
-        QTest::newRow("errors") << QList<QByteArray>{frame('e', "d") + frame('e', "v") + frame('e', "z") + frame('e')}
+        QTest::newRow("errors") << QList<QByteArray>{frame('e', "d") + frame('e', "v") + frame('e', "z")
+                                                     + frame('e')}
                                 << QStringList{"ed", "ev"} << 4;
         QTest::newRow("statuses") << QList<QByteArray>{frame('o', "W") + frame('o', "C") + frame('o', "Z")}
                                   << QStringList{"oW", "oC"} << 3;
         QTest::newRow("keyed value") << QList<QByteArray>{frame('q', " 12 34 ")} << QStringList{"q4:1234"} << 1;
         // Check bytes that look like STX, ETX and ACK still end their frame.
-        QTest::newRow("check byte STX") << QList<QByteArray>{frame('q', "A3") + frame('j')} << QStringList{"q2:A3", "j"}
-                                        << 2;
-        QTest::newRow("check byte ETX") << QList<QByteArray>{frame('q', "A2") + frame('j')} << QStringList{"q2:A2", "j"}
-                                        << 2;
-        QTest::newRow("check byte ACK") << QList<QByteArray>{frame('q', "A7"), frame('j')} << QStringList{"q2:A7", "j"}
-                                        << 2;
-        QTest::newRow("ACK and SI before") << QList<QByteArray>{"\x06", "\x0f" + frame('j')} << QStringList{"j"} << 1;
+        QTest::newRow("check byte STX")
+            << QList<QByteArray>{frame('q', "A3") + frame('j')} << QStringList{"q2:A3", "j"} << 2;
+        QTest::newRow("check byte ETX")
+            << QList<QByteArray>{frame('q', "A2") + frame('j')} << QStringList{"q2:A2", "j"} << 2;
+        QTest::newRow("check byte ACK")
+            << QList<QByteArray>{frame('q', "A7"), frame('j')} << QStringList{"q2:A7", "j"} << 2;
+        QTest::newRow("ACK and SI before")
+            << QList<QByteArray>{"\x06", "\x0f" + frame('j')} << QStringList{"j"} << 1;
         QTest::newRow("noise before") << QList<QByteArray>{"xyz\x03\x03", frame('s')} << QStringList{"s"} << 1;
-        QTest::newRow("unknown letters") << QList<QByteArray>{frame('Z', "123") + frame('a') + "\x02\x03\x01"}
-                                         << QStringList{} << 3;
+        QTest::newRow("unknown letters")
+            << QList<QByteArray>{frame('Z', "123") + frame('a') + "\x02\x03\x01"} << QStringList{} << 3;
         QTest::newRow("card") << QList<QByteArray>{frame('r', "12-----00000071200001500")}
                               << QStringList{"r1/2/7/8/1500"} << 1;
         QTest::newRow("full card") << QList<QByteArray>{frame('g', "34-----00012340000000000")}
@@ -288,7 +311,7 @@ private Q_SLOTS:
     {
         QCOMPARE(driver->PortOpen(3), 0);
         for (const QByteArray &flood : {QByteArray(5000, 'x'), "\x02" + QByteArray(5000, 'x'),
-                 QByteArray(5000, '\x02'), QByteArray(5000, '\x06')}) {
+                                        QByteArray(5000, '\x02'), QByteArray(5000, '\x06')}) {
             for (qsizetype at = 0; at < flood.size(); at += 97) {
                 receive(flood.mid(at, 97));
                 QVERIFY(driver->Pending().size() <= TDumyClass::Capacity);

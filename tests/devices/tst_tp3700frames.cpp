@@ -72,10 +72,13 @@ private Q_SLOTS:
         QCOMPARE(seller.size(), 13);
         QTest::newRow("seller") << seller << QByteArray(" 031-123-4567")
                                 << seller + "   031-123-4567" + QByteArray(2, ' ');
-        QTest::newRow("long first") << QByteArray(20, 'a') << QByteArray("b") << QByteArray(15, 'a') + "b" + QByteArray(14, ' ');
-        QTest::newRow("long second") << QByteArray("a") << QByteArray(40, 'b') << "a" + QByteArray(14, ' ') + QByteArray(15, 'b');
+        QTest::newRow("long first") << QByteArray(20, 'a') << QByteArray("b")
+                                    << QByteArray(15, 'a') + "b" + QByteArray(14, ' ');
+        QTest::newRow("long second") << QByteArray("a") << QByteArray(40, 'b')
+                                     << "a" + QByteArray(14, ' ') + QByteArray(15, 'b');
         const QByteArray han = TextToJohab(toCp949(QStringLiteral("가나다라마바사아")));
-        QTest::newRow("hangul at the edge") << QByteArray("a") + han << QByteArray() << "a" + han.left(14) + QByteArray(15, ' ');
+        QTest::newRow("hangul at the edge")
+            << QByteArray("a") + han << QByteArray() << "a" + han.left(14) + QByteArray(15, ' ');
     }
     void lcdText()
     {
@@ -99,8 +102,9 @@ private Q_SLOTS:
         const QByteArray frame = Frame('I', IssueParams(record, Tp3700Settings{}));
 
         QByteArray expected = QByteArray("\x02") + "I" + "1" + "1" + "001" + "0000007" + "06" + "00012345";
-        for (const QString &line : {QStringLiteral("회원번호: 00007") + QString(23, QLatin1Char(' ')) + QStringLiteral("( 1 )"),
-                 QStringLiteral("회원성명: 김하나"), QStringLiteral("행복마트"), Rule, Header, Rule})
+        for (const QString &line :
+             {QStringLiteral("회원번호: 00007") + QString(23, QLatin1Char(' ')) + QStringLiteral("( 1 )"),
+              QStringLiteral("회원성명: 김하나"), QStringLiteral("행복마트"), Rule, Header, Rule})
             expected += johabLine(line);
         expected += '\x03';
         expected += xorOf(expected);
@@ -114,7 +118,13 @@ private Q_SLOTS:
         record.IssueDigit = 0;
         record.CustomerNumber = 123456789;
         const QByteArray params = IssueParams(record, Tp3700Settings{1, 1, 42, {}});
-        QCOMPARE(params.left(24), QByteArray("1" "0" "042" "123456789" "06" "00000000"));
+        QCOMPARE(params.left(24),
+                 QByteArray("1"
+                            "0"
+                            "042"
+                            "123456789"
+                            "06"
+                            "00000000"));
     }
 
     void printFrameOnLineEight()
@@ -136,10 +146,10 @@ private Q_SLOTS:
         QTest::addColumn<double>("balance");
         QTest::addColumn<QString>("expected");
         QTest::newRow("zeros") << 0.0 << 0.0 << 0.0 << " 1231           0             0             0";
-        QTest::newRow("negative balance") << 5000.0 << 50.0 << -300.0
-                                          << " 1231       5,000            50          -300";
-        QTest::newRow("wider than its column") << 12345678901.0 << 1.0 << 2.0
-                                               << " 1231  12,345,678,901             1             2";
+        QTest::newRow("negative balance")
+            << 5000.0 << 50.0 << -300.0 << " 1231       5,000            50          -300";
+        QTest::newRow("wider than its column")
+            << 12345678901.0 << 1.0 << 2.0 << " 1231  12,345,678,901             1             2";
     }
     void saleLineColumns()
     {
@@ -172,19 +182,19 @@ private Q_SLOTS:
         QTest::newRow("mark, nine digits") << QByteArray("30-----1234567890400099999") << 1 << char(0)
                                            << Tp3700CardRecord{3, 0, 123456789, 0, 99999};
         QTest::newRow("short") << QByteArray("12xxxxx0000007120000150") << 0 << 'F' << Tp3700CardRecord{};
-        QTest::newRow("format 1 length for format 0") << QByteArray("30-----1234567890400099999") << 0 << 'F'
-                                                      << Tp3700CardRecord{};
+        QTest::newRow("format 1 length for format 0")
+            << QByteArray("30-----1234567890400099999") << 0 << 'F' << Tp3700CardRecord{};
         QTest::newRow("card type 2") << QByteArray("22xxxxx00000071200001500") << 0 << 'G' << Tp3700CardRecord{};
-        QTest::newRow("letters in the number") << QByteArray("12xxxxx00A00071200001500") << 0 << 'F'
-                                               << Tp3700CardRecord{};
-        QTest::newRow("sign in the number") << QByteArray("12xxxxx-0000071200001500") << 0 << 'F'
-                                            << Tp3700CardRecord{};
-        QTest::newRow("space in the line") << QByteArray("12xxxxx0000007 200001500") << 0 << 'F'
-                                           << Tp3700CardRecord{};
-        QTest::newRow("letter in the sum") << QByteArray("12xxxxx000000712000015O0") << 0 << 'F'
-                                           << Tp3700CardRecord{};
-        QTest::newRow("issue digit not a digit") << QByteArray("1?xxxxx00000071200001500") << 0 << 'F'
-                                                 << Tp3700CardRecord{};
+        QTest::newRow("letters in the number")
+            << QByteArray("12xxxxx00A00071200001500") << 0 << 'F' << Tp3700CardRecord{};
+        QTest::newRow("sign in the number")
+            << QByteArray("12xxxxx-0000071200001500") << 0 << 'F' << Tp3700CardRecord{};
+        QTest::newRow("space in the line")
+            << QByteArray("12xxxxx0000007 200001500") << 0 << 'F' << Tp3700CardRecord{};
+        QTest::newRow("letter in the sum")
+            << QByteArray("12xxxxx000000712000015O0") << 0 << 'F' << Tp3700CardRecord{};
+        QTest::newRow("issue digit not a digit")
+            << QByteArray("1?xxxxx00000071200001500") << 0 << 'F' << Tp3700CardRecord{};
     }
     void cardData()
     {

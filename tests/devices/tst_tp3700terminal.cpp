@@ -6,8 +6,8 @@
 #include "customers/CustomerRecords.h"
 #include "devices/CardState.h"
 #include "devices/Tp3700Terminal.h"
-#include "foundation/CreateDB.h"
 #include "foundation/Cp949.h"
+#include "foundation/CreateDB.h"
 #include "foundation/IniFile.h"
 #include "foundation/Johab.h"
 #include "foundation/Records.h"
@@ -105,8 +105,9 @@ private Q_SLOTS:
         QVERIFY(IniFile(ProgramFile("SaleInfo.ini")).writeValues("SalesInfo", {{"Tel", "031-123-4567"}}));
 
         pty = std::make_unique<PtyDevice>();
-        QVERIFY(IniFile(SettingsFilePath()).writeValues(
-            "Ports", {{"COM1", pty->slavePath()}, {"COM2", store->folders.file("no-such-tty")}}));
+        QVERIFY(
+            IniFile(SettingsFilePath())
+                .writeValues("Ports", {{"COM1", pty->slavePath()}, {"COM2", store->folders.file("no-such-tty")}}));
         host = std::make_unique<TestDeviceHost>();
         host->show();
         card = CardState{};
@@ -138,10 +139,10 @@ private Q_SLOTS:
         QCOMPARE(device.Acks(), 1);
         QCOMPARE(terminal->TerminalId, 1);
         QCOMPARE(host->log,
-            (QStringList{"PortOpen-> OK!!", "SetInitial-> OK!!", "CheckTerminal-> OK!!",
-                "USER ID: TERMINAL ID(00), DOWNLOAD ID(001)", "ShowLCD-> OK!!"}));
+                 (QStringList{"PortOpen-> OK!!", "SetInitial-> OK!!", "CheckTerminal-> OK!!",
+                              "USER ID: TERMINAL ID(00), DOWNLOAD ID(001)", "ShowLCD-> OK!!"}));
         QCOMPARE(device.Lcd().toHex(' '),
-            (TextToJohab(toCp949(QStringLiteral("  판매자 전화"))) + "   031-123-4567  ").toHex(' '));
+                 (TextToJohab(toCp949(QStringLiteral("  판매자 전화"))) + "   031-123-4567  ").toHex(' '));
 
         host->log.clear();
         terminal->Start(1);
@@ -190,16 +191,19 @@ private Q_SLOTS:
         const QList<QByteArray> issued = framesOf('I');
         QCOMPARE(issued.size(), 1);
         QByteArray expected = QByteArray("\x02") + "I" + "1" + "1" + "001" + "0000007" + "06" + "00004600";
-        for (const QString &line : {QStringLiteral("회원번호: 00007") + QString(23, ' ') + "( 1 )",
-                 QStringLiteral("회원성명: 김하나"), QStringLiteral("행복마트 강남점"), QString(49, '='),
-                 QStringLiteral(" 월 일      금 액         적 립          누계"), QString(49, '=')})
+        for (const QString &line :
+             {QStringLiteral("회원번호: 00007") + QString(23, ' ') + "( 1 )", QStringLiteral("회원성명: 김하나"),
+              QStringLiteral("행복마트 강남점"), QString(49, '='),
+              QStringLiteral(" 월 일      금 액         적 립          누계"), QString(49, '=')})
             expected += johab(line);
         expected += '\x03';
         QCOMPARE(issued[0].chopped(1).toHex(' '), expected.toHex(' '));
 
         const QList<QByteArray> printed = framesOf('P');
         QCOMPARE(printed.size(), 1);
-        QCOMPARE(printed[0].mid(2, 10), QByteArray("08" "00004600"));
+        QCOMPARE(printed[0].mid(2, 10),
+                 QByteArray("08"
+                            "00004600"));
         QCOMPARE(printed[0].mid(12, 50), johab(" 0305      12,000           100         4,600"));
         QCOMPARE(device.Frames().last(), Eject);
         QCOMPARE(device.Acks(), 3); // the card in, the issue done, the print done
@@ -220,7 +224,9 @@ private Q_SLOTS:
         terminal->SaleFollowUp(stored);
         settle();
         QCOMPARE(framesOf('P').size(), 2);
-        QCOMPARE(framesOf('P').last().mid(2, 10), QByteArray("10" "00004630"));
+        QCOMPARE(framesOf('P').last().mid(2, 10),
+                 QByteArray("10"
+                            "00004630"));
         QCOMPARE(device.Frames().last(), Eject);
         QCOMPARE(issueCount(seven), 1);
         QVERIFY(store->prompter.shown.isEmpty());
@@ -378,8 +384,8 @@ private Q_SLOTS:
         QCOMPARE(store->prompter.shown, QStringList{"인쇄할 라인이 없습니다. 새 카드로 교체하세요"});
         QCOMPARE(device.Frames(), QList<QByteArray>{Eject});
         QCOMPARE(host->log,
-            (QStringList{"    Card Type: 1", "    Issue Cnt: 0", "    Cust ID  : 7", "    Line NO  : 36",
-                "    SUM      : 800", "Eject-> OK!!"}));
+                 (QStringList{"    Card Type: 1", "    Issue Cnt: 0", "    Cust ID  : 7", "    Line NO  : 36",
+                              "    SUM      : 800", "Eject-> OK!!"}));
         QCOMPARE(terminal->LastCardRecord, (Tp3700CardRecord{1, 0, 7, 36, 800}));
     }
 
@@ -394,7 +400,7 @@ private Q_SLOTS:
         pty->send(device.Reply('i', "00001").first() + device.InsertBlank().first());
         QTRY_VERIFY(host->log.contains("NEW CARD IN"));
         QCOMPARE(host->log,
-            (QStringList{"USER ID: TERMINAL ID(00), DOWNLOAD ID(001)", "ShowLCD-> OK!!", "NEW CARD IN"}));
+                 (QStringList{"USER ID: TERMINAL ID(00), DOWNLOAD ID(001)", "ShowLCD-> OK!!", "NEW CARD IN"}));
         QVERIFY(card.CardInTerminal && card.NewCard);
         QVERIFY(store->prompter.shown.isEmpty());
     }
@@ -408,7 +414,8 @@ private Q_SLOTS:
         const QStringList buzzer{"Buzzer-> OK!!"};
         QTest::newRow("e d") << 'e' << QByteArray("d") << QStringList{"ERROR: 카드 걸림"} << buzzer;
         QTest::newRow("e v") << 'e' << QByteArray("v") << QStringList{"ERROR: 비밀번호 틀림"} << buzzer;
-        QTest::newRow("e f") << 'e' << QByteArray("f") << QStringList{"ERROR: WRONG TEMPERATURE[이상 기온]"} << buzzer;
+        QTest::newRow("e f") << 'e' << QByteArray("f") << QStringList{"ERROR: WRONG TEMPERATURE[이상 기온]"}
+                             << buzzer;
         QTest::newRow("o W") << 'o' << QByteArray("W") << QStringList{} << QStringList{"STATUS: COMPLETE"};
         QTest::newRow("o X") << 'o' << QByteArray("X") << QStringList{}
                              << QStringList{"STATUS: CAN NOT RECEIVE COMMAND"};
@@ -440,7 +447,8 @@ private Q_SLOTS:
         QCOMPARE(host->log, (QStringList{"UNKNOWN: 90, 5", "UNKNOWN: 121, 107"}));
         QCOMPARE(Tp3700Terminal::ErrorMessage('F'), QString("ERROR: 데이터 길이 오류"));
         QCOMPARE(Tp3700Terminal::ErrorMessage('z'), QString("ERROR: z"));
-        QCOMPARE(Tp3700Terminal::ResultLogText("IssueCard", 66), QString("IssueCard-> CUSTOMER ID RANGE( 7 or 9 )"));
+        QCOMPARE(Tp3700Terminal::ResultLogText("IssueCard", 66),
+                 QString("IssueCard-> CUSTOMER ID RANGE( 7 or 9 )"));
         QCOMPARE(Tp3700Terminal::ResultLogText("PortOpen", 75), QString("PortOpen-> PORT RANGE( 1 ~ )"));
         QCOMPARE(Tp3700Terminal::ResultLogText("IssueCard", 76), QString("IssueCard-> L"));
     }

@@ -165,9 +165,13 @@ private Q_SLOTS:
         QCOMPARE(device.Stripe(), QByteArray("1000010105"));
         QCOMPARE(issueCount(kim), 1);
         const QMap<int, QByteArray> issued = {{0, rowText(tw2000::MemberNumberLine("00001", 1))},
-            {1, rowText(tw2000::MemberNameLine("김하나"))}, {2, rowText(tw2000::TitleLine("행복마트"))},
-            {3, rowText(tw2000::SeparatorLine())}, {4, rowText(tw2000::ColumnHeaderLine())},
-            {5, "\x1f" "20415    32,000      320      820"}};
+                                              {1, rowText(tw2000::MemberNameLine("김하나"))},
+                                              {2, rowText(tw2000::TitleLine("행복마트"))},
+                                              {3, rowText(tw2000::SeparatorLine())},
+                                              {4, rowText(tw2000::ColumnHeaderLine())},
+                                              {5,
+                                               "\x1f"
+                                               "20415    32,000      320      820"}};
         QCOMPARE(device.Printed(), issued);
         QVERIFY(!device.CardIn());
         QVERIFY(!card.CardInTerminal);
@@ -178,7 +182,9 @@ private Q_SLOTS:
         QCOMPARE(host->sold, (QList<qint64>{kim, kim}));
         QCOMPARE(device.Stripe(), QByteArray("1000010106"));
         QCOMPARE(device.Printed().size(), 7);
-        QCOMPARE(device.Printed()[6], QByteArray("\x1f" "20415    32,000      320    1,140"));
+        QCOMPARE(device.Printed()[6],
+                 QByteArray("\x1f"
+                            "20415    32,000      320    1,140"));
         QCOMPARE(issueCount(kim), 1);
         QVERIFY(!device.CardIn());
         QVERIFY(shown().isEmpty());
@@ -274,9 +280,10 @@ private Q_SLOTS:
         QVERIFY(shown().isEmpty());
         QCOMPARE(device.Commands().last(), QByteArray("C30"));
         const QString check = bcc == '\x02' ? "<STX>" : bcc == '\x03' ? "<ETX>" : "<ACK>";
-        QVERIFY2(std::any_of(host->log.begin(), host->log.end(),
+        QVERIFY2(std::any_of(
+                     host->log.begin(), host->log.end(),
                      [&](const QString &l) { return l.startsWith("<STX>P6100") && l.endsWith("<ETX>" + check); }),
-            qPrintable(host->log.join('|')));
+                 qPrintable(host->log.join('|')));
     }
 };
 

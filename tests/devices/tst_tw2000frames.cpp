@@ -24,12 +24,14 @@ private Q_SLOTS:
                                         << QByteArray("02 43 37 30 31 31 32 33 34 35 31 32 32 36 03 40");
         QTest::newRow("print member number")
             << Frame(PrintHeader, MemberNumberLine("00001", 1))
-            << QByteArray("02 43 39 30 30 30 1f 32 c8 b8 bf f8 b9 f8 c8 a3 3a 1f 33 30 30 30 30 31 1f 32 20 20 20 20 20 "
-                          "20 20 20 20 20 28 30 31 29 03 73");
+            << QByteArray(
+                   "02 43 39 30 30 30 1f 32 c8 b8 bf f8 b9 f8 c8 a3 3a 1f 33 30 30 30 30 31 1f 32 20 20 20 20 20 "
+                   "20 20 20 20 20 28 30 31 29 03 73");
         QTest::newRow("print column header")
             << Frame(PrintHeader, ColumnHeaderLine())
-            << QByteArray("02 43 39 30 30 34 1f 32 20 bf f9 20 c0 cf 20 20 20 20 20 20 20 b1 dd 20 be d7 20 20 20 20 "
-                          "20 20 c0 fb 20 b8 b3 20 20 20 20 20 20 20 b4 a9 b0 e8 03 59");
+            << QByteArray(
+                   "02 43 39 30 30 34 1f 32 20 bf f9 20 c0 cf 20 20 20 20 20 20 20 b1 dd 20 be d7 20 20 20 20 "
+                   "20 20 c0 fb 20 b8 b3 20 20 20 20 20 20 20 b4 a9 b0 e8 03 59");
     }
     void frames()
     {
@@ -47,19 +49,22 @@ private Q_SLOTS:
             << QByteArray("30301f32c8b8bff8b9f8c8a33a1f3330303030311f322020202020202020202028303129");
         QTest::newRow("01 member name")
             << MemberNameLine("김하나") << QByteArray("30311f32c8b8bff8c0ccb8a73a1f33b1e8c7cfb3aa");
-        QTest::newRow("02 title") << TitleLine("행복마트 본점") << QByteArray("30321f32c7e0bab9b8b6c6ae20babbc1a1");
+        QTest::newRow("02 title") << TitleLine("행복마트 본점")
+                                  << QByteArray("30321f32c7e0bab9b8b6c6ae20babbc1a1");
         QTest::newRow("03 separator")
             << SeparatorLine()
             << QByteArray("30331f322d2d2d2d2d2d2d2d2d2d2d2d2d2d2d2d2d2d2d2d2d2d2d2d2d2d2d2d2d2d2d");
         QTest::newRow("04 column header")
             << ColumnHeaderLine()
-            << QByteArray("30341f3220bff920c0cf20202020202020b1dd20bed7202020202020c0fb20b8b320202020202020b4a9b0e8");
+            << QByteArray(
+                   "30341f3220bff920c0cf20202020202020b1dd20bed7202020202020c0fb20b8b320202020202020b4a9b0e8");
         // Points are rounded for print; a balance wider than its column is printed whole.
         QTest::newRow("05 sale, wide balance")
             << SaleLine(5, {"2026-03-07", 1234567, 12345.6}, 123456789)
             << QByteArray("30351f323033303720312c3233342c35363720202031322c3334363132332c3435362c373839");
-        QTest::newRow("26 sale") << SaleLine(26, {"2026-12-24", 5000, 50}, 1050)
-                                 << QByteArray("32361f32313232342020202020352c30303020202020202020353020202020312c303530");
+        QTest::newRow("26 sale") << SaleLine(
+            26, {"2026-12-24", 5000, 50},
+            1050) << QByteArray("32361f32313232342020202020352c30303020202020202020353020202020312c303530");
     }
     void printLines()
     {
@@ -83,12 +88,12 @@ private Q_SLOTS:
         QTest::newRow("blank") << QByteArray("\x02P6100\x03X") << kind(StripeRead::Kind::Blank) << "" << 0 << 0;
         QTest::newRow("not in use") << QByteArray("\x02P6100000001010503X") << kind(StripeRead::Kind::Blank) << ""
                                     << 0 << 0;
-        QTest::newRow("letters in counts") << QByteArray("\x02P61001000010A05\x03X")
-                                           << kind(StripeRead::Kind::Damaged) << "" << 0 << 0;
+        QTest::newRow("letters in counts")
+            << QByteArray("\x02P61001000010A05\x03X") << kind(StripeRead::Kind::Damaged) << "" << 0 << 0;
         QTest::newRow("sign in row") << QByteArray("\x02P610010000101-5\x03X") << kind(StripeRead::Kind::Damaged)
                                      << "" << 0 << 0;
-        QTest::newRow("row in the header") << QByteArray("\x02P61001000010104\x03X")
-                                           << kind(StripeRead::Kind::Damaged) << "" << 0 << 0;
+        QTest::newRow("row in the header")
+            << QByteArray("\x02P61001000010104\x03X") << kind(StripeRead::Kind::Damaged) << "" << 0 << 0;
         QTest::newRow("cut short") << QByteArray("\x02P61001000010\x03X") << kind(StripeRead::Kind::Damaged) << ""
                                    << 0 << 0;
     }

@@ -165,7 +165,8 @@ private Q_SLOTS:
         QTest::newRow("blank") << QByteArray() << false << true << true << 0 << "";
         QTest::newRow("unknown number") << QByteArray("1999990105") << false << true << true << 6 << "";
         QTest::newRow("known") << QByteArray("1000010005") << true << true << false << 6 << "";
-        QTest::newRow("last row 25 takes one more") << QByteArray("1000010025") << true << true << false << 26 << "";
+        QTest::newRow("last row 25 takes one more")
+            << QByteArray("1000010025") << true << true << false << 26 << "";
         QTest::newRow("full") << QByteArray("1000010026") << false << false << false << 27 << Full;
         QTest::newRow("replaced") << QByteArray("1000020105") << false << false << false << 6 << Replaced;
         QTest::newRow("current issue") << QByteArray("1000020205") << true << true << false << 6 << "";
@@ -191,7 +192,8 @@ private Q_SLOTS:
         if (message.isEmpty()) {
             QVERIFY(shown().isEmpty());
             QVERIFY(sent().isEmpty());
-            QCOMPARE(terminal->PrintStep, newCard ? Tw2000Terminal::Step::MemberNumber : Tw2000Terminal::Step::SaleLine);
+            QCOMPARE(terminal->PrintStep,
+                     newCard ? Tw2000Terminal::Step::MemberNumber : Tw2000Terminal::Step::SaleLine);
         } else {
             QCOMPARE(shown(), QStringList{message});
             QCOMPARE(sent(), QList<QByteArray>{tw2000::Frame(tw2000::GiveBack)});
@@ -209,7 +211,10 @@ private Q_SLOTS:
         QCOMPARE(terminal->TerminalOperation, Tw2000Terminal::Operation::WritingAndPrinting);
         QCOMPARE(sent(), (QList<QByteArray>{Start, tw2000::Frame(tw2000::WriteStripe, "1000020207")}));
         answer(positive("70"));
-        QCOMPARE(sent(), QList<QByteArray>{tw2000::Frame(tw2000::PrintSale, "07\x1f" "20307    25,000      250      250")});
+        QCOMPARE(sent(),
+                 QList<QByteArray>{tw2000::Frame(tw2000::PrintSale,
+                                                 "07\x1f"
+                                                 "20307    25,000      250      250")});
         QVERIFY(!card.CardInTerminal);
         QCOMPARE(terminal->TerminalOperation, Tw2000Terminal::Operation::Idle);
         answer(positive("91"));
@@ -226,11 +231,13 @@ private Q_SLOTS:
         QCOMPARE(issueCount(kim), 1);
         QCOMPARE(sent(), (QList<QByteArray>{Start, tw2000::Frame(tw2000::WriteStripe, "1000010105")}));
         const QList<QByteArray> rows = {tw2000::Frame(tw2000::PrintHeader, tw2000::MemberNumberLine("00001", 1)),
-            tw2000::Frame(tw2000::PrintHeader, tw2000::MemberNameLine("김하나")),
-            tw2000::Frame(tw2000::PrintHeader, tw2000::TitleLine("행복마트")),
-            tw2000::Frame(tw2000::PrintHeader, tw2000::SeparatorLine()),
-            tw2000::Frame(tw2000::PrintHeader, tw2000::ColumnHeaderLine()),
-            tw2000::Frame(tw2000::PrintSale, "05\x1f" "20307 1,234,567   12,345   13,345")};
+                                        tw2000::Frame(tw2000::PrintHeader, tw2000::MemberNameLine("김하나")),
+                                        tw2000::Frame(tw2000::PrintHeader, tw2000::TitleLine("행복마트")),
+                                        tw2000::Frame(tw2000::PrintHeader, tw2000::SeparatorLine()),
+                                        tw2000::Frame(tw2000::PrintHeader, tw2000::ColumnHeaderLine()),
+                                        tw2000::Frame(tw2000::PrintSale,
+                                                      "05\x1f"
+                                                      "20307 1,234,567   12,345   13,345")};
         QByteArray command = "70";
         for (const QByteArray &row : rows) {
             QVERIFY(card.CardInTerminal);
@@ -286,8 +293,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("negative reply") << 5 << true << reply('N', "91", "23") << "카드 위치 이상";
         QTest::newRow("negative while reading") << 4 << true << reply('N', "61", "12") << Damaged;
-        QTest::newRow("frame instead of ACK") << 0 << false << reply('N', "20", "06")
-                                              << "명령순서가 틀려 실행 할 수 없습니다.";
+        QTest::newRow("frame instead of ACK")
+            << 0 << false << reply('N', "20", "06") << "명령순서가 틀려 실행 할 수 없습니다.";
         QTest::newRow("ACK with a tail") << 0 << false << QByteArray("\x06zz") << "";
         QTest::newRow("unknown code") << 4 << true << reply('N', "61", "99") << "";
     }
@@ -361,7 +368,9 @@ private Q_SLOTS:
         QVERIFY(sent().isEmpty());
         QCOMPARE(terminal->TerminalOperation, Tw2000Terminal::Operation::WritingAndPrinting);
         answer(positive("70"));
-        QCOMPARE(sent().value(0).left(4), QByteArray("\x02" "C90"));
+        QCOMPARE(sent().value(0).left(4),
+                 QByteArray("\x02"
+                            "C90"));
     }
 
     // While a window of the program is open over the main window, a card in
@@ -415,7 +424,8 @@ private Q_SLOTS:
         sent();
         answer(positive("70"));
         for (int i = 0; i < 5; ++i) {
-            QVERIFY(sent().value(0).startsWith("\x02" "C90"));
+            QVERIFY(sent().value(0).startsWith("\x02"
+                                               "C90"));
             answer(positive("90"));
         }
         QCOMPARE(sent(), QList<QByteArray>{tw2000::Frame(tw2000::GiveBack)});

@@ -34,10 +34,11 @@ QMap<QString, QByteArray> snapshot(const QStringList &folders)
         while (it.hasNext()) {
             const QString path = it.next();
             QFile f(path);
-            files.insert(path, it.fileInfo().isDir() ? QByteArray("<folder>")
-                               : f.open(QIODevice::ReadOnly)
-                                   ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
-                                   : QByteArray("<unreadable>"));
+            files.insert(path,
+                         it.fileInfo().isDir() ? QByteArray("<folder>")
+                             : f.open(QIODevice::ReadOnly)
+                             ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                             : QByteArray("<unreadable>"));
         }
     }
     return files;
@@ -72,7 +73,10 @@ void makeShop(const TestFolders &folders)
     Transaction tx(Store());
     for (int i = 0; i < 3000; ++i)
         InsertRecord(Store(), "InOut",
-                     {{"Gono", QString::number(i % 50)}, {"GDate", "2026-12-15"}, {"OutPay", 1000 + i}, {"SangPum", QString("상품 %1 설명이 긴 판매 내역").arg(i)}});
+                     {{"Gono", QString::number(i % 50)},
+                      {"GDate", "2026-12-15"},
+                      {"OutPay", 1000 + i},
+                      {"SangPum", QString("상품 %1 설명이 긴 판매 내역").arg(i)}});
     tx.commit();
     CloseStore();
 }
@@ -131,22 +135,25 @@ private Q_SLOTS:
             << Setup([](TestFolders &f) {
                    IniFile(AliasRegistryPath()).writeString("Kivotra", "PATH", f.file("share/Data"));
                })
-            << QStringLiteral("데이터 폴더가 없습니다.\r\r%1/share/Data\r\r공유 폴더나 디스크가 연결되어 있는지 확인하세요.")
+            << QStringLiteral(
+                   "데이터 폴더가 없습니다.\r\r%1/share/Data\r\r공유 폴더나 디스크가 연결되어 있는지 확인하세요.")
             << true << false;
-        QTest::newRow("relative alias path")
-            << Setup([](TestFolders &) { IniFile(AliasRegistryPath()).writeString("Kivotra", "PATH", "Data"); })
-            << QStringLiteral("데이터 경로를 알 수 없습니다.\r\r데이터 경로는 전체 경로로 설정해야 합니다.\r\rData") << true
-            << false;
+        QTest::newRow("relative alias path") << Setup([](TestFolders &) {
+            IniFile(AliasRegistryPath()).writeString("Kivotra", "PATH", "Data");
+        }) << QStringLiteral("데이터 경로를 알 수 없습니다.\r\r데이터 경로는 전체 경로로 설정해야 합니다.\r\rData")
+                                             << true << false;
         QTest::newRow("alias registry unreadable")
             << Setup([](TestFolders &f) {
                    IniFile(AliasRegistryPath()).writeString("Kivotra", "PATH", f.file("Data"));
                    chmodPath(AliasRegistryPath(), 0200);
                })
-            << QStringLiteral("데이터 경로를 알 수 없습니다.\r\r데이터 경로 설정 파일을 읽을 수 없습니다.\r\r<registry>")
+            << QStringLiteral(
+                   "데이터 경로를 알 수 없습니다.\r\r데이터 경로 설정 파일을 읽을 수 없습니다.\r\r<registry>")
             << true << true;
         QTest::newRow("folder in place of the alias registry")
             << Setup([](TestFolders &) { QDir().mkpath(AliasRegistryPath()); })
-            << QStringLiteral("데이터 경로를 알 수 없습니다.\r\r데이터 경로 설정 파일을 읽을 수 없습니다.\r\r<registry>")
+            << QStringLiteral(
+                   "데이터 경로를 알 수 없습니다.\r\r데이터 경로 설정 파일을 읽을 수 없습니다.\r\r<registry>")
             << true << false;
         QTest::newRow("empty store file")
             << Setup([](TestFolders &f) {
@@ -158,27 +165,26 @@ private Q_SLOTS:
             << QStringLiteral("데이터 파일이 비어 있습니다.\r\r%1/Data/Kivotra.db\r\r새 가게로 시작하지 않습니다. "
                               "백업에서 자료를 불러오거나, 새로 시작하려면 이 파일을 지우세요.")
             << true << false;
-        QTest::newRow("folder in place of the store")
-            << Setup([](TestFolders &f) {
-                   IniFile(AliasRegistryPath()).writeString("Kivotra", "PATH", f.file("Data"));
-                   QDir().mkpath(StoreFile(f.file("Data")));
-               })
-            << QStringLiteral("데이터 파일 자리에 폴더가 있습니다.\r\r%1/Data/Kivotra.db") << true << false;
+        QTest::newRow("folder in place of the store") << Setup([](TestFolders &f) {
+            IniFile(AliasRegistryPath()).writeString("Kivotra", "PATH", f.file("Data"));
+            QDir().mkpath(StoreFile(f.file("Data")));
+        }) << QStringLiteral("데이터 파일 자리에 폴더가 있습니다.\r\r%1/Data/Kivotra.db")
+                                                      << true << false;
         QTest::newRow("read-only store file")
             << Setup([](TestFolders &f) {
                    makeShop(f);
                    chmodPath(f.file("Data"), 0777);
                    chmodPath(StoreFile(f.file("Data")), 0444);
                })
-            << QStringLiteral("데이터 파일이 읽기 전용이라 쓸 수 없습니다.\r\r%1/Data/Kivotra.db\r\r파일의 쓰기 권한을 확인하세요.")
+            << QStringLiteral("데이터 파일이 읽기 전용이라 쓸 수 없습니다.\r\r%1/Data/Kivotra.db\r\r파일의 쓰기 "
+                              "권한을 확인하세요.")
             << true << true;
-        QTest::newRow("read-only data folder")
-            << Setup([](TestFolders &f) {
-                   makeShop(f);
-                   chmodPath(StoreFile(f.file("Data")), 0666);
-                   chmodPath(f.file("Data"), 0555);
-               })
-            << QStringLiteral("데이터 폴더에 쓸 수 없습니다.\r\r%1/Data\r\r폴더의 쓰기 권한을 확인하세요.") << true << true;
+        QTest::newRow("read-only data folder") << Setup([](TestFolders &f) {
+            makeShop(f);
+            chmodPath(StoreFile(f.file("Data")), 0666);
+            chmodPath(f.file("Data"), 0555);
+        }) << QStringLiteral("데이터 폴더에 쓸 수 없습니다.\r\r%1/Data\r\r폴더의 쓰기 권한을 확인하세요.")
+                                               << true << true;
         QTest::newRow("damaged sales page")
             << Setup([](TestFolders &f) {
                    makeShop(f);
@@ -211,7 +217,8 @@ private Q_SLOTS:
             if (asShopUser) {
                 user.emplace();
                 // A temp folder an ordinary user cannot reach would test nothing.
-                if (::faccessat(AT_FDCWD, QFile::encodeName(folders.config()).constData(), X_OK | W_OK, AT_EACCESS) != 0) {
+                if (::faccessat(AT_FDCWD, QFile::encodeName(folders.config()).constData(), X_OK | W_OK, AT_EACCESS)
+                    != 0) {
                     user.reset();
                     QSKIP("the test folders are out of an ordinary user's reach here");
                 }
@@ -219,9 +226,8 @@ private Q_SLOTS:
             start = CreateMissingTables();
         }
         CloseStore();
-        const QString expected = QString(message)
-                                     .replace("%1", folders.program())
-                                     .replace("<registry>", AliasRegistryPath());
+        const QString expected =
+            QString(message).replace("%1", folders.program()).replace("<registry>", AliasRegistryPath());
         if (ends) {
             QVERIFY(!start);
             QCOMPARE(start.failure, expected);

@@ -44,14 +44,8 @@ class TstBusinessInfo : public QObject {
     std::unique_ptr<TestStore> store;
 
 private Q_SLOTS:
-    void init()
-    {
-        store = std::make_unique<TestStore>();
-    }
-    void cleanup()
-    {
-        store.reset();
-    }
+    void init() { store = std::make_unique<TestStore>(); }
+    void cleanup() { store.reset(); }
 
     void applyOnAnEmptyTableCreatesTheRecord()
     {

@@ -42,21 +42,22 @@ private Q_SLOTS:
         QByteArray flipped = Code;
         flipped[3] = 'X';
         QTest::newRow("maker's signature") << Code << good << QString(maker.publicKey) << SignatureVerdict::Valid;
-        QTest::newRow("blanks around") << Code << "  " + good.trimmed() + "\r\n\r\n" << QString(" " + maker.publicKey + " ")
-                                       << SignatureVerdict::Valid;
-        QTest::newRow("one byte changed") << flipped << good << QString(maker.publicKey) << SignatureVerdict::Mismatch;
-        QTest::newRow("another key's signature")
-            << Code << signing::SignDetached(Code, other.secretKey) << QString(maker.publicKey)
-            << SignatureVerdict::Mismatch;
+        QTest::newRow("blanks around") << Code << "  " + good.trimmed() + "\r\n\r\n"
+                                       << QString(" " + maker.publicKey + " ") << SignatureVerdict::Valid;
+        QTest::newRow("one byte changed")
+            << flipped << good << QString(maker.publicKey) << SignatureVerdict::Mismatch;
+        QTest::newRow("another key's signature") << Code << signing::SignDetached(Code, other.secretKey)
+                                                 << QString(maker.publicKey) << SignatureVerdict::Mismatch;
         QTest::newRow("no key set") << Code << good << QString() << SignatureVerdict::NoKey;
-        QTest::newRow("key too short") << Code << good << QString(maker.publicKey.left(20)) << SignatureVerdict::BadKey;
+        QTest::newRow("key too short") << Code << good << QString(maker.publicKey.left(20))
+                                       << SignatureVerdict::BadKey;
         QTest::newRow("key not base64") << Code << good << QString("!!!!") << SignatureVerdict::BadKey;
-        QTest::newRow("empty signature") << Code << QByteArray() << QString(maker.publicKey)
-                                         << SignatureVerdict::Malformed;
+        QTest::newRow("empty signature")
+            << Code << QByteArray() << QString(maker.publicKey) << SignatureVerdict::Malformed;
         QTest::newRow("signature cut") << Code << good.left(40) << QString(maker.publicKey)
                                        << SignatureVerdict::Malformed;
-        QTest::newRow("raw signature bytes") << Code << QByteArray::fromBase64(good) << QString(maker.publicKey)
-                                             << SignatureVerdict::Malformed;
+        QTest::newRow("raw signature bytes")
+            << Code << QByteArray::fromBase64(good) << QString(maker.publicKey) << SignatureVerdict::Malformed;
     }
     void verdicts()
     {
@@ -70,7 +71,8 @@ private Q_SLOTS:
 
     void theSignatureLiesBesideTheFile()
     {
-        QCOMPARE(SignatureUrl(QUrl("http://host:8080/upfile/mavkit.exe")), QUrl("http://host:8080/upfile/mavkit.exe.sig"));
+        QCOMPARE(SignatureUrl(QUrl("http://host:8080/upfile/mavkit.exe")),
+                 QUrl("http://host:8080/upfile/mavkit.exe.sig"));
         QVERIFY(SignatureUrl(QUrl()).isEmpty());
     }
 
@@ -98,7 +100,8 @@ private Q_SLOTS:
         IniFile(SettingsFilePath()).writeString("UPDATE", "PUBLICKEY", QString::fromLatin1(iniKey));
         LocalHttpServer server;
         if (publishSignature)
-            server.publish("/upfile/tool.sig", signing::SignDetached(Code, (signedByMaker ? maker : other).secretKey));
+            server.publish("/upfile/tool.sig",
+                           signing::SignDetached(Code, (signedByMaker ? maker : other).secretKey));
         const SignatureCheck check = CheckMakerSignature(Code, server.url("/upfile/tool"));
         QCOMPARE(check.valid, valid);
         QCOMPARE(check.refusal.isEmpty(), valid);

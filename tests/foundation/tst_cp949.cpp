@@ -10,7 +10,9 @@ private Q_SLOTS:
     void roundTrip()
     {
         const QByteArray b = toCp949(QString("가똠abc"));
-        QCOMPARE(b, QByteArray("\xB0\xA1\x8C\x63" "abc"));
+        QCOMPARE(b,
+                 QByteArray("\xB0\xA1\x8C\x63"
+                            "abc"));
         QCOMPARE(fromCp949(b), QString("가똠abc"));
     }
 

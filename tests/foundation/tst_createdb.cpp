@@ -1,3 +1,4 @@
+#include "foundation/Clock.h"
 #include "foundation/CreateDB.h"
 #include "foundation/DataAlias.h"
 #include "foundation/IniFile.h"
@@ -6,7 +7,6 @@
 #include "foundation/Schema.h"
 #include "foundation/StoreError.h"
 #include "foundation/UpgradeTables.h"
-#include "foundation/Clock.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestFolders.h"
 
@@ -23,8 +23,9 @@ namespace {
 QStringList catalogue(const QString &type)
 {
     QStringList out;
-    QSqlQuery q = Exec(Store(), "SELECT name FROM sqlite_master WHERE type = ? AND name NOT LIKE 'sqlite_%' ORDER BY name",
-                       {type});
+    QSqlQuery q =
+        Exec(Store(), "SELECT name FROM sqlite_master WHERE type = ? AND name NOT LIKE 'sqlite_%' ORDER BY name",
+             {type});
     while (q.next())
         out << q.value(0).toString();
     return out;
@@ -66,8 +67,8 @@ private Q_SLOTS:
         QCOMPARE(catalogue("table").filter(QRegularExpression("^[A-Z]")), expected);
         QCOMPARE(catalogue("index"),
                  QStringList({"Account_iGDate", "Account_iGaejungcode", "Gaejung_iGaejungCode", "Gomast_IGono",
-                              "Gomast_IgName", "Gomast_iHP", "Gomast_iTel1", "InOut_iGono_Gdate", "Sangpum_iSangpum",
-                              "Worktime_ICode_GDATE", "Zipcode_Idong"}));
+                              "Gomast_IgName", "Gomast_iHP", "Gomast_iTel1", "InOut_iGono_Gdate",
+                              "Sangpum_iSangpum", "Worktime_ICode_GDATE", "Zipcode_Idong"}));
 
         QSqlQuery setup = Exec(Store(), "SELECT * FROM Setup");
         QVERIFY(setup.next());
@@ -115,7 +116,8 @@ private Q_SLOTS:
         for (const char *d : {"2026-01-05", "2026-03-01", "2025-12-31"})
             InsertRecord(Store(), "InOut", {{"Gono", "A1"}, {"GDate", d}});
         InsertRecord(Store(), "InOut", {{"Gono", "a1"}, {"GDate", "2026-02-01"}});
-        QSqlQuery plan = Exec(Store(), "EXPLAIN QUERY PLAN SELECT * FROM InOut WHERE Gono = ? ORDER BY GDate DESC", {"A1"});
+        QSqlQuery plan =
+            Exec(Store(), "EXPLAIN QUERY PLAN SELECT * FROM InOut WHERE Gono = ? ORDER BY GDate DESC", {"A1"});
         QString detail;
         while (plan.next())
             detail += plan.value(3).toString();
@@ -133,7 +135,8 @@ private Q_SLOTS:
         TestFolders folders;
         ScriptedPrompter prompter;
         QVERIFY(CreateMissingTables());
-        const qint64 num = InsertRecord(Store(), "Gomast", {{"gName", "가나다라마바사아자차카타파하"}, {"Nai", 30}});
+        const qint64 num =
+            InsertRecord(Store(), "Gomast", {{"gName", "가나다라마바사아자차카타파하"}, {"Nai", 30}});
         QSqlQuery q = Exec(Store(), "SELECT gName, Nai FROM Gomast WHERE Num = ?", {num});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QString("가나다라마바사아자차")); // 20 bytes

@@ -81,7 +81,7 @@ private Q_SLOTS:
             QCOMPARE(TDm::instance(), &dm);
             QCOMPARE(state().ImagesPath, folders.file("Images"));
 
-            StoreModel* g = dm.DbGomast;
+            StoreModel *g = dm.DbGomast;
             QCOMPARE(g->value(0, "Gono").toString(), QString("00001"));
             const int outpay = g->column("Outpay");
             QCOMPARE(g->headerData(outpay, Qt::Horizontal).toString(), QString("매출금액"));
@@ -93,10 +93,9 @@ private Q_SLOTS:
             QCOMPARE(dm.DbInOut->rowCount(), 2);
             QCOMPARE(dm.DbInOut->value(0, "GDate").toString(), QString("2026-02-01"));
 
-            QVERIFY(
-                dm.OpenAnalyze("SELECT Gono, SUM(OutPay) AS Total, COUNT(*) AS N FROM InOut GROUP BY Gono "
-                               "HAVING SUM(OutPay) > ? ORDER BY Gono",
-                    {5.0}));
+            QVERIFY(dm.OpenAnalyze("SELECT Gono, SUM(OutPay) AS Total, COUNT(*) AS N FROM InOut GROUP BY Gono "
+                                   "HAVING SUM(OutPay) > ? ORDER BY Gono",
+                                   {5.0}));
             QCOMPARE(dm.QrAnalyze->rowCount(), 2);
             QCOMPARE(dm.QrAnalyze->index(0, 0).data().toString(), QString("00001"));
             QCOMPARE(dm.QrAnalyze->index(1, 1).data().toString(), QString("30"));

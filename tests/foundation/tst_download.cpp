@@ -87,21 +87,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         const auto whole = LocalHttpServer::Serving::Whole;
         QTest::newRow("404") << "/nothing" << whole << maker.secretKey << maker.publicKey << false << Unreachable;
-        QTest::newRow("refused") << QString() << whole << maker.secretKey << maker.publicKey << false << Unreachable;
+        QTest::newRow("refused") << QString() << whole << maker.secretKey << maker.publicKey << false
+                                 << Unreachable;
         QTest::newRow("stalled") << "/upfile/mavkit.exe" << LocalHttpServer::Serving::Stalled << maker.secretKey
                                  << maker.publicKey << false << Unreachable;
-        QTest::newRow("truncated") << "/upfile/mavkit.exe" << LocalHttpServer::Serving::Truncated << maker.secretKey
-                                   << maker.publicKey << false << Unreachable;
+        QTest::newRow("truncated") << "/upfile/mavkit.exe" << LocalHttpServer::Serving::Truncated
+                                   << maker.secretKey << maker.publicKey << false << Unreachable;
         QTest::newRow("oversized") << "/upfile/big.exe" << whole << maker.secretKey << maker.publicKey << false
                                    << Unreachable;
-        QTest::newRow("bad signature") << "/upfile/mavkit.exe" << whole << other.secretKey << maker.publicKey << false
-                                       << QString();
+        QTest::newRow("bad signature") << "/upfile/mavkit.exe" << whole << other.secretKey << maker.publicKey
+                                       << false << QString();
         QTest::newRow("wrong key") << "/upfile/mavkit.exe" << whole << maker.secretKey << other.publicKey << false
                                    << QString();
         QTest::newRow("no key") << "/upfile/mavkit.exe" << whole << maker.secretKey << QByteArray() << false
                                 << QString();
-        QTest::newRow("correct signature") << "/upfile/mavkit.exe" << whole << maker.secretKey << maker.publicKey
-                                           << true << Done;
+        QTest::newRow("correct signature")
+            << "/upfile/mavkit.exe" << whole << maker.secretKey << maker.publicKey << true << Done;
     }
     void theWindowWritesOnlyAVerifiedFile()
     {
@@ -152,7 +153,8 @@ private Q_SLOTS:
             QVERIFY(prompter.shown.first().contains(QStringLiteral("서명")));
         QCOMPARE(window.saved(), written);
         QCOMPARE(readFile(target), written ? data : Old);
-        QCOMPARE(readFile(target + ".sig"), written ? signing::SignDetached(data, signingKey) : QByteArray("<missing>"));
+        QCOMPARE(readFile(target + ".sig"),
+                 written ? signing::SignDetached(data, signingKey) : QByteArray("<missing>"));
         QCOMPARE(folders.file("mavkit.exe"), target);
         QVERIFY(window.btnDown->isEnabled()); // it can be pressed again
     }
@@ -174,7 +176,8 @@ private Q_SLOTS:
         QVERIFY(lines.contains("->> GET /file HTTP/1.1"));
         QVERIFY(lines.contains("<<- HTTP/1.1 200 OK"));
         const QListWidgetItem *get = window.DebugListBox->findItems("->> GET", Qt::MatchStartsWith).first();
-        const QListWidgetItem *ok = window.DebugListBox->findItems("<<- HTTP/1.1 200", Qt::MatchStartsWith).first();
+        const QListWidgetItem *ok =
+            window.DebugListBox->findItems("<<- HTTP/1.1 200", Qt::MatchStartsWith).first();
         QCOMPARE(get->foreground().color(), QColor(Qt::red));
         QCOMPARE(ok->foreground().color(), QColor(Qt::blue));
         QCOMPARE(window.DebugListBox->currentRow(), window.DebugListBox->count() - 1);

@@ -44,7 +44,10 @@ private Q_SLOTS:
         for (int i = 0; i < 2 && !refusal; ++i)
             QTest::ignoreMessage(QtWarningMsg, "operation failed: 고객 자료가 없습니다.");
         QVERIFY(!RunStoreOperation(fail));
-        QVERIFY(!RunStoreOperation([&] { fail(); return 1; }).has_value());
+        QVERIFY(!RunStoreOperation([&] {
+                     fail();
+                     return 1;
+                 }).has_value());
         QCOMPARE(prompter.boxes.size(), 2);
         for (const ScriptedPrompter::Shown &shown : prompter.boxes) {
             QCOMPARE(int(shown.box), box);

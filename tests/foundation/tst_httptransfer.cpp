@@ -59,9 +59,9 @@ private Q_SLOTS:
         transfer.setMaxBytes(250000);
         // Short only where the stall is the point: a loaded machine may be slow.
         transfer.setStallTimeout(failure == HttpTransfer::Failure::Stalled ? 300 : 10000);
-        const QUrl url = path.isEmpty()        ? refusingUrl()
-                         : path == "ftp" ? QUrl("ftp://127.0.0.1/file")
-                                               : server.url(path);
+        const QUrl url = path.isEmpty() ? refusingUrl()
+            : path == "ftp"             ? QUrl("ftp://127.0.0.1/file")
+                                        : server.url(path);
         QVERIFY(!transfer.run(url));
         QCOMPARE(transfer.failure(), failure);
         QVERIFY(transfer.body().isEmpty());

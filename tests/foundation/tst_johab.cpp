@@ -67,10 +67,8 @@ private Q_SLOTS:
         QTest::newRow("both below A1 (똠)") << QByteArray("\x8C\x63") << QByteArray("  ");
         // Extra syllables of code page 949 whose lead byte lies in the
         // syllable rows must not be read as another syllable of the table.
-        QTest::newRow("extra syllable in a syllable row") << toCp949(QStringLiteral("킕"))
-                                                          << QByteArray("  ");
-        QTest::newRow("extra syllable in a symbol row") << toCp949(QStringLiteral("좥"))
-                                                        << QByteArray("  ");
+        QTest::newRow("extra syllable in a syllable row") << toCp949(QStringLiteral("킕")) << QByteArray("  ");
+        QTest::newRow("extra syllable in a symbol row") << toCp949(QStringLiteral("좥")) << QByteArray("  ");
     }
     void pairs()
     {
@@ -87,11 +85,13 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("cp949");
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("ascii unchanged") << QByteArray("Tel: 02-555-7788 ~!") << QByteArray("Tel: 02-555-7788 ~!");
-        QTest::newRow("mixed") << toCp949(QStringLiteral("a가b")) << QByteArray("a\x88\x61" "b");
+        QTest::newRow("mixed") << toCp949(QStringLiteral("a가b"))
+                               << QByteArray("a\x88\x61"
+                                             "b");
         QTest::newRow("padded line keeps its length")
             << toCp949(QStringLiteral("  판매자 전화 "))
             << QByteArray("  ") + iconvJohab(toCp949(QStringLiteral("판매자"))) + " "
-                   + iconvJohab(toCp949(QStringLiteral("전화"))) + " ";
+                + iconvJohab(toCp949(QStringLiteral("전화"))) + " ";
         QTest::newRow("bytes up to 0x87 stand alone") << QByteArray("\x87\xB0\xA1") << QByteArray("\x87\x88\x61");
         QTest::newRow("lone lead byte at the end") << QByteArray("ab\xB0") << QByteArray("ab ");
         QTest::newRow("empty") << QByteArray() << QByteArray();

@@ -36,8 +36,11 @@ private Q_SLOTS:
         model = new StoreModel("Sangpum", grid.get());
         pressed.clear();
         list = new ListGrid(*grid, *model,
-                            {[this] { pressed << "insert"; }, [this] { pressed << "edit"; }, {},
-                             [this] { pressed << "find"; }, [this] { pressed << "escape"; }},
+                            {[this] { pressed << "insert"; },
+                             [this] { pressed << "edit"; },
+                             {},
+                             [this] { pressed << "find"; },
+                             [this] { pressed << "escape"; }},
                             {{}, {}, "SangPum"});
         model->selectTable({}, {}, {"SangPum"});
         grid->show();

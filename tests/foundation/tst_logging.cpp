@@ -76,12 +76,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("masked");
         QTest::newRow("query password") << "GET /cgi-bin/sendsms?username=shop&password=s3cr3t&to=010"
                                         << "GET /cgi-bin/sendsms?username=shop&password=***&to=010";
-        QTest::newRow("api key") << "api_key=AB12CD, rest" << "api_key=***, rest";
-        QTest::newRow("json token") << R"({"token": "xyz", "n": 1})" << R"({"token": "***", "n": 1})";
+        QTest::newRow("api key") << "api_key=AB12CD, rest"
+                                 << "api_key=***, rest";
+        QTest::newRow("json token") << R"({"token": "xyz", "n": 1})"
+                                    << R"({"token": "***", "n": 1})";
         QTest::newRow("url user part") << "http://shop:hunter2@sms.example/send"
                                        << "http://shop:***@sms.example/send";
-        QTest::newRow("word inside another") << "monkey=5 keyboard" << "monkey=5 keyboard";
-        QTest::newRow("plain text") << "고객번호 00012 판매 저장" << "고객번호 00012 판매 저장";
+        QTest::newRow("word inside another") << "monkey=5 keyboard"
+                                             << "monkey=5 keyboard";
+        QTest::newRow("plain text") << "고객번호 00012 판매 저장"
+                                    << "고객번호 00012 판매 저장";
     }
     void secretsAreMasked()
     {
@@ -92,7 +96,8 @@ private Q_SLOTS:
 
     void noSecretReachesTheFileEvenWhenPassedByMistake()
     {
-        qCWarning(lcSms).noquote() << "send failed: http://127.0.0.1:13013/cgi-bin/sendsms?user=kivotra&pass=Zq9!x";
+        qCWarning(lcSms).noquote()
+            << "send failed: http://127.0.0.1:13013/cgi-bin/sendsms?user=kivotra&pass=Zq9!x";
         const QString log = readLog(logPath());
         QVERIFY(log.contains("sendsms"));
         QVERIFY2(!log.contains("Zq9!x"), qPrintable(log));

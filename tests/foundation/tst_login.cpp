@@ -136,8 +136,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("passwordLeft");
-        QTest::newRow("unknown user") << "Lee" << "pw" << "등록되지 않은 사용자." << "pw";
-        QTest::newRow("wrong password") << "Kim" << "PW" << "비밀번호가 틀립니다." << "";
+        QTest::newRow("unknown user") << "Lee"
+                                      << "pw"
+                                      << "등록되지 않은 사용자."
+                                      << "pw";
+        QTest::newRow("wrong password") << "Kim"
+                                        << "PW"
+                                        << "비밀번호가 틀립니다."
+                                        << "";
     }
     void failedChecksShowOnTheButton()
     {
@@ -200,8 +206,9 @@ private Q_SLOTS:
             QSKIP("this computer has no network address");
         LocalHttpServer server;
         const QString info = "/update/" + QFileInfo(QCoreApplication::applicationFilePath()).fileName() + ".inf";
-        server.publish(info, "Version=" + QByteArray::number(InstalledUpdateVersion) + "\nSHA256="
-                                 + QByteArray(64, 'a') + "\n");
+        server.publish(info,
+                       "Version=" + QByteArray::number(InstalledUpdateVersion) + "\nSHA256=" + QByteArray(64, 'a')
+                           + "\n");
         settings().writeInteger("UPDATE", "AUTO", 1);
         settings().writeString("UPDATE", "HOST", server.url().toString());
         runLogin([](QDialog &) {});

@@ -48,8 +48,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("stored");
         QTest::addColumn<int>("reports");
         QTest::newRow("runs through") << true << 0 << int(OperationOutcome::Done) << 4 << 4;
-        QTest::newRow("stopped half-way stores nothing") << true << 2 << int(OperationOutcome::Cancelled) << 0 << 2;
-        QTest::newRow("stopped at the last row stores nothing") << true << 4 << int(OperationOutcome::Cancelled) << 0 << 4;
+        QTest::newRow("stopped half-way stores nothing")
+            << true << 2 << int(OperationOutcome::Cancelled) << 0 << 2;
+        QTest::newRow("stopped at the last row stores nothing")
+            << true << 4 << int(OperationOutcome::Cancelled) << 0 << 4;
         QTest::newRow("not cancellable runs through") << false << 2 << int(OperationOutcome::Done) << 4 << 4;
     }
     void stopsOnlyWhatMayStop()
@@ -58,10 +60,11 @@ private Q_SLOTS:
         QFETCH(int, stopAt);
         QList<bool> running;
         QList<std::pair<int, int>> seen;
-        const OperationOutcome result = RunOperation(addingCustomers(4, cancellable, &running), [&](int done, int total) {
-            seen << std::pair{done, total};
-            return done != stopAt;
-        });
+        const OperationOutcome result =
+            RunOperation(addingCustomers(4, cancellable, &running), [&](int done, int total) {
+                seen << std::pair{done, total};
+                return done != stopAt;
+            });
         QFETCH(int, outcome);
         QFETCH(int, stored);
         QFETCH(int, reports);

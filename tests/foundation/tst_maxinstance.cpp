@@ -98,7 +98,8 @@ private Q_SLOTS:
                     ::_exit(3);
             });
             probe.start(QCoreApplication::applicationFilePath(), {"--probe"});
-            if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+            if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit
+                || probe.exitCode() != 0)
                 QSKIP("the other user cannot run this test program here");
         }
         for (const uid_t user : {uid_t(0), nobody, uid_t(0), nobody}) {

@@ -19,7 +19,6 @@ namespace {
 const QByteArray Installed = "#!/bin/sh\necho installed version\n";
 const QByteArray Newer = "#!/bin/sh\necho newer version\n";
 
-
 } // namespace
 
 class TstOnlineUpgrade : public QObject {
@@ -139,12 +138,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("info");
         QTest::addColumn<QString>("upfile");
-        QTest::newRow("windows name") << "http://up.example.kr" << "Kivotra.exe"
+        QTest::newRow("windows name") << "http://up.example.kr"
+                                      << "Kivotra.exe"
                                       << "http://up.example.kr/update/kivotra.inf"
                                       << "http://up.example.kr/upfile/Kivotra.exe";
-        QTest::newRow("bare host") << "up.example.kr" << "kivotra" << "https://up.example.kr/update/kivotra.inf"
+        QTest::newRow("bare host") << "up.example.kr"
+                                   << "kivotra"
+                                   << "https://up.example.kr/update/kivotra.inf"
                                    << "https://up.example.kr/upfile/kivotra";
-        QTest::newRow("folder") << "https://example.kr/kivotra/" << "kivotra"
+        QTest::newRow("folder") << "https://example.kr/kivotra/"
+                                << "kivotra"
                                 << "https://example.kr/kivotra/update/kivotra.inf"
                                 << "https://example.kr/kivotra/upfile/kivotra";
     }

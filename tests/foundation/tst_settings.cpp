@@ -13,8 +13,6 @@ using kivotra::test::ScriptedPrompter;
 using kivotra::test::TestFolders;
 using kivotra::test::writeFile;
 
-
-
 class TstSettings : public QObject {
     Q_OBJECT
 
@@ -101,8 +99,9 @@ private Q_SLOTS:
     void unreadableValuesGiveDefaults()
     {
         TestFolders folders;
-        writeFile(SettingsFilePath(), "[VerInfo]\nVer=2.1\n[GoFind]\n0=성명\n[FindSangpum]\n0=7\n"
-                                      "[ChkPrn]\n0=yes\n[SUREM]\nLEFT=\nTOP=-20\n");
+        writeFile(SettingsFilePath(),
+                  "[VerInfo]\nVer=2.1\n[GoFind]\n0=성명\n[FindSangpum]\n0=7\n"
+                  "[ChkPrn]\n0=yes\n[SUREM]\nLEFT=\nTOP=-20\n");
         QCOMPARE(ReadDataLayoutVersion(), 1);
         QCOMPARE(ReadGoFind(), 0);
         QCOMPARE(ReadFindSangpum(), true); // any non-zero integer
@@ -178,8 +177,9 @@ private Q_SLOTS:
         QCOMPARE(state().Seller.Tel, QStringLiteral("031-123-4567"));
 
         // Read afresh each time: a changed file shows at the next read.
-        writeFile(SellerFilePath(), "[SalesInfo]\nHome=http://shop.example\nEmail=a@shop.example\n"
-                                    "Name=꽃집\nTel=02-1\n");
+        writeFile(SellerFilePath(),
+                  "[SalesInfo]\nHome=http://shop.example\nEmail=a@shop.example\n"
+                  "Name=꽃집\nTel=02-1\n");
         QCOMPARE(ReadSellerInfo().Email, QStringLiteral("a@shop.example"));
         QCOMPARE(state().Seller.Name, QStringLiteral("꽃집"));
     }

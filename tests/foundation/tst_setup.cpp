@@ -70,10 +70,7 @@ private Q_SLOTS:
         store = std::make_unique<TestStore>();
         settings().writeInteger("UPDATE", "AUTO", 1);
     }
-    void cleanup()
-    {
-        store.reset();
-    }
+    void cleanup() { store.reset(); }
 
     void theWindowShowsTheStoredSettings()
     {
@@ -83,8 +80,9 @@ private Q_SLOTS:
             QStringList readers;
             for (int i = 0; i < reader->count(); ++i)
                 readers << reader->itemText(i);
-            QCOMPARE(readers, QStringList({"JST1320", "KT2220", "ZP2000", "KB101S", "WMR-100", "KBTYPE", "MST1222",
-                                           "TP3700", "NONE"}));
+            QCOMPARE(readers,
+                     QStringList({"JST1320", "KT2220", "ZP2000", "KB101S", "WMR-100", "KBTYPE", "MST1222",
+                                  "TP3700", "NONE"}));
             QCOMPARE(reader->currentText(), QString("KBTYPE"));
             QCOMPARE(child<QComboBox>(d, "Port")->count(), 9);
             QCOMPARE(child<QComboBox>(d, "Port")->itemText(0), QString("COM1"));
@@ -145,9 +143,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("port");
         QTest::addColumn<QString>("cidPort");
         QTest::addColumn<bool>("saved");
-        QTest::newRow("same port") << "COM2" << "COM2" << false;
-        QTest::newRow("both NONE") << "NONE" << "NONE" << true;
-        QTest::newRow("different") << "COM1" << "COM2" << true;
+        QTest::newRow("same port") << "COM2"
+                                   << "COM2" << false;
+        QTest::newRow("both NONE") << "NONE"
+                                   << "NONE" << true;
+        QTest::newRow("different") << "COM1"
+                                   << "COM2" << true;
     }
     void thePortsMustNotCollide()
     {
@@ -177,13 +178,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("name");
-        QTest::newRow("rate") << "CashSilver" << "10%" << "일반 현금 결제";
-        QTest::newRow("empty rate") << "EtcGold" << "" << "실버 기타결제";
-        QTest::newRow("threshold") << "VIP" << "5,000,000원" << "골드 등급기준(매출)";
-        QTest::newRow("infinite threshold") << "GOLD" << "inf" << "실버 등급기준(매출)";
-        QTest::newRow("days") << "EventChk" << "1.5" << "생일/기념일 알림";
-        QTest::newRow("backup days") << "BackupChk" << "일주일" << "자동 백업 주기";
-        QTest::newRow("reader position") << "ReadEnd" << "five" << "유효자리(자리)";
+        QTest::newRow("rate") << "CashSilver"
+                              << "10%"
+                              << "일반 현금 결제";
+        QTest::newRow("empty rate") << "EtcGold"
+                                    << ""
+                                    << "실버 기타결제";
+        QTest::newRow("threshold") << "VIP"
+                                   << "5,000,000원"
+                                   << "골드 등급기준(매출)";
+        QTest::newRow("infinite threshold") << "GOLD"
+                                            << "inf"
+                                            << "실버 등급기준(매출)";
+        QTest::newRow("days") << "EventChk"
+                              << "1.5"
+                              << "생일/기념일 알림";
+        QTest::newRow("backup days") << "BackupChk"
+                                     << "일주일"
+                                     << "자동 백업 주기";
+        QTest::newRow("reader position") << "ReadEnd"
+                                         << "five"
+                                         << "유효자리(자리)";
     }
     void aValueThatIsNotANumberIsRefused()
     {
@@ -202,7 +217,8 @@ private Q_SLOTS:
         });
         QVERIFY(stayedOpen);
         QVERIFY(focused);
-        QCOMPARE(store->prompter.shown, QStringList{QString("'%1' 값이 숫자가 아닙니다.\r\r숫자로 입력하세요.").arg(name)});
+        QCOMPARE(store->prompter.shown,
+                 QStringList{QString("'%1' 값이 숫자가 아닙니다.\r\r숫자로 입력하세요.").arg(name)});
         QCOMPARE(LoadShopSetup(Store()).Title, QString());
     }
 

@@ -18,12 +18,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("left");
         QTest::addColumn<QString>("right");
-        QTest::newRow("inside") << "ABCDE" << 2 << "AB" << "DE";
-        QTest::newRow("whole") << "ABC" << 3 << "ABC" << "ABC";
-        QTest::newRow("longer than text") << "ABC" << 5 << "" << "";
-        QTest::newRow("zero") << "ABC" << 0 << "" << "";
-        QTest::newRow("negative") << "ABC" << -1 << "" << "";
-        QTest::newRow("empty text") << "" << 1 << "" << "";
+        QTest::newRow("inside") << "ABCDE" << 2 << "AB"
+                                << "DE";
+        QTest::newRow("whole") << "ABC" << 3 << "ABC"
+                               << "ABC";
+        QTest::newRow("longer than text") << "ABC" << 5 << ""
+                                          << "";
+        QTest::newRow("zero") << "ABC" << 0 << ""
+                              << "";
+        QTest::newRow("negative") << "ABC" << -1 << ""
+                                  << "";
+        QTest::newRow("empty text") << "" << 1 << ""
+                                    << "";
     }
     void leftAndRight()
     {
@@ -82,16 +88,51 @@ private Q_SLOTS:
         QTest::addColumn<QString>("replacement");
         QTest::addColumn<QString>("removed");
         QTest::addColumn<QString>("replaced");
-        QTest::newRow("separators") << "1,234,567" << "," << "" << "1234567" << "1234567";
-        QTest::newRow("placeholder") << "{{성명}}님 {{성명}}" << "{{성명}}" << "홍길동"
-                                     << "님 " << "홍길동님 홍길동";
-        QTest::newRow("no overlap, left to right") << "aaaa" << "aa" << "b" << "" << "bb";
-        QTest::newRow("odd run") << "aaa" << "aa" << "b" << "a" << "ba";
-        QTest::newRow("case-sensitive") << "Aa" << "a" << "x" << "A" << "Ax";
-        QTest::newRow("piece at the end") << "ab" << "b" << "xy" << "a" << "axy";
-        QTest::newRow("piece longer than text") << "a" << "abc" << "x" << "a" << "a";
-        QTest::newRow("empty piece matches nothing") << "abc" << "" << "x" << "abc" << "abc";
-        QTest::newRow("empty text") << "" << "," << "x" << "" << "";
+        QTest::newRow("separators") << "1,234,567"
+                                    << ","
+                                    << ""
+                                    << "1234567"
+                                    << "1234567";
+        QTest::newRow("placeholder") << "{{성명}}님 {{성명}}"
+                                     << "{{성명}}"
+                                     << "홍길동"
+                                     << "님 "
+                                     << "홍길동님 홍길동";
+        QTest::newRow("no overlap, left to right") << "aaaa"
+                                                   << "aa"
+                                                   << "b"
+                                                   << ""
+                                                   << "bb";
+        QTest::newRow("odd run") << "aaa"
+                                 << "aa"
+                                 << "b"
+                                 << "a"
+                                 << "ba";
+        QTest::newRow("case-sensitive") << "Aa"
+                                        << "a"
+                                        << "x"
+                                        << "A"
+                                        << "Ax";
+        QTest::newRow("piece at the end") << "ab"
+                                          << "b"
+                                          << "xy"
+                                          << "a"
+                                          << "axy";
+        QTest::newRow("piece longer than text") << "a"
+                                                << "abc"
+                                                << "x"
+                                                << "a"
+                                                << "a";
+        QTest::newRow("empty piece matches nothing") << "abc"
+                                                     << ""
+                                                     << "x"
+                                                     << "abc"
+                                                     << "abc";
+        QTest::newRow("empty text") << ""
+                                    << ","
+                                    << "x"
+                                    << ""
+                                    << "";
     }
     void pieces()
     {
@@ -121,15 +162,33 @@ private Q_SLOTS:
         QTest::addColumn<int>("times");
         QTest::addColumn<QString>("prefixStripped");
         QTest::addColumn<QString>("suffixStripped");
-        QTest::newRow("as often as it leads") << "0000123" << "0" << 0 << "123" << "0000123";
-        QTest::newRow("twice") << "0000123" << "0" << 2 << "00123" << "0000123";
-        QTest::newRow("negative is unlimited") << "00100" << "0" << -1 << "100" << "001";
-        QTest::newRow("once at each end") << "00100" << "0" << 1 << "0100" << "0010";
-        QTest::newRow("more times than there are") << "0012" << "0" << 5 << "12" << "0012";
-        QTest::newRow("longer piece") << "ababab" << "ab" << 0 << "" << "";
-        QTest::newRow("piece must end at the end") << "abcab" << "ab" << 0 << "cab" << "abc";
-        QTest::newRow("piece longer than text") << "a" << "aa" << 0 << "a" << "a";
-        QTest::newRow("empty piece") << "abc" << "" << 0 << "abc" << "abc";
+        QTest::newRow("as often as it leads") << "0000123"
+                                              << "0" << 0 << "123"
+                                              << "0000123";
+        QTest::newRow("twice") << "0000123"
+                               << "0" << 2 << "00123"
+                               << "0000123";
+        QTest::newRow("negative is unlimited") << "00100"
+                                               << "0" << -1 << "100"
+                                               << "001";
+        QTest::newRow("once at each end") << "00100"
+                                          << "0" << 1 << "0100"
+                                          << "0010";
+        QTest::newRow("more times than there are") << "0012"
+                                                   << "0" << 5 << "12"
+                                                   << "0012";
+        QTest::newRow("longer piece") << "ababab"
+                                      << "ab" << 0 << ""
+                                      << "";
+        QTest::newRow("piece must end at the end") << "abcab"
+                                                   << "ab" << 0 << "cab"
+                                                   << "abc";
+        QTest::newRow("piece longer than text") << "a"
+                                                << "aa" << 0 << "a"
+                                                << "a";
+        QTest::newRow("empty piece") << "abc"
+                                     << "" << 0 << "abc"
+                                     << "abc";
     }
     void strip()
     {

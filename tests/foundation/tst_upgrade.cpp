@@ -1,6 +1,6 @@
-#include "foundation/ParadoxChange.h"
 #include "foundation/CreateDB.h"
 #include "foundation/IniFile.h"
+#include "foundation/ParadoxChange.h"
 #include "foundation/Records.h"
 #include "foundation/StoreError.h"
 #include "foundation/UpgradeTables.h"
@@ -25,10 +25,9 @@ struct OldColumn {
 
 // The columns that later versions added, and when.
 const OldColumn history[] = {
-    {"Setup", "FixLevel", 2},   {"Gomast", "CarNo1", 110}, {"Gomast", "CarNo2", 110},
-    {"Gomast", "Imgpath", 120}, {"InOut", "EtcPay", 200},  {"InOut", "Mipay", 200},
-    {"Temp", "S5", 200},        {"Setup", "Cid", 200},     {"Setup", "CidPort", 200},
-    {"Setup", "EtcSilver", 200}, {"Setup", "EtcGold", 200}, {"Setup", "EtcVIP", 200},
+    {"Setup", "FixLevel", 2},  {"Gomast", "CarNo1", 110},   {"Gomast", "CarNo2", 110}, {"Gomast", "Imgpath", 120},
+    {"InOut", "EtcPay", 200},  {"InOut", "Mipay", 200},     {"Temp", "S5", 200},       {"Setup", "Cid", 200},
+    {"Setup", "CidPort", 200}, {"Setup", "EtcSilver", 200}, {"Setup", "EtcGold", 200}, {"Setup", "EtcVIP", 200},
 };
 
 QStringList columnsOf(const QString &table)
@@ -115,9 +114,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("field");
-        QTest::newRow("InOut.EtcPay") << "InOut" << "EtcPay";
-        QTest::newRow("Setup.FixLevel") << "Setup" << "FixLevel";
-        QTest::newRow("Gomast.Imgpath") << "Gomast" << "Imgpath";
+        QTest::newRow("InOut.EtcPay") << "InOut"
+                                      << "EtcPay";
+        QTest::newRow("Setup.FixLevel") << "Setup"
+                                        << "FixLevel";
+        QTest::newRow("Gomast.Imgpath") << "Gomast"
+                                        << "Imgpath";
     }
     void aMissingColumnIsAddedWhateverTheSettingsSay()
     {
@@ -211,7 +213,7 @@ private Q_SLOTS:
     {
         TestFolders folders;
         QDir().mkpath(folders.file("Data"));
-    OpenStore(folders.file("Data"));
+        OpenStore(folders.file("Data"));
         CreateTablesIn(Store());
         for (int i = 0; i < 5; ++i)
             Exec(Store(), "INSERT INTO Sangpum (SangPum, Pay) VALUES (?, ?)", {QString("상품%1").arg(i), i * 100});

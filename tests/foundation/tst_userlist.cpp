@@ -164,9 +164,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
-        QTest::newRow("different") << "abc" << "abd";
-        QTest::newRow("second only") << "" << "abc";
-        QTest::newRow("first only") << "abc" << "";
+        QTest::newRow("different") << "abc"
+                                   << "abd";
+        QTest::newRow("second only") << ""
+                                     << "abc";
+        QTest::newRow("first only") << "abc"
+                                    << "";
     }
     void passwordsThatDoNotMatchKeepTheDialogOpen()
     {
@@ -261,10 +264,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("dialogsSeen");
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<bool>("open");
-        QTest::newRow("Insert adds") << int(Qt::Key_Insert) << QStringList{"/마스터/enabled"} << QStringList{} << true;
+        QTest::newRow("Insert adds") << int(Qt::Key_Insert) << QStringList{"/마스터/enabled"} << QStringList{}
+                                     << true;
         QTest::newRow("Enter edits") << int(Qt::Key_Return) << QStringList{"Lee/사용제한/enabled"} << QStringList{}
                                      << true;
-        QTest::newRow("Delete asks") << int(Qt::Key_Delete) << QStringList{} << QStringList{DeleteQuestion} << true;
+        QTest::newRow("Delete asks") << int(Qt::Key_Delete) << QStringList{} << QStringList{DeleteQuestion}
+                                     << true;
         QTest::newRow("Escape closes") << int(Qt::Key_Escape) << QStringList{} << QStringList{} << false;
     }
     void theGridKeys()

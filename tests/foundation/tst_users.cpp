@@ -1,5 +1,5 @@
-#include "foundation/CreateDB.h"
 #include "foundation/Cp949.h"
+#include "foundation/CreateDB.h"
 #include "foundation/PasswordHash.h"
 #include "foundation/Records.h"
 #include "foundation/Users.h"
@@ -65,12 +65,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("password");
         QTest::addColumn<LoginCheck>("check");
         QTest::addColumn<QString>("level");
-        QTest::newRow("exact") << "Kim" << "s3cret" << LoginCheck::Accepted << "사용제한";
-        QTest::newRow("other case") << "kIM" << "s3cret" << LoginCheck::Accepted << "사용제한";
-        QTest::newRow("wrong password") << "Kim" << "S3cret" << LoginCheck::WrongPassword << "";
-        QTest::newRow("unknown") << "Lee" << "s3cret" << LoginCheck::UnknownUser << "";
-        QTest::newRow("hangul name") << "박지민" << "" << LoginCheck::Accepted << "마스터";
-        QTest::newRow("empty name") << "" << "" << LoginCheck::UnknownUser << "";
+        QTest::newRow("exact") << "Kim"
+                               << "s3cret" << LoginCheck::Accepted << "사용제한";
+        QTest::newRow("other case") << "kIM"
+                                    << "s3cret" << LoginCheck::Accepted << "사용제한";
+        QTest::newRow("wrong password") << "Kim"
+                                        << "S3cret" << LoginCheck::WrongPassword << "";
+        QTest::newRow("unknown") << "Lee"
+                                 << "s3cret" << LoginCheck::UnknownUser << "";
+        QTest::newRow("hangul name") << "박지민"
+                                     << "" << LoginCheck::Accepted << "마스터";
+        QTest::newRow("empty name") << ""
+                                    << "" << LoginCheck::UnknownUser << "";
     }
     void loginChecks()
     {
@@ -124,10 +130,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("level");
         QTest::addColumn<bool>("allowed");
         const std::pair<UserFunction, const char *> functions[] = {
-            {UserFunction::DeleteCustomer, "customer delete"}, {UserFunction::Analyze, "analysis"},
-            {UserFunction::BasicSettings, "basic settings"},   {UserFunction::EditPointBalance, "point balance"},
-            {UserFunction::AddUser, "add user"},               {UserFunction::DeleteUser, "delete user"},
-            {UserFunction::EditAnyUser, "edit any user"},      {UserFunction::ChangeUserLevel, "change level"},
+            {UserFunction::DeleteCustomer, "customer delete"},
+            {UserFunction::Analyze, "analysis"},
+            {UserFunction::BasicSettings, "basic settings"},
+            {UserFunction::EditPointBalance, "point balance"},
+            {UserFunction::AddUser, "add user"},
+            {UserFunction::DeleteUser, "delete user"},
+            {UserFunction::EditAnyUser, "edit any user"},
+            {UserFunction::ChangeUserLevel, "change level"},
         };
         for (const auto &[function, name] : functions) {
             QTest::addRow("%s, master", name) << function << "마스터" << true;
@@ -149,11 +159,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("level");
         QTest::addColumn<QString>("user");
         QTest::addColumn<UserEditAccess>("access");
-        QTest::newRow("master, other") << "마스터" << "마스터" << "Kim" << UserEditAccess::Full;
-        QTest::newRow("restricted, own") << "Kim" << "사용제한" << "Kim" << UserEditAccess::OwnWithoutLevel;
-        QTest::newRow("restricted, own in other case") << "kIM" << "사용제한" << "Kim"
-                                                       << UserEditAccess::OwnWithoutLevel;
-        QTest::newRow("restricted, other") << "Kim" << "사용제한" << "Lee" << UserEditAccess::Refused;
+        QTest::newRow("master, other") << "마스터"
+                                       << "마스터"
+                                       << "Kim" << UserEditAccess::Full;
+        QTest::newRow("restricted, own") << "Kim"
+                                         << "사용제한"
+                                         << "Kim" << UserEditAccess::OwnWithoutLevel;
+        QTest::newRow("restricted, own in other case") << "kIM"
+                                                       << "사용제한"
+                                                       << "Kim" << UserEditAccess::OwnWithoutLevel;
+        QTest::newRow("restricted, other") << "Kim"
+                                           << "사용제한"
+                                           << "Lee" << UserEditAccess::Refused;
     }
     void editAccess()
     {
@@ -169,12 +186,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         QTest::addColumn<PasswordEntry>("entry");
-        QTest::newRow("both empty") << "" << "" << PasswordEntry::Keep;
-        QTest::newRow("equal") << "abc" << "abc" << PasswordEntry::Set;
-        QTest::newRow("different") << "abc" << "abd" << PasswordEntry::Mismatch;
-        QTest::newRow("second only") << "" << "abc" << PasswordEntry::Mismatch;
-        QTest::newRow("first only") << "abc" << "" << PasswordEntry::Mismatch;
-        QTest::newRow("case") << "abc" << "ABC" << PasswordEntry::Mismatch;
+        QTest::newRow("both empty") << ""
+                                    << "" << PasswordEntry::Keep;
+        QTest::newRow("equal") << "abc"
+                               << "abc" << PasswordEntry::Set;
+        QTest::newRow("different") << "abc"
+                                   << "abd" << PasswordEntry::Mismatch;
+        QTest::newRow("second only") << ""
+                                     << "abc" << PasswordEntry::Mismatch;
+        QTest::newRow("first only") << "abc"
+                                    << "" << PasswordEntry::Mismatch;
+        QTest::newRow("case") << "abc"
+                              << "ABC" << PasswordEntry::Mismatch;
     }
     void passwordBoxes()
     {
@@ -202,7 +225,8 @@ private Q_SLOTS:
         UserRecord kim{0, "Kim", LevelMaster};
         SaveUser(Store(), kim, std::nullopt);
         QCOMPARE(UserNameProblem(Store(), {0, "  ", LevelMaster}), QString("사용자 이름을 입력하세요."));
-        QCOMPARE(UserNameProblem(Store(), {0, "KIM", LevelMaster}), QString("같은 이름의 사용자가 이미 있습니다."));
+        QCOMPARE(UserNameProblem(Store(), {0, "KIM", LevelMaster}),
+                 QString("같은 이름의 사용자가 이미 있습니다."));
         QCOMPARE(UserNameProblem(Store(), kim), QString());
 
         // Eleven Hangul syllables are 22 bytes; the name field holds 20.

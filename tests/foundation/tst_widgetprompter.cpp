@@ -64,8 +64,8 @@ private Q_SLOTS:
     {
         QFETCH(int, asked);
         QFETCH(QString, defaultButton);
-        const SeenBox seen
-            = shown([&] { QVERIFY(!prompter.confirm("선택된 고객을 삭제합니다.", Prompter::Answer(asked))); });
+        const SeenBox seen =
+            shown([&] { QVERIFY(!prompter.confirm("선택된 고객을 삭제합니다.", Prompter::Answer(asked))); });
         QCOMPARE(seen.title, QString("Kivotra"));
         QCOMPARE(seen.buttons, QStringList({"아니요(N)", "예(Y)"}));
         QCOMPARE(seen.defaultButton, defaultButton);
@@ -80,9 +80,9 @@ private Q_SLOTS:
         QTest::newRow("information, program's name")
             << int(Prompter::Kind::Information) << std::optional<QString>() << int(QMessageBox::Information)
             << "Kivotra";
-        QTest::newRow("information, empty caption") << int(Prompter::Kind::Information)
-                                                    << std::optional<QString>(QString())
-                                                    << int(QMessageBox::Information) << "";
+        QTest::newRow("information, empty caption")
+            << int(Prompter::Kind::Information) << std::optional<QString>(QString())
+            << int(QMessageBox::Information) << "";
         QTest::newRow("error") << int(Prompter::Kind::Error) << std::optional<QString>()
                                << int(QMessageBox::Critical) << "Kivotra";
     }

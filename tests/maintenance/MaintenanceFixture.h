@@ -54,7 +54,8 @@ inline QMap<QString, QByteArray> FolderContent(const QString &folder)
         if (path.endsWith("-shm"))
             continue;
         QFile f(path);
-        files.insert(QDir(folder).relativeFilePath(path), f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("?"));
+        files.insert(QDir(folder).relativeFilePath(path),
+                     f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("?"));
     }
     return files;
 }

@@ -120,7 +120,8 @@ private Q_SLOTS:
         }
         QSqlDatabase::removeDatabase("copy");
         // Nothing but the archive is left in the backup folder.
-        QCOMPARE(QDir(backupFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(plan.archivePath).fileName()});
+        QCOMPARE(QDir(backupFolder()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(plan.archivePath).fileName()});
     }
 
     // A backup taken while another connection commits sales restores to a
@@ -176,7 +177,8 @@ private Q_SLOTS:
         const QString older = QDir(backupFolder()).filePath("260304_050607 (1).zip");
         QVERIFY(QFileInfo::exists(older));
         QVERIFY(readArchive(older).contains("Kivotra.db"));
-        QVERIFY(readArchive(second.archivePath).value("Kivotra.db").bytes != readArchive(older).value("Kivotra.db").bytes);
+        QVERIFY(readArchive(second.archivePath).value("Kivotra.db").bytes
+                != readArchive(older).value("Kivotra.db").bytes);
     }
 
     void cancelledBackupLeavesNoArchive()
@@ -191,7 +193,8 @@ private Q_SLOTS:
         bool begunBig = false;
         progress.fileBegins = [&](const QString &name) { begunBig = begunBig || name == "big.bin"; };
         progress.cancelRequested = [&] { return begunBig; };
-        QVERIFY_THROWS_EXCEPTION(MaintenanceCancelled, MakeArchive(Store(), state().DataPath, plan.archivePath, progress));
+        QVERIFY_THROWS_EXCEPTION(MaintenanceCancelled,
+                                 MakeArchive(Store(), state().DataPath, plan.archivePath, progress));
         QCOMPARE(QDir(backupFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
@@ -223,7 +226,8 @@ private Q_SLOTS:
         SaveShopSetup(Store(), setup);
         QCOMPARE(PlanBackup(Store()).archivePath, setup.BackupPath + "/261231_230509.zip");
         QVERIFY(QFileInfo(setup.BackupPath).isDir());
-        QCOMPARE(PlanBackup(Store(), SafetyArchivePrefix).archivePath, setup.BackupPath + "/Auto_261231_230509.zip");
+        QCOMPARE(PlanBackup(Store(), SafetyArchivePrefix).archivePath,
+                 setup.BackupPath + "/Auto_261231_230509.zip");
 
         setup.BackupPath = UnmakeableFolder(m_store->folders.program());
         SaveShopSetup(Store(), setup);

@@ -199,7 +199,8 @@ private Q_SLOTS:
         TFrmRestore window;
         DriveModal(window, [&](QDialog &d) { child<QPushButton>(d, "btnRestore")->click(); });
         QCOMPARE(m_store->prompter.shown.size(), 4);
-        QVERIFY(m_store->prompter.shown[3].startsWith("자료를 불러오지 못했습니다.\r\r백업 파일을 열 수 없습니다."));
+        QVERIFY(
+            m_store->prompter.shown[3].startsWith("자료를 불러오지 못했습니다.\r\r백업 파일을 열 수 없습니다."));
         QCOMPARE(SalesCount(Store()), qint64(20));
         QCOMPARE(backups(), QStringList());
     }

@@ -22,7 +22,7 @@ namespace {
 struct Item {
     QString name;
     QByteArray bytes;
-    bool stored = false;   // not compressed
+    bool stored = false; // not compressed
     bool symlink = false;
     bool encrypted = false;
 };
@@ -109,7 +109,8 @@ private Q_SLOTS:
         QCOMPARE(SaleTotalsMismatch(Store()), QString());
         QCOMPARE(readFile(QDir(state().DataPath).filePath("memo.txt")), QByteArray("v1"));
         QCOMPARE(readFile(QDir(state().DataPath).filePath("new.txt")), QByteArray("stays"));
-        QCOMPARE(QDir(state().DataPath).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(QDir(state().DataPath).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
 
         // The safety archive holds the data as they were just before.
         RestoreArchive(Store(), state().DataPath, QDir(m_work.path()).filePath("Auto_safety.zip"));
@@ -184,16 +185,20 @@ private Q_SLOTS:
             writeFile(path, bytes);
             return path;
         }) << cap << "손상되었습니다";
-        QTest::newRow("foreign zip") << items({{"readme.txt", "hello"}}) << cap << "이 프로그램의 백업 파일이 아닙니다.";
-        QTest::newRow("old era") << items({{"Gomast.DB", "paradox"}, {"Setup.DB", "paradox"}, {"Gomast.PX", "index"}})
+        QTest::newRow("foreign zip") << items({{"readme.txt", "hello"}}) << cap
+                                     << "이 프로그램의 백업 파일이 아닙니다.";
+        QTest::newRow("old era") << items(
+            {{"Gomast.DB", "paradox"}, {"Setup.DB", "paradox"}, {"Gomast.PX", "index"}})
                                  << cap << "파라독스";
         QTest::newRow("parent name") << items({{"Kivotra.db", store}, {"../evil.txt", "x"}}) << cap << "이름";
         QTest::newRow("sub folder") << items({{"Kivotra.db", store}, {"sub/evil.txt", "x"}}) << cap << "이름";
         QTest::newRow("absolute") << items({{"Kivotra.db", store}, {"/tmp/evil.txt", "x"}}) << cap << "이름";
         QTest::newRow("backslash") << items({{"Kivotra.db", store}, {"..\\evil.txt", "x"}}) << cap << "이름";
         QTest::newRow("drive") << items({{"Kivotra.db", store}, {"C:evil.txt", "x"}}) << cap << "이름";
-        QTest::newRow("symlink") << items({{"Kivotra.db", store}, {"link", "/etc/passwd", false, true}}) << cap << "링크";
-        QTest::newRow("duplicate any case") << items({{"Kivotra.db", store}, {"KIVOTRA.DB", store}}) << cap << "두 번";
+        QTest::newRow("symlink") << items({{"Kivotra.db", store}, {"link", "/etc/passwd", false, true}}) << cap
+                                 << "링크";
+        QTest::newRow("duplicate any case")
+            << items({{"Kivotra.db", store}, {"KIVOTRA.DB", store}}) << cap << "두 번";
         QTest::newRow("encrypted") << items({{"Kivotra.db", store, false, false, true}}) << cap << "암호화";
         QTest::newRow("over the cap") << items({{"Kivotra.db", store}, {"zeros.bin", QByteArray(20 << 20, '\0')}})
                                       << qint64(10 << 20) << "너무 큽니다";

@@ -52,7 +52,8 @@ private Q_SLOTS:
                 QCOMPARE(check.value(0).toString(), QString("ok"));
             }
             const qint64 sales = SalesCount(db);
-            QVERIFY2(wholeStores.contains(sales), qPrintable(QString("%1 sales after round %2").arg(sales).arg(round)));
+            QVERIFY2(wholeStores.contains(sales),
+                     qPrintable(QString("%1 sales after round %2").arg(sales).arg(round)));
             QCOMPARE(SaleTotalsMismatch(db), QString());
             db = QSqlDatabase();
             CloseStore();

@@ -45,8 +45,9 @@ private Q_SLOTS:
     {
         AddCustomers(50);
         QSqlDatabase db = Store();
-        QSqlQuery index = Exec(db, "SELECT name, tbl_name, rootpage, sql FROM sqlite_master "
-                                   "WHERE type = 'index' AND tbl_name = 'Gomast' AND sql IS NOT NULL LIMIT 1");
+        QSqlQuery index = Exec(db,
+                               "SELECT name, tbl_name, rootpage, sql FROM sqlite_master "
+                               "WHERE type = 'index' AND tbl_name = 'Gomast' AND sql IS NOT NULL LIMIT 1");
         QVERIFY(index.next());
         const QVariantList entry{index.value(0), index.value(1), index.value(2), index.value(3)};
         index.finish();
@@ -57,7 +58,9 @@ private Q_SLOTS:
         reopen();
         Exec(Store(), "DELETE FROM Gomast WHERE Num <= 10");
         Exec(Store(), "PRAGMA writable_schema = ON");
-        Exec(Store(), "INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) VALUES ('index', ?, ?, ?, ?)", entry);
+        Exec(Store(),
+             "INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) VALUES ('index', ?, ?, ?, ?)",
+             entry);
         Exec(Store(), "PRAGMA writable_schema = OFF");
         reopen();
 

@@ -213,8 +213,8 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("old");
         }
-        for (ExportFormat format : {ExportFormat::Text, ExportFormat::Csv, ExportFormat::Html, ExportFormat::Rtf,
-                                    ExportFormat::Xlsx}) {
+        for (ExportFormat format :
+             {ExportFormat::Text, ExportFormat::Csv, ExportFormat::Html, ExportFormat::Rtf, ExportFormat::Xlsx}) {
             BreakingRows rows;
             QVERIFY_THROWS_EXCEPTION(ReportError, ExportRows(path, format, Columns, rows));
             QFile f(path);

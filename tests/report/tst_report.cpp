@@ -30,18 +30,20 @@ Report bandedReport()
     Report r;
     r.title = QStringLiteral("띠 보고서");
     r.printedAt = Printed;
-    r.titleBand = {20, {Text({0, 0, 190, 10}, QStringLiteral("제목띠"), Align::Center, {.points = 14, .bold = true}),
-                        Computed({0, 10, 60, 5}, PrintedAtText()),
-                        ApprovalBox({110, 0, 80, 20}, {QStringLiteral("담당"), QStringLiteral("사장")})}};
+    r.titleBand = {20,
+                   {Text({0, 0, 190, 10}, QStringLiteral("제목띠"), Align::Center, {.points = 14, .bold = true}),
+                    Computed({0, 10, 60, 5}, PrintedAtText()),
+                    ApprovalBox({110, 0, 80, 20}, {QStringLiteral("담당"), QStringLiteral("사장")})}};
     r.pageHeader = {6, {Text({0, 0, 60, 6}, QStringLiteral("쪽머리"))}};
     r.columnHeader = {6, {Text({0, 0, 60, 6}, QStringLiteral("열머리"))}, true};
-    r.detail = {10, {Field({0, 0, 40, 10}, QStringLiteral("name")),
-                     Number({100, 0, 40, 10}, QStringLiteral("amount"), QStringLiteral(",0"))}};
+    r.detail = {10,
+                {Field({0, 0, 40, 10}, QStringLiteral("name")),
+                 Number({100, 0, 40, 10}, QStringLiteral("amount"), QStringLiteral(",0"))}};
     r.sums = {QStringLiteral("amount")};
     r.summary = {30, {Computed({0, 0, 100, 10}, [](const Context &c) {
-                          return QStringLiteral("총 %1 건 합계 ").arg(c.totalCount()) +
-                                 FormatMask(c.totalSum(QStringLiteral("amount")), QStringLiteral(",0"));
-                      })}};
+                     return QStringLiteral("총 %1 건 합계 ").arg(c.totalCount())
+                         + FormatMask(c.totalSum(QStringLiteral("amount")), QStringLiteral(",0"));
+                 })}};
     r.pageFooter = {8, {Computed({0, 0, 190, 8}, PageOfPagesText(), Align::Center)}};
     return r;
 }
@@ -64,14 +66,22 @@ private Q_SLOTS:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("mask");
         QTest::addColumn<QString>("text");
-        QTest::newRow("thousands") << 1234567.0 << ",0" << "1,234,567";
-        QTest::newRow("negative") << -1500.0 << ",0;-,0" << "-1,500";
-        QTest::newRow("hours") << 7.5 << ",0.00" << "7.50";
-        QTest::newRow("negative hours") << -1234.5 << ",0.00;-,0.00" << "-1,234.50";
-        QTest::newRow("sharp mask") << 12000.0 << "###,###" << "12,000";
-        QTest::newRow("sharp mask zero") << 0.0 << "###,###" << "";
-        QTest::newRow("sharp mask rounds to zero") << 0.4 << "###,###" << "";
-        QTest::newRow("zero kept by a 0 mask") << 0.0 << ",0" << "0";
+        QTest::newRow("thousands") << 1234567.0 << ",0"
+                                   << "1,234,567";
+        QTest::newRow("negative") << -1500.0 << ",0;-,0"
+                                  << "-1,500";
+        QTest::newRow("hours") << 7.5 << ",0.00"
+                               << "7.50";
+        QTest::newRow("negative hours") << -1234.5 << ",0.00;-,0.00"
+                                        << "-1,234.50";
+        QTest::newRow("sharp mask") << 12000.0 << "###,###"
+                                    << "12,000";
+        QTest::newRow("sharp mask zero") << 0.0 << "###,###"
+                                         << "";
+        QTest::newRow("sharp mask rounds to zero") << 0.4 << "###,###"
+                                                   << "";
+        QTest::newRow("zero kept by a 0 mask") << 0.0 << ",0"
+                                               << "0";
     }
     void masks()
     {
@@ -127,24 +137,26 @@ private Q_SLOTS:
         r.groupField = QStringLiteral("grp");
         r.sums = {QStringLiteral("amount")};
         r.groupHeader = {8, {Computed({0, 0, 100, 8}, [](const Context &c) {
-                                 return QStringLiteral("그룹:") + c.value(QStringLiteral("grp")).toString();
-                             })}};
-        r.detail = {6, {Computed({0, 0, 10, 6}, [](const Context &c) { return QString::number(c.groupCount()); }),
-                        Field({20, 0, 40, 6}, QStringLiteral("name")),
-                        Number({100, 0, 40, 6}, QStringLiteral("amount"), QStringLiteral("###,###"))}};
-        r.groupFooter = {8, {Computed({0, 0, 150, 8}, [](const Context &c) {
-                                 return QStringLiteral("소계 %1 건 ").arg(c.groupCount()) +
-                                        FormatMask(c.groupSum(QStringLiteral("amount")), QStringLiteral("###,###"));
-                             })}};
-        r.summary = {8, {Computed({0, 0, 150, 8}, [](const Context &c) {
-                             return QStringLiteral("총계 %1 건").arg(c.totalCount());
+                             return QStringLiteral("그룹:") + c.value(QStringLiteral("grp")).toString();
                          })}};
+        r.detail = {6,
+                    {Computed({0, 0, 10, 6}, [](const Context &c) { return QString::number(c.groupCount()); }),
+                     Field({20, 0, 40, 6}, QStringLiteral("name")),
+                     Number({100, 0, 40, 6}, QStringLiteral("amount"), QStringLiteral("###,###"))}};
+        r.groupFooter = {8, {Computed({0, 0, 150, 8}, [](const Context &c) {
+                             return QStringLiteral("소계 %1 건 ").arg(c.groupCount())
+                                 + FormatMask(c.groupSum(QStringLiteral("amount")), QStringLiteral("###,###"));
+                         })}};
+        r.summary = {8, {Computed({0, 0, 150, 8}, [](const Context &c) {
+                         return QStringLiteral("총계 %1 건").arg(c.totalCount());
+                     })}};
         // A blank amount counts as 0 and prints empty.
-        auto rows = ListRows({"name", "grp", "amount"},
-                             {{"a1", "A", 100.0}, {"a2", "A", QVariant()}, {"b1", "B", 0.0}});
+        auto rows =
+            ListRows({"name", "grp", "amount"}, {{"a1", "A", 100.0}, {"a2", "A", QVariant()}, {"b1", "B", 0.0}});
         const QStringList lines = SqueezedLines(pagesOf(Document::layOut(r, *rows), folders).value(0));
-        QCOMPARE(lines, QStringList({"그룹:A", "1 a1 100", "2 a2", "소계 2 건 100", "그룹:B", "1 b1", "소계 1 건",
-                                     "총계 3 건"}));
+        QCOMPARE(lines,
+                 QStringList(
+                     {"그룹:A", "1 a1 100", "2 a2", "소계 2 건 100", "그룹:B", "1 b1", "소계 1 건", "총계 3 건"}));
     }
 
     void bandIsNeverSplitAndHeaderTakesItsRow()
@@ -154,8 +166,8 @@ private Q_SLOTS:
         r.page.margins = {10, 10, 10, 10};
         r.groupField = QStringLiteral("grp");
         r.groupHeader = {20, {Computed({0, 0, 100, 20}, [](const Context &c) {
-                                  return QStringLiteral("그룹:") + c.value(QStringLiteral("grp")).toString();
-                              })}};
+                             return QStringLiteral("그룹:") + c.value(QStringLiteral("grp")).toString();
+                         })}};
         r.detail = {30, {Field({0, 0, 40, 30}, QStringLiteral("name"))}};
         // 277 mm: A's header and eight rows use 260; B's header (20) would
         // fit, but not with its first row, so both start page two.
@@ -186,11 +198,12 @@ private Q_SLOTS:
             QVERIFY(read.exec("SELECT Name, Pay FROM t ORDER BY Name"));
             Report r;
             r.sums = {QStringLiteral("Pay")};
-            r.detail = {6, {Field({0, 0, 40, 6}, QStringLiteral("name")), // any case, as the store matches
-                            Number({50, 0, 40, 6}, QStringLiteral("Pay"), QStringLiteral(",0;-,0"))}};
+            r.detail = {6,
+                        {Field({0, 0, 40, 6}, QStringLiteral("name")), // any case, as the store matches
+                         Number({50, 0, 40, 6}, QStringLiteral("Pay"), QStringLiteral(",0;-,0"))}};
             r.summary = {6, {Computed({0, 0, 100, 6}, [](const Context &c) {
-                                 return QStringLiteral("합계 ") + FormatMask(c.totalSum("pay"), ",0;-,0");
-                             })}};
+                             return QStringLiteral("합계 ") + FormatMask(c.totalSum("pay"), ",0;-,0");
+                         })}};
             auto rows = QueryRows(std::move(read));
             const QStringList lines = SqueezedLines(pagesOf(Document::layOut(r, *rows), folders).value(0));
             QCOMPARE(lines, QStringList({"가 1,500", "나", "다 -500", "합계 1,000"}));
@@ -214,9 +227,9 @@ private Q_SLOTS:
         options.headerText = [](const Context &) { return QStringLiteral("출력일 : 2026-03-05"); };
         options.footerText = [](const Context &c) { return QStringLiteral("Page. %1").arg(c.page()); };
         // Widths 1:3 over the 190 mm body: the second column starts at 10 + 47.5 mm.
-        const Report r = GridReport(QStringLiteral("고객"),
-                                    {{"name", "성명", 1, Align::Left, {}}, {"amount", "금액", 3, Align::Left, ",0"}},
-                                    options);
+        const Report r =
+            GridReport(QStringLiteral("고객"),
+                       {{"name", "성명", 1, Align::Left, {}}, {"amount", "금액", 3, Align::Left, ",0"}}, options);
         auto rows = ListRows({"name", "grp", "amount"}, numberedRows(2));
         const QString pdf = folders.file("grid.pdf");
         WritePdf(Document::layOut(r, *rows), pdf);
@@ -260,7 +273,9 @@ private Q_SLOTS:
         r.page.margins = {5, 16, 2, 8};
         r.labels = LabelSetup{2, 101.5, 33.9, 101.5, LabelSetup::Fill::DownThenAcross, blanks};
         r.detail = {33.9, {Field({10, 3.4, 80, 3.9}, QStringLiteral("name"))}};
-        r.detail.printWhen = [](const Context &c) { return c.value(QStringLiteral("name")) != QStringLiteral("N"); };
+        r.detail.printWhen = [](const Context &c) {
+            return c.value(QStringLiteral("name")) != QStringLiteral("N");
+        };
         QList<QVariantList> data = {{"N"}}; // a blank label row holds its cell too
         for (int i = 1; i <= customers; ++i)
             data.append({QStringLiteral("고객%1").arg(i, 2, 10, QLatin1Char('0'))});
@@ -289,8 +304,8 @@ private Q_SLOTS:
     {
         TestFolders folders;
         auto rows = ListRows({"name", "grp", "amount"}, {});
-        QVERIFY_THROWS_EXCEPTION(ReportError,
-                                 WritePdf(Document::layOut(bandedReport(), *rows), folders.file("no/such/dir/r.pdf")));
+        QVERIFY_THROWS_EXCEPTION(
+            ReportError, WritePdf(Document::layOut(bandedReport(), *rows), folders.file("no/such/dir/r.pdf")));
     }
 };
 

@@ -53,8 +53,8 @@ int main(int argc, char **argv)
             if (pick(2) == 0)
                 sale.payment.set(PaymentSplit::Etc, 100 * pick(30));
             const SaleResult result = ApplySale(db, sale);
-            std::printf("%lld %s %.2f %.6f\n", static_cast<long long>(result.saleNum), qPrintable(result.gono), amount,
-                        result.points);
+            std::printf("%lld %s %.2f %.6f\n", static_cast<long long>(result.saleNum), qPrintable(result.gono),
+                        amount, result.points);
             std::fflush(stdout);
         }
     } catch (const StoreError &e) {

@@ -3,12 +3,12 @@
 #include "foundation/Clock.h"
 #include "foundation/CreateDB.h"
 #include "foundation/Records.h"
-#include "foundation/WidgetPrinters.h"
 #include "foundation/Settings.h"
 #include "foundation/StoreError.h"
+#include "foundation/WidgetPrinters.h"
 #include "sales/Receipt.h"
-#include "sales/WidgetReceiptPrinter.h"
 #include "sales/SaleEntry.h"
+#include "sales/WidgetReceiptPrinter.h"
 #include "support/PdfText.h"
 
 #include "support/TestStore.h"
@@ -102,10 +102,10 @@ private Q_SLOTS:
     void printsTheLinesAtTheirPlaces()
     {
         PrintReceipt(Store(), customer, saleNum);
-        compareLines(PdfLines(pdf), {"영  수  증    ", "= = = = = = = = = = = = =", " 회원번호: 00042",
-                                     " 회원성명: 홍길동", " 적립누계: -300", " 판매금액: 10,000", " 적립금액: -300",
-                                     " 키보트라 커피  [123-45-67890]", " 김대표 TEL:02-123-4567",
-                                     " 서울시 중구 명동 1가", " 거래일시: 2026-03-04 14:05:59", " "});
+        compareLines(PdfLines(pdf),
+                     {"영  수  증    ", "= = = = = = = = = = = = =", " 회원번호: 00042", " 회원성명: 홍길동",
+                      " 적립누계: -300", " 판매금액: 10,000", " 적립금액: -300", " 키보트라 커피  [123-45-67890]",
+                      " 김대표 TEL:02-123-4567", " 서울시 중구 명동 1가", " 거래일시: 2026-03-04 14:05:59", " "});
         QCOMPARE(PdfTitle(pdf), QString("영수증"));
     }
 

@@ -6,12 +6,12 @@
 #include "support/ScriptedPrompter.h"
 #include "support/TestFolders.h"
 
+#include <QHash>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QHash>
 #include <QSqlQuery>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 
 using namespace kivotra;
 using namespace kivotra::test;

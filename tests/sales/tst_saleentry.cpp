@@ -96,8 +96,8 @@ private Q_SLOTS:
         QTest::newRow("points used reset the split to cash")
             << Steps{{A::Sale, 10000}, {A::Cash, 5000}, {A::Card, 3000}, {A::UsePoint, 1000}}
             << Amounts{10000, 9000, 0, 0, 1000, 0};
-        QTest::newRow("cash after points used")
-            << Steps{{A::Sale, 10000}, {A::UsePoint, 1000}, {A::Cash, 5000}} << Amounts{10000, 5000, 4000, 0, 1000, 0};
+        QTest::newRow("cash after points used") << Steps{{A::Sale, 10000}, {A::UsePoint, 1000}, {A::Cash, 5000}}
+                                                << Amounts{10000, 5000, 4000, 0, 1000, 0};
         QTest::newRow("the same value again runs nothing")
             << Steps{{A::Sale, 10000}, {A::UsePoint, 1000}, {A::Cash, 5000}, {A::UsePoint, 1000}}
             << Amounts{10000, 5000, 4000, 0, 1000, 0};
@@ -281,8 +281,9 @@ private Q_SLOTS:
         QFETCH(QString, failingTable);
         const QString event = failingTable == "Gomast" ? "UPDATE" : "INSERT";
         setCustomer({{"Outpay", 990000.0}});
-        Exec(Store(), QString("CREATE TRIGGER fail BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'disk full'); END")
-                          .arg(event, failingTable));
+        Exec(Store(),
+             QString("CREATE TRIGGER fail BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'disk full'); END")
+                 .arg(event, failingTable));
         QVERIFY_THROWS_EXCEPTION(StoreError,
                                  ApplySale(Store(), sale("2026-03-04", "새 상품", {{PaymentSplit::Sale, 10000}})));
         QCOMPARE(scalar("SELECT COUNT(*) FROM InOut").toInt(), 0);

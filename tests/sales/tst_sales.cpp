@@ -12,13 +12,13 @@
 #include "foundation/WidgetModal.h"
 #include "sales/Products.h"
 #include "sales/Receipt.h"
-#include "sales/WidgetReceiptPrinter.h"
 #include "sales/SaleEntry.h"
+#include "sales/WidgetReceiptPrinter.h"
 #include "sales/uSales.h"
+#include "support/PdfText.h"
 #include "support/StoreQuery.h"
 #include "support/TestStore.h"
 #include "support/WidgetInput.h"
-#include "support/PdfText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -62,7 +62,6 @@ class TstSales : public QObject {
     QHash<QString, QString> seen;
     std::optional<SaleResult> sold; // what the window gave
 
-
     // Opens the sale window for the customer dated date and runs the steps in it.
     void sell(const Typing &typing, const QString &date = "2026-03-04",
               const std::function<void(QDialog &)> &renumber = {})
@@ -78,8 +77,8 @@ class TstSales : public QObject {
                 if (control == "ok" || control == "cancel") {
                     // Off the amount boxes, as they look when the operator reaches the buttons.
                     child<QPushButton>(dialog, "btnOk")->setFocus();
-                    for (const char *name : {"edtSalePay", "edtCashPay", "edtCardPay", "edtEtcPay", "edtMiPay",
-                                             "edtUsePoint"})
+                    for (const char *name :
+                         {"edtSalePay", "edtCashPay", "edtCardPay", "edtEtcPay", "edtMiPay", "edtUsePoint"})
                         seen[name] = child<QLineEdit>(dialog, name)->text();
                     QTest::mouseClick(child<QPushButton>(dialog, control == "ok" ? "btnOk" : "BitBtn2"),
                                       Qt::LeftButton);
@@ -127,22 +126,29 @@ private Q_SLOTS:
         QTest::addColumn<double>("points");
         QTest::addColumn<QStringList>("questions");
         QTest::newRow("800") << "일반" << 0.0
-                             << Typing{{"edtSangName", "커피"}, {"edtSalePay", "10000"}, {"edtCashPay", "6000"}, {"ok", ""}}
+                             << Typing{{"edtSangName", "커피"},
+                                       {"edtSalePay", "10000"},
+                                       {"edtCashPay", "6000"},
+                                       {"ok", ""}}
                              << QStringList{"10,000", "6,000", "4,000", "0", "0", "0"} << 800.0 << QStringList{};
-        QTest::newRow("-300") << "일반" << 2000.0
-                              << Typing{{"edtSalePay", "10000"}, {"edtUsePoint", "1000"}, {"edtCashPay", "5000"}, {"ok", ""}}
-                              << QStringList{"10,000", "5,000", "4,000", "0", "0", "1,000"} << -300.0
-                              << QStringList{};
+        QTest::newRow("-300")
+            << "일반" << 2000.0
+            << Typing{{"edtSalePay", "10000"}, {"edtUsePoint", "1000"}, {"edtCashPay", "5000"}, {"ok", ""}}
+            << QStringList{"10,000", "5,000", "4,000", "0", "0", "1,000"} << -300.0 << QStringList{};
         QTest::newRow("VIP") << "VIP" << 700.0
                              << Typing{{"edtSalePay", "10000"}, {"edtUsePoint", "700"}, {"ok", ""}}
                              << QStringList{"10,000", "9,300", "0", "0", "0", "700"} << -700.0 << QStringList{};
         QTest::newRow("unknown level") << "플래티넘" << 0.0
                                        << Typing{{"edtSalePay", "10000"}, {"edtCashPay", "6000"}, {"ok", ""}}
                                        << QStringList{"10,000", "6,000", "4,000", "0", "0", "0"} << 0.0
-                                       << QStringList{"홍길동님의 등급이 일반로 변경되었습니다.\r\r카드를 교체 할까요?"};
+                                       << QStringList{
+                                              "홍길동님의 등급이 일반로 변경되었습니다.\r\r카드를 교체 할까요?"};
         QTest::newRow("unpaid rest") << "일반" << 0.0
-                                     << Typing{{"edtSalePay", "10000"}, {"edtCashPay", "5000"}, {"edtCardPay", "3000"},
-                                               {"edtEtcPay", "500"}, {"ok", ""}}
+                                     << Typing{{"edtSalePay", "10000"},
+                                               {"edtCashPay", "5000"},
+                                               {"edtCardPay", "3000"},
+                                               {"edtEtcPay", "500"},
+                                               {"ok", ""}}
                                      << QStringList{"10,000", "5,000", "3,000", "500", "1,500", "0"} << 675.0
                                      << QStringList{};
     }
@@ -207,7 +213,8 @@ private Q_SLOTS:
             typeInto(child<QLineEdit>(gono, "Edit2"), "77777");
             QTest::mouseClick(child<QPushButton>(gono, "BitBtn1"), Qt::LeftButton);
         });
-        QCOMPARE(store->prompter.shown, QStringList{"홍길동님의 등급이 " + after + "로 변경되었습니다.\r\r카드를 교체 할까요?"});
+        QCOMPARE(store->prompter.shown,
+                 QStringList{"홍길동님의 등급이 " + after + "로 변경되었습니다.\r\r카드를 교체 할까요?"});
         const QSqlRecord c = customerRow(customer);
         QCOMPARE(c.value("gLevel").toString(), after);
         QCOMPARE(c.value("Gono").toString(), QString("77777"));
@@ -250,7 +257,8 @@ private Q_SLOTS:
 
     void picksAProductFromTheList()
     {
-        for (const auto &[name, pay] : {std::pair{"아메리카노", 3000.0}, {"Cafe Latte", 4500.0}, {"케이크", 6000.0}}) {
+        for (const auto &[name, pay] :
+             {std::pair{"아메리카노", 3000.0}, {"Cafe Latte", 4500.0}, {"케이크", 6000.0}}) {
             Product p{0, name, pay};
             SaveProduct(Store(), p);
         }
@@ -290,8 +298,8 @@ private Q_SLOTS:
     {
         installModalHook([](QDialog &dialog) {
             QVERIFY(QTest::qWaitForWindowActive(&dialog));
-            const QStringList order = {"edtSangName", "edtSalePay", "edtCashPay", "edtCardPay",
-                                       "edtCardKinds", "edtEtcPay", "edtBigo", "ChkPrn", "btnOk"};
+            const QStringList order = {"edtSangName", "edtSalePay", "edtCashPay", "edtCardPay", "edtCardKinds",
+                                       "edtEtcPay",   "edtBigo",    "ChkPrn",     "btnOk"};
             QVERIFY(child<QWidget>(dialog, "edtSangName")->hasFocus());
             for (int i = 1; i < order.size(); ++i) {
                 QTest::keyClick(QApplication::focusWidget(), i % 2 ? Qt::Key_Return : Qt::Key_Down);
@@ -362,9 +370,10 @@ private Q_SLOTS:
         QStringList texts;
         for (const PdfLine &line : PdfLines(pdf))
             texts << line.text;
-        QCOMPARE(texts, (QStringList{"영  수  증    ", "= = = = = = = = = = = = =", " 회원번호: 00001",
-                                     " 회원성명: 홍길동", " 적립누계: 2,000", " 판매금액: 10,000", " 적립금액: 800",
-                                     " 키보트라  []", "  TEL:", "  ", " 거래일시: 2026-03-04 18:00:01", " "}));
+        QCOMPARE(texts,
+                 (QStringList{"영  수  증    ", "= = = = = = = = = = = = =", " 회원번호: 00001",
+                              " 회원성명: 홍길동", " 적립누계: 2,000", " 판매금액: 10,000", " 적립금액: 800",
+                              " 키보트라  []", "  TEL:", "  ", " 거래일시: 2026-03-04 18:00:01", " "}));
     }
 
     void aReceiptWithoutPrinterIsReportedAfterTheSale()

@@ -45,10 +45,7 @@ class TstSangpum : public QObject {
     QTableView *grid() { return child<QTableView>(*window, "DBGrid1"); }
 
 private Q_SLOTS:
-    void init()
-    {
-        store = std::make_unique<TestStore>();
-    }
+    void init() { store = std::make_unique<TestStore>(); }
     void cleanup()
     {
         window.reset();

@@ -38,7 +38,8 @@ QList<quint16> freePorts(int count)
 
 bool KannelStack::installed()
 {
-    return QFileInfo(Bearerbox).isExecutable() && QFileInfo(Smsbox).isExecutable() && QFileInfo(FakeSmsc).isExecutable();
+    return QFileInfo(Bearerbox).isExecutable() && QFileInfo(Smsbox).isExecutable()
+        && QFileInfo(FakeSmsc).isExecutable();
 }
 
 KannelStack::KannelStack()
@@ -86,7 +87,8 @@ QProcess *KannelStack::launch(const QString &program, const QStringList &args, c
 
 bool KannelStack::waitForStatus(const QStringList &needles, int timeoutMs)
 {
-    const QUrl status(QStringLiteral("http://127.0.0.1:%1/status.txt?password=%2").arg(m_admin).arg(StatusPassword));
+    const QUrl status(
+        QStringLiteral("http://127.0.0.1:%1/status.txt?password=%2").arg(m_admin).arg(StatusPassword));
     QDeadlineTimer deadline(timeoutMs);
     QByteArray last;
     while (!deadline.hasExpired()) {
@@ -94,7 +96,8 @@ bool KannelStack::waitForStatus(const QStringList &needles, int timeoutMs)
         transfer.setStallTimeout(1000);
         if (transfer.run(status)) {
             last = transfer.body();
-            if (std::all_of(needles.begin(), needles.end(), [&](const QString &n) { return last.contains(n.toLatin1()); }))
+            if (std::all_of(needles.begin(), needles.end(),
+                            [&](const QString &n) { return last.contains(n.toLatin1()); }))
                 return true;
         }
         QTest::qWait(50);
@@ -110,23 +113,23 @@ bool KannelStack::start()
         return false;
     }
     const QString dir = m_dir.path();
-    const QString conf = QStringLiteral(
-                             "group = core\n"
-                             "admin-port = %1\nadmin-interface = 127.0.0.1\nadmin-password = admin-pw\n"
-                             "status-password = %5\nadmin-allow-ip = 127.0.0.1\n"
-                             "smsbox-port = %2\nsmsbox-interface = 127.0.0.1\nbox-allow-ip = 127.0.0.1\n"
-                             "log-file = \"%6/bearerbox.log\"\nlog-level = 0\n\n"
-                             "group = smsc\nsmsc = fake\nsmsc-id = FAKE\nport = %3\n"
-                             "our-host = 127.0.0.1\nconnect-allow-ip = 127.0.0.1\n\n"
-                             "group = smsbox\nbearerbox-host = 127.0.0.1\nbearerbox-port = %2\n"
-                             "sendsms-port = %4\nsendsms-interface = 127.0.0.1\n"
-                             "log-file = \"%6/smsbox.log\"\nlog-level = 0\n\n"
-                             "group = sendsms-user\nusername = %7\npassword = %8\n")
-                             .arg(m_admin)
-                             .arg(m_box)
-                             .arg(m_smsc)
-                             .arg(m_sendsms)
-                             .arg(StatusPassword, dir, user(), password());
+    const QString conf =
+        QStringLiteral("group = core\n"
+                       "admin-port = %1\nadmin-interface = 127.0.0.1\nadmin-password = admin-pw\n"
+                       "status-password = %5\nadmin-allow-ip = 127.0.0.1\n"
+                       "smsbox-port = %2\nsmsbox-interface = 127.0.0.1\nbox-allow-ip = 127.0.0.1\n"
+                       "log-file = \"%6/bearerbox.log\"\nlog-level = 0\n\n"
+                       "group = smsc\nsmsc = fake\nsmsc-id = FAKE\nport = %3\n"
+                       "our-host = 127.0.0.1\nconnect-allow-ip = 127.0.0.1\n\n"
+                       "group = smsbox\nbearerbox-host = 127.0.0.1\nbearerbox-port = %2\n"
+                       "sendsms-port = %4\nsendsms-interface = 127.0.0.1\n"
+                       "log-file = \"%6/smsbox.log\"\nlog-level = 0\n\n"
+                       "group = sendsms-user\nusername = %7\npassword = %8\n")
+            .arg(m_admin)
+            .arg(m_box)
+            .arg(m_smsc)
+            .arg(m_sendsms)
+            .arg(StatusPassword, dir, user(), password());
     QFile file(m_dir.filePath(QStringLiteral("kannel.conf")));
     if (!file.open(QIODevice::WriteOnly) || file.write(conf.toUtf8()) < 0) {
         m_error = QStringLiteral("cannot write the configuration");
@@ -135,10 +138,11 @@ bool KannelStack::start()
     file.close();
     if (!launch(Bearerbox, {file.fileName()}, QStringLiteral("bearerbox.out")) || !waitForStatus({}, 10000))
         return false;
-    m_fakeSmsc = launch(FakeSmsc, {QStringLiteral("-H"), QStringLiteral("127.0.0.1"), QStringLiteral("-r"),
-                                   QString::number(m_smsc), QStringLiteral("-m"), QStringLiteral("0"),
-                                   QStringLiteral("0 0 text unused")},
-                        {});
+    m_fakeSmsc =
+        launch(FakeSmsc,
+               {QStringLiteral("-H"), QStringLiteral("127.0.0.1"), QStringLiteral("-r"), QString::number(m_smsc),
+                QStringLiteral("-m"), QStringLiteral("0"), QStringLiteral("0 0 text unused")},
+               {});
     if (!m_fakeSmsc) {
         m_error = QStringLiteral("fakesmsc did not start");
         return false;

@@ -110,7 +110,11 @@ int32_t next(const std::string &name, int32_t success)
 class Call {
 public:
     explicit Call(const char *name) { line = name; }
-    Call &operator<<(int32_t n) { line += " " + std::to_string(n); return *this; }
+    Call &operator<<(int32_t n)
+    {
+        line += " " + std::to_string(n);
+        return *this;
+    }
     Call &operator<<(const char *s)
     {
         line += ' ';

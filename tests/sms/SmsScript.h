@@ -45,8 +45,9 @@ public:
         QStringList lines;
         if (f.open(QIODevice::ReadOnly))
             for (const QByteArray &line : f.readAll().split('\n'))
-                if (!line.isEmpty() && (function.isEmpty() || line.startsWith(function.toLatin1() + ' ')
-                                        || line == function.toLatin1()))
+                if (!line.isEmpty()
+                    && (function.isEmpty() || line.startsWith(function.toLatin1() + ' ')
+                        || line == function.toLatin1()))
                     lines << QString::fromLatin1(line);
         return lines;
     }

@@ -95,7 +95,8 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(*w, "edtPhone2")->text(), QStringLiteral("555"));
         QCOMPARE(child<QLabel>(*w, "lblMetering")->text(), QStringLiteral("요금 계량 없음"));
 
-        child<QPlainTextEdit>(*w, "edtMessage")->setPlainText(QStringLiteral("{{성명}}님, 봄맞이 20% 할인 & 사은품! ♥"));
+        child<QPlainTextEdit>(*w, "edtMessage")
+            ->setPlainText(QStringLiteral("{{성명}}님, 봄맞이 20% 할인 & 사은품! ♥"));
         QTest::mouseClick(child<QPushButton>(*w, "btnSend"), Qt::LeftButton);
         QCOMPARE(store->prompter.shown, QStringList{"전송 요청 완료"});
 

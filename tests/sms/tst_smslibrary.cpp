@@ -106,22 +106,26 @@ private Q_SLOTS:
         QCOMPARE(library.UserCashCheck(QStringLiteral("가게id"), account), 1);
         QCOMPARE(account.Balance, 12345);
         QCOMPARE(account.UnitPrice, 20);
-        QCOMPARE(script->calls(), QStringList{QStringLiteral("UserCashCheck %1 %2 0")
-                                                  .arg(SmsScript::hex(QStringLiteral("가게id")),
-                                                       SmsScript::hex(QStringLiteral("QX-M4K-TD")))});
+        QCOMPARE(script->calls(),
+                 QStringList{QStringLiteral("UserCashCheck %1 %2 0")
+                                 .arg(SmsScript::hex(QStringLiteral("가게id")),
+                                      SmsScript::hex(QStringLiteral("QX-M4K-TD")))});
     }
 
     void loginReadsTheBuffers()
     {
         script->write({QStringLiteral("sender=행복한 가게"), QStringLiteral("callback=031-555-0123"),
-                       QStringLiteral("balance=1000"), QStringLiteral("unitprice=25"), QStringLiteral("UserLogin=79")});
+                       QStringLiteral("balance=1000"), QStringLiteral("unitprice=25"),
+                       QStringLiteral("UserLogin=79")});
         SmsLoginInfo info;
         QCOMPARE(library.UserLogin(QStringLiteral("shop"), QStringLiteral("비번1"), info), 79);
         QCOMPARE(info.SenderName, QStringLiteral("행복한 가게"));
         QCOMPARE(info.Callback, (std::array<QString, 3>{"031", "555", "0123"}));
         QCOMPARE(info.Account.Balance, 1000);
         QCOMPARE(info.Account.UnitPrice, 25);
-        QCOMPARE(script->calls(), QStringList{QStringLiteral("UserLogin %1 %2").arg(SmsScript::hex("shop"), SmsScript::hex("비번1"))});
+        QCOMPARE(
+            script->calls(),
+            QStringList{QStringLiteral("UserLogin %1 %2").arg(SmsScript::hex("shop"), SmsScript::hex("비번1"))});
     }
 
     void loginNameIsReadWithinItsBuffer()
@@ -153,8 +157,9 @@ private Q_SLOTS:
         int balance = 0;
         QCOMPARE(library.SMSSend(a, balance), 1);
         QCOMPARE(balance, 480);
-        const QStringList strings = {"shop", "행복가게", "QX-M4K-TD", "도르반시스템", "0130", "123", "4567", "홍길동",
-                                     "02", "555", "0001", "홍길동님 생일 축하!", "20240511", "001200"};
+        const QStringList strings = {
+            "shop", "행복가게", "QX-M4K-TD", "도르반시스템",        "0130",     "123",   "4567", "홍길동",
+            "02",   "555",      "0001",      "홍길동님 생일 축하!", "20240511", "001200"};
         QStringList expected = {QStringLiteral("SMSSend 7 3 2 4")};
         for (const QString &s : strings)
             expected << SmsScript::hex(s);
@@ -174,8 +179,9 @@ private Q_SLOTS:
         a.Mobile = {"010", "1234", "5678"};
         a.Message = QStringLiteral(" 안녕 ");
         QCOMPARE(library.SMSUnitSend(a), 1);
-        const QStringList strings = {"shop", "가게", "QX-M4K-TD", "도르반시스템", "02", "555", "0001", "김철수",
-                                     "010", "1234", "5678", " 안녕 ", "00000000", "000000"};
+        const QStringList strings = {"shop", "가게",   "QX-M4K-TD", "도르반시스템", "02",
+                                     "555",  "0001",   "김철수",    "010",          "1234",
+                                     "5678", " 안녕 ", "00000000",  "000000"};
         QStringList expected = {QStringLiteral("SMSUnitSend")};
         for (const QString &s : strings)
             expected << SmsScript::hex(s);
@@ -202,9 +208,10 @@ private Q_SLOTS:
     void providerPagesEncodeTheId()
     {
         IniFile(SettingsFilePath()).writeString("SMS", "ProviderSite", "https://sms.example.com/");
-        QCOMPARE(SmsProviderPage(QStringLiteral("/client/meru/cash.asp?usercode="), QStringLiteral("a&b=c d#가"))
-                     .toString(QUrl::FullyEncoded),
-                 QStringLiteral("https://sms.example.com/client/meru/cash.asp?usercode=a%26b%3Dc%20d%23%EA%B0%80"));
+        QCOMPARE(
+            SmsProviderPage(QStringLiteral("/client/meru/cash.asp?usercode="), QStringLiteral("a&b=c d#가"))
+                .toString(QUrl::FullyEncoded),
+            QStringLiteral("https://sms.example.com/client/meru/cash.asp?usercode=a%26b%3Dc%20d%23%EA%B0%80"));
         QCOMPARE(SmsProviderPage(QStringLiteral("/client/meru/regist.asp")).toString(),
                  QStringLiteral("https://sms.example.com/client/meru/regist.asp"));
     }

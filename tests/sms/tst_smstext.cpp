@@ -1,5 +1,5 @@
-#include "foundation/CreateDB.h"
 #include "foundation/Cp949.h"
+#include "foundation/CreateDB.h"
 #include "foundation/Records.h"
 #include "foundation/StoreError.h"
 #include "foundation/Transaction.h"
@@ -43,11 +43,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kept");
         QTest::addColumn<QString>("refused");
         QTest::addColumn<bool>("cut");
-        QTest::newRow("fits") << QString(88, 'a') + "가" << QString(88, 'a') + "가" << "" << false;
+        QTest::newRow("fits") << QString(88, 'a') + "가" << QString(88, 'a') + "가"
+                              << "" << false;
         // 89 bytes and a syllable: the syllable does not fit whole, so it goes.
         QTest::newRow("no half syllable") << QString(89, 'a') + "가" << QString(89, 'a') << "" << true;
-        QTest::newRow("emoji refused") << "안녕😀하세요😀" << "안녕하세요" << "😀" << false;
-        QTest::newRow("outside 949") << "a\u0E01b" << "ab" << "\u0E01" << false;
+        QTest::newRow("emoji refused") << "안녕😀하세요😀"
+                                       << "안녕하세요"
+                                       << "😀" << false;
+        QTest::newRow("outside 949") << "a\u0E01b"
+                                     << "ab"
+                                     << "\u0E01" << false;
     }
     void typedTextKeepsWithinNinetyBytes()
     {
@@ -92,8 +97,13 @@ private Q_SLOTS:
         const auto add = [](const char *gono, const QString &name, const QString &dm, const QString &hp,
                             const QString &birthday) {
             Transaction t(Store());
-            InsertRecord(Store(), "Gomast", {{"Gono", gono}, {"gName", name}, {"Dmyn", dm}, {"HP", hp},
-                                            {"YbirthDay", birthday}, {"YMarryDay", "2024-11-02"}});
+            InsertRecord(Store(), "Gomast",
+                         {{"Gono", gono},
+                          {"gName", name},
+                          {"Dmyn", dm},
+                          {"HP", hp},
+                          {"YbirthDay", birthday},
+                          {"YMarryDay", "2024-11-02"}});
             t.commit();
         };
         add("00001", "  홍길동 ", "허용", "010-1234-5678", "2024-03-05");
@@ -120,9 +130,9 @@ private Q_SLOTS:
 
     void sendListSkipsUntickedAndDuplicates()
     {
-        std::vector<SmsRecipient> rows = {recipient("가", "010-1111-2222"), recipient("나", "010-3333-4444", false),
-                                          recipient("다", "010-1111-2222"),
-                                          recipient("열두바이트이름", "0130-555-6666")};
+        std::vector<SmsRecipient> rows = {
+            recipient("가", "010-1111-2222"), recipient("나", "010-3333-4444", false),
+            recipient("다", "010-1111-2222"), recipient("열두바이트이름", "0130-555-6666")};
         const SmsSendList list = BuildSmsSendList(rows, "{{성명}}님");
         QVERIFY(!list.TooLongRow);
         QCOMPARE(int(list.Items.size()), 2);
@@ -159,9 +169,10 @@ private Q_SLOTS:
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines, (QStringList{"순번 선택 성명   전화 번호           생일 기념일 결과",
-                                     "1         홍길동 010       1234 5678             성공",
-                                     "2    V    가     02        555  0001             준비"}));
+        QCOMPARE(lines,
+                 (QStringList{"순번 선택 성명   전화 번호           생일 기념일 결과",
+                              "1         홍길동 010       1234 5678             성공",
+                              "2    V    가     02        555  0001             준비"}));
         f.close();
 
         // A folder in the way of the file: the old list stays as it was.

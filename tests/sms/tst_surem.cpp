@@ -20,8 +20,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "controls/uNumIntEdit.h"
 #include "controls/WidgetDateBox.h"
+#include "controls/uNumIntEdit.h"
 
 using namespace kivotra;
 using namespace kivotra::test;
@@ -36,8 +36,8 @@ class TstSurem : public QObject {
     void addCustomer(const char *gono, const QString &name, const QString &hp, const QString &birthday = {})
     {
         Transaction t(Store());
-        InsertRecord(Store(), "Gomast", {{"Gono", gono}, {"gName", name}, {"Dmyn", "허용"}, {"HP", hp},
-                                        {"YbirthDay", birthday}});
+        InsertRecord(Store(), "Gomast",
+                     {{"Gono", gono}, {"gName", name}, {"Dmyn", "허용"}, {"HP", hp}, {"YbirthDay", birthday}});
         t.commit();
     }
 
@@ -55,7 +55,10 @@ class TstSurem : public QObject {
         return w;
     }
 
-    static void click(QWidget &w, const char *button) { QTest::mouseClick(child<QPushButton>(w, button), Qt::LeftButton); }
+    static void click(QWidget &w, const char *button)
+    {
+        QTest::mouseClick(child<QPushButton>(w, button), Qt::LeftButton);
+    }
 
     void logIn(TFrmSurem &w)
     {
@@ -158,10 +161,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("scripted");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("calls");
-        QTest::newRow("no id") << "" << "pw" << "" << "아이디를 입력하세요" << 0;
-        QTest::newRow("no password") << "shop" << "" << "" << "비밀번호를 입력하세요" << 0;
-        QTest::newRow("cash check") << "shop" << "pw" << "UserCashCheck=41" << "타 회사 가입고객 또는 미가입 아이디" << 1;
-        QTest::newRow("login") << "shop" << "pw" << "UserLogin=88" << "데이터 포맷 오류, 비밀번호 맞지 않음 ,기타 오류" << 2;
+        QTest::newRow("no id") << ""
+                               << "pw"
+                               << ""
+                               << "아이디를 입력하세요" << 0;
+        QTest::newRow("no password") << "shop"
+                                     << ""
+                                     << ""
+                                     << "비밀번호를 입력하세요" << 0;
+        QTest::newRow("cash check") << "shop"
+                                    << "pw"
+                                    << "UserCashCheck=41"
+                                    << "타 회사 가입고객 또는 미가입 아이디" << 1;
+        QTest::newRow("login") << "shop"
+                               << "pw"
+                               << "UserLogin=88"
+                               << "데이터 포맷 오류, 비밀번호 맞지 않음 ,기타 오류" << 2;
     }
     void loginRefusals()
     {
@@ -191,15 +206,15 @@ private Q_SLOTS:
         QStringList shapes;
         for (const QString &c : calls.mid(2))
             shapes << c.section(' ', 0, 4).trimmed();
-        QCOMPARE(shapes, (QStringList{"SMSConnect", "SMSSend 7 3 1 1", "SMSSend 7 3 2 2", "SMSClose 7", "SMSConnect",
-                                      "SMSSend 7 1 1 3", "SMSClose 7"}));
+        QCOMPARE(shapes,
+                 (QStringList{"SMSConnect", "SMSSend 7 3 1 1", "SMSSend 7 3 2 2", "SMSClose 7", "SMSConnect",
+                              "SMSSend 7 1 1 3", "SMSClose 7"}));
         QCOMPARE(calls[3].section(' ', 16, 16), SmsScript::hex("홍길동님 03월05일 축하"));
         QCOMPARE(calls[3].section(' ', 17, 18), SmsScript::hex("20250101") + ' ' + SmsScript::hex("001800"));
-        QCOMPARE(calls[7].section(' ', 9, 11), QStringList({SmsScript::hex("0130"), SmsScript::hex("555"),
-                                                            SmsScript::hex("6666")}).join(' '));
+        QCOMPARE(calls[7].section(' ', 9, 11),
+                 QStringList({SmsScript::hex("0130"), SmsScript::hex("555"), SmsScript::hex("6666")}).join(' '));
         QCOMPARE(results(*w), (QStringList{"성공", "거부", "성공"}));
-        QCOMPARE(store->prompter.shown,
-                 (QStringList{"수신거부 전화번호\r\r계속 진행 할까요?", "전송 요청 완료"}));
+        QCOMPARE(store->prompter.shown, (QStringList{"수신거부 전화번호\r\r계속 진행 할까요?", "전송 요청 완료"}));
         // The balance of the last successful send: two messages at 10.
         QCOMPARE(child<TNumIntEdit>(*w, "dsptotalprice")->Value(), 980);
         QCOMPARE(child<TNumIntEdit>(*w, "dspcallprice")->Value(), 98);
@@ -212,9 +227,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("answer");
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QStringList>("rows");
-        QTest::newRow("operator says no") << "SMSSend=1,11" << false
-                                          << QStringList{"전화번호 이상\r\r계속 진행 할까요?", "전송 요청 중단됨"}
-                                          << QStringList{"성공", "실패", "준비+"};
+        QTest::newRow("operator says no")
+            << "SMSSend=1,11" << false << QStringList{"전화번호 이상\r\r계속 진행 할까요?", "전송 요청 중단됨"}
+            << QStringList{"성공", "실패", "준비+"};
         QTest::newRow("other code") << "SMSSend=1,67" << false
                                     << QStringList{"진행 중단\r\r잔액부족", "전송 요청 중단됨"}
                                     << QStringList{"성공", "실패+", "준비+"};
@@ -251,11 +266,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("time");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("balance") << "balance=50" << "안녕" << "" << "잔액이 부족합니다.\r\r요금을 충전하고 발송하세요";
-        QTest::newRow("no message") << "balance=900" << "  " << "" << "메세지를 입력하세요";
-        QTest::newRow("time") << "balance=900" << "안녕" << "2" << "발송 예약 일시를 올바르게 입력하세요";
+        QTest::newRow("balance") << "balance=50"
+                                 << "안녕"
+                                 << ""
+                                 << "잔액이 부족합니다.\r\r요금을 충전하고 발송하세요";
+        QTest::newRow("no message") << "balance=900"
+                                    << "  "
+                                    << ""
+                                    << "메세지를 입력하세요";
+        QTest::newRow("time") << "balance=900"
+                              << "안녕"
+                              << "2"
+                              << "발송 예약 일시를 올바르게 입력하세요";
         // The second recipient's name is 20 bytes: 80 + 20 - 8 = 92.
-        QTest::newRow("too long") << "balance=900" << QString(72, 'a') + "{{성명}}" << ""
+        QTest::newRow("too long") << "balance=900" << QString(72, 'a') + "{{성명}}"
+                                  << ""
                                   << "[2] 번 고객 메세지 길이 초과 ";
     }
     void refusedBeforeConnecting()
@@ -336,8 +361,9 @@ private Q_SLOTS:
         click(*w, "btnSaveMessage");
         category->setCurrentIndex(0);
         click(*w, "btnSaveMessage");
-        QCOMPARE(store->prompter.shown,
-                 (QStringList{"저장할 내용이 없습니다.", "저장할 테마를 선택하세요.", "저장할 테마를 선택하세요."}));
+        QCOMPARE(
+            store->prompter.shown,
+            (QStringList{"저장할 내용이 없습니다.", "저장할 테마를 선택하세요.", "저장할 테마를 선택하세요."}));
         category->setCurrentIndex(3);
         click(*w, "btnSaveMessage");
         auto *list = child<QTableWidget>(*w, "ListEmoticon");
@@ -361,7 +387,8 @@ private Q_SLOTS:
         auto *grid = child<QTableWidget>(*w, "AdvGrid1");
         auto *message = child<QPlainTextEdit>(*w, "edtMessage");
         const auto clickCell = [&](int r, int c) {
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(r, c)).center());
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualItemRect(grid->item(r, c)).center());
         };
         clickCell(0, 0);
         clickCell(0, 3);

@@ -31,11 +31,14 @@ class TstSuremOnece : public QObject {
     std::unique_ptr<TestStore> store;
     std::unique_ptr<SmsScript> script;
 
-    static void click(QWidget &w, const char *button) { QTest::mouseClick(child<QPushButton>(w, button), Qt::LeftButton); }
+    static void click(QWidget &w, const char *button)
+    {
+        QTest::mouseClick(child<QPushButton>(w, button), Qt::LeftButton);
+    }
 
     static void fill(QWidget &w, const QStringList &values)
     {
-        const char *names[] = {"edtCustName", "edtTel1", "edtTel2", "edtTel3", "edtUserId",
+        const char *names[] = {"edtCustName", "edtTel1",   "edtTel2",   "edtTel3",  "edtUserId",
                                "edtUserName", "edtPhone1", "edtPhone2", "edtPhone3"};
         for (int i = 0; i < values.size(); ++i)
             child<QLineEdit>(w, names[i])->setText(values[i]);
@@ -122,13 +125,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("sends");
         QTest::addColumn<QString>("status");
         QTest::newRow("insufficient") << QStringList{"balance=20", "unitprice=30"}
-                                      << QStringList{"잔액이 부족합니다.\r\r요금을 충전하고 발송하세요"} << 0 << "";
-        QTest::newRow("balance query fails") << QStringList{"UserCashCheck=68"} << QStringList{"고객사 코드 이상"} << 0
-                                             << "";
+                                      << QStringList{"잔액이 부족합니다.\r\r요금을 충전하고 발송하세요"} << 0
+                                      << "";
+        QTest::newRow("balance query fails")
+            << QStringList{"UserCashCheck=68"} << QStringList{"고객사 코드 이상"} << 0 << "";
         QTest::newRow("refused number") << QStringList{"balance=100", "unitprice=30", "SMSUnitSend=90"}
                                         << QStringList{"수신거부 전화번호"} << 1 << "[김] 실패";
-        QTest::newRow("code 79") << QStringList{"balance=100", "unitprice=30", "SMSUnitSend=79"} << QStringList{} << 1
-                                 << "[김] 성공";
+        QTest::newRow("code 79") << QStringList{"balance=100", "unitprice=30", "SMSUnitSend=79"} << QStringList{}
+                                 << 1 << "[김] 성공";
     }
     void sendOutcomes()
     {
@@ -191,7 +195,7 @@ private Q_SLOTS:
         installModalHook([&](QDialog &d) {
             seen << d.objectName() << child<QLineEdit>(d, "edtCustName")->text()
                  << child<QLineEdit>(d, "edtTel1")->text() + "-" + child<QLineEdit>(d, "edtTel2")->text() + "-"
-                        + child<QLineEdit>(d, "edtTel3")->text();
+                    + child<QLineEdit>(d, "edtTel3")->text();
             d.reject();
         });
         QAction *menu = main.findChild<QAction *>("MenuSms");

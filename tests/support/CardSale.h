@@ -15,8 +15,8 @@ inline SaleResult RecordSale(qint64 customerNum, const QString &date, double pay
     SaleResult result;
     result.customerNum = customerNum;
     result.gono = scalar("SELECT Gono FROM Gomast WHERE Num = ?", {customerNum}).toString();
-    result.saleNum = InsertRecord(
-        Store(), "InOut", {{"Gono", result.gono}, {"GDate", date}, {"OutPay", pay}, {"bPoint", points}});
+    result.saleNum = InsertRecord(Store(), "InOut",
+                                  {{"Gono", result.gono}, {"GDate", date}, {"OutPay", pay}, {"bPoint", points}});
     Exec(Store(), "UPDATE Gomast SET BonusJanPay = BonusJanPay + ? WHERE Num = ?", {points, customerNum});
     result.points = points;
     return result;

@@ -17,8 +17,8 @@ LocalHttpServer::LocalHttpServer()
                     return;
                 const QByteArray head = socket->readAll();
                 const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
-                const QString path = requestLine.size() > 1 ? QUrl(QString::fromLatin1(requestLine[1])).path()
-                                                            : QString();
+                const QString path =
+                    requestLine.size() > 1 ? QUrl(QString::fromLatin1(requestLine[1])).path() : QString();
                 requested << path;
                 const auto file = m_files.constFind(path);
                 const bool found = requestLine.value(0) == "GET" && file != m_files.cend();
@@ -31,9 +31,8 @@ LocalHttpServer::LocalHttpServer()
                 const QByteArray body = found ? file->content : QByteArray("not found");
                 const Serving serving = found ? file->serving : Serving::Whole;
                 socket->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n")
-                              + QByteArray("Content-Type: application/octet-stream\r\n")
-                              + "Content-Length: " + QByteArray::number(body.size())
-                              + "\r\nConnection: close\r\n\r\n"
+                              + QByteArray("Content-Type: application/octet-stream\r\n") + "Content-Length: "
+                              + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n"
                               + (serving == Serving::Whole ? body : body.left(body.size() / 2)));
                 if (serving == Serving::Stalled) {
                     socket->flush();

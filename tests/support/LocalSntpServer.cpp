@@ -46,7 +46,7 @@ void LocalSntpServer::run()
         QThread::msleep(m_holdMs);
         QByteArray reply(48, '\0');
         reply[0] = char(m_answer == Answer::Unsynchronised ? 0xE4 : 0x24); // leap, version 4, server
-        reply[1] = char(m_answer == Answer::KissOfDeath ? 0 : 2);           // stratum
+        reply[1] = char(m_answer == Answer::KissOfDeath ? 0 : 2);          // stratum
         reply.replace(24, 8, m_answer == Answer::OtherRequest ? QByteArray(8, '\x11') : request.data().mid(40, 8));
         qToBigEndian(ntpStamp(received), reply.data() + 32);
         qToBigEndian(ntpStamp(QDateTime::currentDateTimeUtc().addMSecs(m_ahead)), reply.data() + 40);

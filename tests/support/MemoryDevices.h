@@ -55,11 +55,11 @@ private:
 class RecordingDeviceHost : public DeviceHost {
 public:
     CardBuffer buffer;
-    std::optional<qint64> current; // the customer the last card was sold to
-    QList<qint64> sold; // customers the sale button ran for
+    std::optional<qint64> current;    // the customer the last card was sold to
+    QList<qint64> sold;               // customers the sale button ran for
     std::function<void()> saleWindow; // runs as the sale window when set
-    QStringList registered; // unknown cards the operator is offered to register
-    QStringList messages; // shown to the operator
+    QStringList registered;           // unknown cards the operator is offered to register
+    QStringList messages;             // shown to the operator
     QString caption;
     QString lastCaller = "untouched";
     QStringList movedTo;

@@ -38,7 +38,8 @@ QByteArray ParadoxTable(const QList<std::pair<QString, int>> &fields, const QLis
         int offset = 0;
         for (int i = 0; i < fields.size(); ++i) {
             QByteArray text = toCp949(row.value(i));
-            memcpy(record.data() + offset, text.constData(), size_t(qMin<qsizetype>(text.size(), fields[i].second)));
+            memcpy(record.data() + offset, text.constData(),
+                   size_t(qMin<qsizetype>(text.size(), fields[i].second)));
             offset += fields[i].second;
         }
         if (PX_put_record(doc, record.data()) < 0)

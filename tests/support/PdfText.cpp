@@ -31,7 +31,8 @@ QList<PdfLine> PdfLines(const QString &pdf)
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == u"line")
-            lines.append({{}, xml.attributes().value("xMin").toDouble() * MmPerPoint,
+            lines.append({{},
+                          xml.attributes().value("xMin").toDouble() * MmPerPoint,
                           xml.attributes().value("yMin").toDouble() * MmPerPoint});
         else if (xml.isStartElement() && xml.name() == u"word" && !lines.isEmpty())
             lines.last().text += xml.readElementText();

@@ -39,9 +39,8 @@ void ScriptedPrompter::record(Box box, const QString &text, const std::optional<
 QVariant ScriptedPrompter::next(const QString &what)
 {
     if (answers.isEmpty()) {
-        const QByteArray unscripted = QStringLiteral("ScriptedPrompter: no answer scripted for \"%1\"")
-                                          .arg(what)
-                                          .toUtf8();
+        const QByteArray unscripted =
+            QStringLiteral("ScriptedPrompter: no answer scripted for \"%1\"").arg(what).toUtf8();
         QTest::qFail(unscripted.constData(), __FILE__, __LINE__);
         return {};
     }

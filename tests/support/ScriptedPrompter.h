@@ -19,8 +19,8 @@ public:
     enum class Box { Information, Warning, Error, Question, Input, OpenFile, SaveFile, Folder };
     struct Shown {
         Box box;
-        QString text;                 // the message, question, input label or dialog title
-        std::optional<QString> caption; // a message's own caption (none: the program's name)
+        QString text;                       // the message, question, input label or dialog title
+        std::optional<QString> caption;     // a message's own caption (none: the program's name)
         Answer defaultAnswer = Answer::Yes; // a question's default button
     };
 
@@ -40,8 +40,7 @@ public:
 
     void message(const QString &text, Kind kind, const std::optional<QString> &caption) override;
     bool confirm(const QString &text, Answer defaultAnswer) override;
-    std::optional<QString> input(const QString &title, const QString &label,
-                                 const QString &initial) override;
+    std::optional<QString> input(const QString &title, const QString &label, const QString &initial) override;
     QString openFileName(const QString &title, const QString &folder, const QString &filter) override;
     QString saveFileName(const QString &title, const QString &folder, const QString &filter) override;
     QString folderName(const QString &title, const QString &folder) override;
