@@ -38,6 +38,8 @@ int main(int argc, char *argv[])
         prompt().message(created.failure);
         return 1;
     }
+    if (!created.warning.isEmpty())
+        prompt().message(created.warning, Prompter::Kind::Warning);
     if (!created.damage.isEmpty())
         prompt().message(created.damage, Prompter::Kind::Error);
     UpgradeTables(Store(), *created);

@@ -3,6 +3,7 @@
 #include "foundation/PhoneNumbers.h"
 #include "foundation/Records.h"
 #include "foundation/Schema.h"
+#include "foundation/SqlDialect.h"
 #include "foundation/StoreError.h"
 #include "foundation/Transaction.h"
 
@@ -37,8 +38,8 @@ QString NextCustomerNumber(QSqlDatabase db, int width)
     // Counting from the highest whole number, not from the last number in
     // text order, keeps new numbers unique once they outgrow the width.
     QSqlQuery q = Exec(db,
-                       QStringLiteral("SELECT MAX(CAST(Gono AS INTEGER)) FROM Gomast "
-                                      "WHERE Gono <> '' AND Gono NOT GLOB '*[^0-9]*'"));
+                       QStringLiteral("SELECT MAX(CAST(Gono AS BIGINT)) FROM Gomast WHERE Gono <> '' AND ")
+                           + sql::OnlyDigits(db, QStringLiteral("Gono")));
     const qint64 next = (q.next() ? q.value(0).toLongLong() : 0) + 1;
     if (width < 1 || width > 15)
         return QString::number(next);

@@ -1,6 +1,7 @@
 #include "customers/CustomerSearch.h"
 
 #include "foundation/Records.h"
+#include "foundation/SqlDialect.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/uDm.h"
 
@@ -51,8 +52,8 @@ bool OpenCustomerMatches(TDm &dm, SearchOption option, const QString &text)
     }
     return dm.OpenAnalyze(
         QStringLiteral("SELECT Gono, gName, Tel1, HP, COALESCE(CarNo1, '') || COALESCE(CarNo2, '') AS CarNo "
-                       "FROM Gomast WHERE %1 LIKE ? ORDER BY Gono")
-            .arg(matched),
+                       "FROM Gomast WHERE %1 ORDER BY Gono")
+            .arg(sql::Like(dm.db(), matched)),
         {QLatin1Char('%') + pattern + QLatin1Char('%')});
 }
 

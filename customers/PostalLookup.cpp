@@ -1,5 +1,6 @@
 #include "customers/PostalLookup.h"
 
+#include "foundation/SqlDialect.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/uDm.h"
 
@@ -15,7 +16,8 @@ PostalEntry PostalEntryOf(const QString &text)
 bool OpenPostalMatches(TDm &dm, const QString &town)
 {
     return dm.OpenAnalyze(QStringLiteral("SELECT Zipcode, Sido, Gugun, Dong, Ri, iland, Bunji, abulk "
-                                         "FROM Zipcode WHERE Dong LIKE ? ORDER BY Num"),
+                                         "FROM Zipcode WHERE %1 ORDER BY Num")
+                              .arg(sql::Like(dm.db(), QStringLiteral("Dong"))),
                           {QLatin1Char('%') + town + QLatin1Char('%')});
 }
 

@@ -1,6 +1,7 @@
 #include "foundation/CreateDB.h"
 
 #include "foundation/DataAlias.h"
+#include "foundation/MountTable.h"
 #include "foundation/ProcessState.h"
 #include "foundation/Records.h"
 #include "foundation/Schema.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <fcntl.h>
@@ -93,6 +95,37 @@ QSqlDatabase OpenStore(const QString &dataPath)
     return db;
 }
 
+QSqlDatabase OpenServerStore(const ServerAlias &server, const QString &connection)
+{
+    if (connection == QLatin1String(StoreConnectionName))
+        CloseStore();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+    db.setHostName(server.host);
+    db.setPort(server.port);
+    db.setDatabaseName(server.database);
+    db.setUserName(server.user);
+    db.setPassword(server.password);
+    // A server that does not answer must not hang the start.
+    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    const QString where = QStringLiteral("%1:%2/%3").arg(server.host).arg(server.port).arg(server.database);
+    auto fail = [&](const QString &why) {
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connection);
+        return StoreError(
+            QStringLiteral("데이터 서버에 연결할 수 없습니다.\r\r%1\r\r%2").arg(where, why.trimmed()));
+    };
+    if (!db.open())
+        throw fail(db.lastError().databaseText());
+    {
+        // A commit returns once the server has it on disk, whatever the
+        // server's default: a power cut keeps a whole sale or none of it.
+        QSqlQuery durable(db);
+        if (!durable.exec(QStringLiteral("SET synchronous_commit TO on")))
+            throw fail(durable.lastError().databaseText());
+    }
+    return db;
+}
+
 void CloseStore()
 {
     const QString name = QLatin1String(StoreConnectionName);
@@ -105,19 +138,20 @@ void CloseStore()
 CreatedNow CreateTablesIn(QSqlDatabase db)
 {
     CreatedNow created;
-    const QSet<QString> tables = names(db, sql::ListTables());
-    const QSet<QString> indexes = names(db, sql::ListIndexes());
-
     Transaction tx(db);
+    for (const QString &statement : sql::PrepareStore(db))
+        Exec(db, statement);
+    const QSet<QString> tables = names(db, sql::ListTables(db));
+    const QSet<QString> indexes = names(db, sql::ListIndexes(db));
     for (const TableDef &table : AllTables()) {
         const bool isNew = !tables.contains(table.name.toLower());
         if (isNew) {
-            Exec(db, sql::CreateTable(table));
+            Exec(db, sql::CreateTable(db, table));
             setCreated(created, table.name);
         }
         for (const IndexDef &index : table.indexes)
             if (!indexes.contains(StoreIndexName(table, index).toLower()))
-                Exec(db, sql::CreateIndex(table, index));
+                Exec(db, sql::CreateIndex(db, table, index));
         if (isNew && table.name == QLatin1String("Setup"))
             InsertRecord(db, QStringLiteral("Setup"), ShopSetupValues(DefaultShopSetup()));
     }
@@ -181,8 +215,23 @@ StoreStart CreateMissingTables()
     if (lookup.problem != AliasDataPath::Problem::None)
         return fail(AliasProblemText(lookup));
     const QString dataPath = lookup.path;
+    try {
+        if (const std::optional<ServerAlias> server = GetAliasServer(Alias)) {
+            // The shop's other files (photos) stay in a folder of this machine.
+            if (!QDir().mkpath(dataPath))
+                return fail(QStringLiteral("데이터 경로를 만들 수 없습니다.\r\r%1")
+                                .arg(QDir::toNativeSeparators(dataPath)));
+            start.created = CreateTablesIn(OpenServerStore(*server));
+            state().DataPath = dataPath;
+            return start;
+        }
+    } catch (const StoreError &e) {
+        CloseStore();
+        return fail(e.message());
+    }
     if (const std::optional<QString> problem = storeFileProblem(dataPath))
         return fail(*problem);
+    start.warning = NetworkShareWarning(dataPath, ReadMountTable());
 
     const QString file = StoreFile(dataPath);
     const qint64 size = QFileInfo(file).size();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/DataAlias.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
@@ -25,6 +27,11 @@ QSqlDatabase Store();
 // Opens the store file of the data folder as the "Kivotra" connection, with
 // durable commits. A file that is not a store is left untouched: StoreError.
 QSqlDatabase OpenStore(const QString &dataPath);
+// Opens a server store as the named connection (the store's own by default),
+// with durable commits. StoreError with the operator's message when the
+// server cannot be reached or refuses the login.
+QSqlDatabase OpenServerStore(const ServerAlias &server,
+                             const QString &connection = QLatin1String(StoreConnectionName));
 void CloseStore();
 
 // Creates every missing table, its indexes and the default settings record,
@@ -36,6 +43,9 @@ CreatedNow CreateTablesIn(QSqlDatabase db);
 struct StoreStart {
     std::optional<CreatedNow> created; // nothing: the program ends with `failure`
     QString failure;
+    // The store is an SQLite file on a network file system: told to the
+    // operator, and the program goes on.
+    QString warning;
     // A quick check found the store damaged: told to the operator, and the
     // program goes on so that a backup can be restored or the store repaired.
     QString damage;
@@ -50,7 +60,7 @@ struct StoreStart {
 
 // Start-up step 2: the store driver, the alias, the data folder, the store and
 // its tables. Asks and shows nothing: the caller shows `failure` and ends, or
-// shows `damage` and goes on. DataPath is set on success. Nothing is created
+// shows `warning` and `damage` and goes on. DataPath is set on success. Nothing is created
 // when the alias points at a folder that is missing, relative or unreadable,
 // and an existing store file is never changed before it proved to be a
 // writable store.

@@ -14,6 +14,7 @@ namespace kivotra {
 
 namespace {
 const QString Driver = QStringLiteral("QSQLITE");
+const QString ServerDriver = QStringLiteral("QPSQL");
 
 QString defaultDataFolder()
 {
@@ -81,7 +82,11 @@ AliasDataPath GetAliasDataPath(const QString &alias)
     if (registryUnreadable(registry.path()))
         return {registry.path(), Problem::RegistryUnreadable};
     const QString name = registeredName(registry, alias);
-    const QString path = name.isEmpty() ? QString() : registry.readString(name, QStringLiteral("PATH"));
+    QString path = name.isEmpty() ? QString() : registry.readString(name, QStringLiteral("PATH"));
+    const bool server = !name.isEmpty()
+        && registry.readString(name, QStringLiteral("DRIVER")).compare(ServerDriver, Qt::CaseInsensitive) == 0;
+    if (path.isEmpty() && server)
+        return {QDir::cleanPath(defaultDataFolder()), Problem::None};
     if (path.isEmpty())
         return {registry.path(), Problem::NoPath};
     // A relative folder would be a different store in every working folder.
@@ -93,6 +98,77 @@ AliasDataPath GetAliasDataPath(const QString &alias)
     if (!folder.isDir())
         return {path, Problem::NotAFolder};
     return {QDir::cleanPath(path), Problem::None};
+}
+
+namespace {
+
+QString serverProblem(const QString &registry, const QString &what)
+{
+    return QStringLiteral("데이터 서버 설정을 쓸 수 없습니다.\r\r%1\r\r%2")
+        .arg(what, QDir::toNativeSeparators(registry));
+}
+
+// Nobody but the owner can read the file (nor write it, which would let
+// them point the shop at a server of their own).
+bool ownerOnly(const QString &path)
+{
+    const QFileDevice::Permissions others =
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    return (QFileInfo(path).permissions() & others) == 0;
+}
+
+} // namespace
+
+std::optional<ServerAlias> GetAliasServer(const QString &alias)
+{
+    const IniFile registry(AliasRegistryPath());
+    if (registryUnreadable(registry.path()))
+        return std::nullopt; // GetAliasDataPath tells why
+    const QString name = registeredName(registry, alias);
+    if (name.isEmpty()
+        || registry.readString(name, QStringLiteral("DRIVER")).compare(ServerDriver, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    ServerAlias server;
+    server.host = registry.readString(name, QStringLiteral("HOST"));
+    server.port = registry.readInteger(name, QStringLiteral("PORT"), server.port);
+    server.database = registry.readString(name, QStringLiteral("DATABASE"));
+    server.user = registry.readString(name, QStringLiteral("USER"));
+    server.password = registry.readString(name, QStringLiteral("PASSWORD"));
+    if (server.host.isEmpty() || server.database.isEmpty() || server.user.isEmpty())
+        throw StoreError(
+            serverProblem(registry.path(), QStringLiteral("HOST, DATABASE, USER를 모두 적어야 합니다.")));
+    if (server.port < 1 || server.port > 65535)
+        throw StoreError(serverProblem(registry.path(), QStringLiteral("PORT가 올바르지 않습니다.")));
+    if (!server.password.isEmpty() && !ownerOnly(registry.path()))
+        throw StoreError(serverProblem(
+            registry.path(),
+            QStringLiteral("비밀번호(PASSWORD)가 든 설정 파일을 다른 사용자도 읽거나 쓸 수 있습니다. "
+                           "파일 권한을 소유자만(chmod 600)으로 하거나, 비밀번호를 ~/.pgpass에 두세요.")));
+    return server;
+}
+
+void RegisterServerAlias(const QString &alias, const ServerAlias &server, const QString &dataPath)
+{
+    IniFile registry(AliasRegistryPath());
+    const QString folder = QFileInfo(registry.path()).absolutePath();
+    QList<std::pair<QString, QString>> values{{QStringLiteral("DRIVER"), ServerDriver},
+                                              {QStringLiteral("HOST"), server.host},
+                                              {QStringLiteral("PORT"), QString::number(server.port)},
+                                              {QStringLiteral("DATABASE"), server.database},
+                                              {QStringLiteral("USER"), server.user}};
+    if (!dataPath.isEmpty())
+        values.append({QStringLiteral("PATH"), dataPath});
+    if (!server.password.isEmpty()) {
+        // Owner-only before the secret is in it.
+        if (!registry.exists()
+            && (!QDir().mkpath(folder) || !registry.writeString(alias, QStringLiteral("DRIVER"), ServerDriver)))
+            throw StoreError(QStringLiteral("Cannot write %1").arg(registry.path()));
+        if (!QFile::setPermissions(registry.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            throw StoreError(QStringLiteral("Cannot restrict %1").arg(registry.path()));
+        values.append({QStringLiteral("PASSWORD"), server.password});
+    }
+    if (!QDir().mkpath(folder) || !registry.writeValues(alias, values))
+        throw StoreError(QStringLiteral("Cannot write %1").arg(registry.path()));
 }
 
 QString AliasProblemText(const AliasDataPath &lookup)

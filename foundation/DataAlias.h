@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace kivotra {
 
@@ -32,5 +33,29 @@ AliasDataPath GetAliasDataPath(const QString &alias);
 
 // The operator's message for a problem, naming the path.
 QString AliasProblemText(const AliasDataPath &lookup);
+
+// An alias of DRIVER=QPSQL names a PostgreSQL server store, the store of a
+// shop with several counters (an SQLite file on a network share is not safe
+// for them): HOST (a host name, an address, or the folder of the server's
+// socket), PORT (5432), DATABASE, USER. The password is the user's own
+// ~/.pgpass (or PGPASSFILE), which the server's client library reads, or
+// PASSWORD in the registry, taken only while nobody but its owner can read
+// the registry. Its PATH, optional, is the folder of the shop's other files
+// (photos); without one that is Data in the program folder.
+struct ServerAlias {
+    QString host;
+    int port = 5432;
+    QString database;
+    QString user;
+    QString password;
+};
+
+// The server the alias names; nothing for an SQLite alias (or none). Throws
+// StoreError with the operator's message when the entry cannot be used.
+std::optional<ServerAlias> GetAliasServer(const QString &alias);
+
+// Registers (or replaces) an alias naming a server; the registry is made
+// readable by its owner alone when it holds a password. Throws StoreError.
+void RegisterServerAlias(const QString &alias, const ServerAlias &server, const QString &dataPath = {});
 
 } // namespace kivotra

@@ -14,6 +14,16 @@ namespace kivotra {
 void TParadoxChange::ChangeFieldSize(const QString &fieldName, qint16 newSize) const
 {
     QSqlDatabase db = QSqlDatabase::database(DatabaseName, false);
+    if (sql::WidensInPlace(db)) {
+        const TableDef *table = FindTable(TableName);
+        const FieldDef *field = table ? table->field(fieldName) : nullptr;
+        if (!field || field->type != FieldType::Text)
+            throw StoreError(QStringLiteral("No text field %1 in %2").arg(fieldName, TableName));
+        Transaction tx(db);
+        Exec(db, sql::WidenColumn(db, *table, *field, newSize));
+        tx.commit();
+        return;
+    }
     const QString temp = TableName + QLatin1String("_resize");
 
     QSqlQuery schema = Exec(db, sql::TableDefinitions(), {TableName});

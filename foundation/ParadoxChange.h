@@ -6,8 +6,9 @@
 namespace kivotra {
 
 // Restructures one field of a table in place, keeping every row, every other
-// field, the row numbering and the indexes. The store has no in-place resize,
-// so the table is copied into a new one and swapped, in one transaction.
+// field, the row numbering and the indexes. A server widens the column in
+// place; SQLite has no in-place resize, so there the table is copied into a
+// new one and swapped, in one transaction.
 class TParadoxChange {
 public:
     QString DatabaseName; // connection name

@@ -1,6 +1,7 @@
 #include "foundation/Records.h"
 
 #include "foundation/Schema.h"
+#include "foundation/SqlDialect.h"
 #include "foundation/StoreError.h"
 #include "foundation/Transaction.h"
 
@@ -44,7 +45,7 @@ QSqlQuery Exec(QSqlDatabase db, const QString &sql, const QVariantList &values)
 
 QSqlRecord SingleRecord(QSqlDatabase db, const QString &table)
 {
-    QSqlQuery q = Exec(db, QStringLiteral("SELECT * FROM \"%1\" ORDER BY Num LIMIT 1").arg(table));
+    QSqlQuery q = Exec(db, QStringLiteral("SELECT * FROM %1 ORDER BY Num LIMIT 1").arg(sql::Name(db, table)));
     return q.next() ? q.record() : QSqlRecord();
 }
 
@@ -63,13 +64,21 @@ qint64 InsertRecord(QSqlDatabase db, const QString &table, const QVariantMap &va
     QStringList names, marks;
     QVariantList bound;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        names << QLatin1Char('"') + it.key() + QLatin1Char('"');
+        names << sql::Name(db, it.key());
         marks << QStringLiteral("?");
         bound << fitted(table, it.key(), it.value());
     }
-    const QString sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                            .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-    return Exec(db, sql, bound).lastInsertId().toLongLong();
+    const TableDef *def = FindTable(table);
+    const FieldDef *num = def ? def->field(QStringLiteral("Num")) : nullptr;
+    const bool numbered = num && num->type == FieldType::AutoInc;
+    const QString statement =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(sql::Name(db, table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))
+        + (numbered ? sql::ReturningNum(db) : QString());
+    QSqlQuery q = Exec(db, statement, bound);
+    if (numbered && q.next())
+        return q.value(0).toLongLong();
+    return q.lastInsertId().toLongLong();
 }
 
 void UpdateRecord(QSqlDatabase db, const QString &table, qint64 num, const QVariantMap &values)
@@ -79,11 +88,13 @@ void UpdateRecord(QSqlDatabase db, const QString &table, qint64 num, const QVari
     QStringList sets;
     QVariantList bound;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        sets << QStringLiteral("\"%1\" = ?").arg(it.key());
+        sets << sql::Name(db, it.key()) + QStringLiteral(" = ?");
         bound << fitted(table, it.key(), it.value());
     }
     bound << num;
-    Exec(db, QStringLiteral("UPDATE \"%1\" SET %2 WHERE Num = ?").arg(table, sets.join(QLatin1Char(','))), bound);
+    Exec(db,
+         QStringLiteral("UPDATE %1 SET %2 WHERE Num = ?").arg(sql::Name(db, table), sets.join(QLatin1Char(','))),
+         bound);
 }
 
 } // namespace kivotra

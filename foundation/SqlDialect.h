@@ -2,33 +2,76 @@
 
 #include "foundation/Schema.h"
 
+#include <QSqlDatabase>
 #include <QString>
 
 namespace kivotra::sql {
 
 // The SQL that differs between store engines lives here; everything else is
-// the SQL that SQLite and PostgreSQL share.
+// the SQL that SQLite and PostgreSQL share. A shop with one counter keeps an
+// SQLite file; several counters share a PostgreSQL server.
+//
+// PostgreSQL folds unquoted names to lower case, so on a server every table
+// and column is created with its lower-case name: the unquoted names the
+// program's SQL writes reach them unchanged, and Name() quotes them for the
+// places that must (the table "User" is a reserved word there).
 
-QString CreateTable(const TableDef &table);
-QString CreateIndex(const TableDef &table, const IndexDef &index);
+enum class Engine { SQLite, PostgreSQL };
+Engine EngineOf(const QSqlDatabase &db);
+inline bool IsServer(const QSqlDatabase &db)
+{
+    return EngineOf(db) == Engine::PostgreSQL;
+}
+
+// A table or column name, quoted as the store created it.
+QString Name(const QSqlDatabase &db, const QString &name);
+
+// Statements run once on a server before its tables are made (the
+// case-insensitive collation); none on SQLite.
+QStringList PrepareStore(const QSqlDatabase &db);
+QString CreateTable(const QSqlDatabase &db, const TableDef &table);
+QString CreateIndex(const QSqlDatabase &db, const TableDef &table, const IndexDef &index);
 // The column type of a field, as used in CREATE and ALTER TABLE.
-QString ColumnType(const TableDef &table, const FieldDef &field);
+QString ColumnType(const QSqlDatabase &db, const TableDef &table, const FieldDef &field);
 
 // Names of the tables and indexes present in the store.
-QString ListTables();
-QString ListIndexes();
-// Name and declared type of each column of the table bound as the one parameter.
-QString ListColumns();
+QString ListTables(const QSqlDatabase &db);
+QString ListIndexes(const QSqlDatabase &db);
+// Name and declared type (with its size, "VARCHAR(10)") of each column of the
+// table bound as the one parameter, in any case.
+QString ListColumns(const QSqlDatabase &db);
 
 // The one-row table holding the layout version the store has reached.
 QString CreateLayoutTable();
 
-// A table's own definition and those of its indexes: rows of (kind, SQL), the
-// kind "table" for the table; one parameter, the table's name in any case.
+// An appended row's Num: the clause that makes the INSERT give it back as its
+// one result row on engines where the driver does not report it (empty
+// elsewhere, where QSqlQuery::lastInsertId has it).
+QString ReturningNum(const QSqlDatabase &db);
+
+// After rows were written with their own Num: the numbering goes on after the
+// highest one, and after the number bound as the one parameter (the last one
+// a copied store had handed out); empty where the engine follows by itself.
+QString ContinueNumbering(const QSqlDatabase &db, const QString &table);
+
+// Whether a text column can be widened in place by ALTER TABLE, and the
+// statement; SQLite cannot, and rebuilds the table (TParadoxChange).
+bool WidensInPlace(const QSqlDatabase &db);
+QString WidenColumn(const QSqlDatabase &db, const TableDef &table, const FieldDef &field, int size);
+
+// SQLite-only catalogue used by that rebuild: a table's own definition and
+// those of its indexes, rows of (kind, SQL), the kind "table" for the table,
+// one parameter, the table's name in any case; the last row number an
+// auto-increment table has handed out (one parameter, the table), and
+// setting it (the number, then the table).
 QString TableDefinitions();
-// The last row number an auto-increment table has handed out (one parameter,
-// the table), and setting it (the number, then the table).
 QString LastRowNumber();
 QString SetLastRowNumber();
+
+// "column LIKE ?", matching as SQLite's LIKE does on every engine: ASCII
+// letters in any case, no escape character.
+QString Like(const QSqlDatabase &db, const QString &column);
+// A condition true when the column holds only the digits 0 to 9 (or nothing).
+QString OnlyDigits(const QSqlDatabase &db, const QString &column);
 
 } // namespace kivotra::sql

@@ -2,6 +2,7 @@
 
 #include "foundation/CreateDB.h"
 #include "foundation/NumberFormat.h"
+#include "foundation/SqlDialect.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -20,8 +21,9 @@ bool StoreModel::selectTable(const QString &where, const QVariantList &values, c
 {
     m_where = where;
     m_order = orderBy;
-    m_baseSql = QStringLiteral("SELECT * FROM \"%1\"%2")
-                    .arg(m_table, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
+    m_baseSql =
+        QStringLiteral("SELECT * FROM %1%2")
+            .arg(sql::Name(Store(), m_table), where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
     m_orderSql = orderBy.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + orderBy.join(QLatin1String(", "));
     m_values = values;
     return run();
@@ -31,7 +33,7 @@ bool StoreModel::select(const QString &sql, const QVariantList &values)
 {
     m_where.clear();
     m_order.clear();
-    m_baseSql = QStringLiteral("SELECT * FROM (%1)").arg(sql);
+    m_baseSql = QStringLiteral("SELECT * FROM (%1) AS selection").arg(sql);
     m_orderSql.clear();
     m_values = values;
     return run();
@@ -63,7 +65,7 @@ bool StoreModel::run()
     m_error = QSqlError();
 
     QSqlQuery count(Store());
-    count.prepare(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(m_baseSql));
+    count.prepare(QStringLiteral("SELECT COUNT(*) FROM (%1) AS counted").arg(m_baseSql));
     for (const QVariant &v : m_values)
         count.addBindValue(v);
     if (!count.exec() || !count.next()) {
@@ -159,8 +161,8 @@ void StoreModel::readPageAround(int row, const QStringList &columns, bool descen
             + (including ? QStringLiteral("= ") : QStringLiteral(" "));
         QSqlQuery q(Store());
         q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT * FROM \"%1\"").arg(m_table) + filter + tuple + comparison + marks
-                  + order(before != descending) + QStringLiteral(" LIMIT ?"));
+        q.prepare(QStringLiteral("SELECT * FROM ") + sql::Name(Store(), m_table) + filter + tuple + comparison
+                  + marks + order(before != descending) + QStringLiteral(" LIMIT ?"));
         for (const QVariant &v : m_values + from)
             q.addBindValue(v);
         q.addBindValue(count);
@@ -227,7 +229,8 @@ int StoreModel::rowOfNum(qint64 num) const
     // The record's keys, when it is in the selection at all.
     const QString filter = m_where.isEmpty() ? QString() : QLatin1Char('(') + m_where + QStringLiteral(") AND ");
     QSqlQuery key(Store());
-    key.prepare(QStringLiteral("SELECT %1 FROM \"%2\" WHERE %3Num = ?").arg(columns.join(','), m_table, filter));
+    key.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3Num = ?")
+                    .arg(columns.join(','), sql::Name(Store(), m_table), filter));
     for (const QVariant &v : m_values)
         key.addBindValue(v);
     key.addBindValue(num);
@@ -250,8 +253,8 @@ int StoreModel::rowOfNum(qint64 num) const
         term << QStringLiteral("%1 %2 ?").arg(columns[i],
                                               descending[i] ? QStringLiteral(">") : QStringLiteral("<"));
         bound << key.value(i);
-        counts << QStringLiteral("(SELECT COUNT(*) FROM \"%1\" WHERE %2%3)")
-                      .arg(m_table, filter, term.join(QLatin1String(" AND ")));
+        counts << QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %2%3)")
+                      .arg(sql::Name(Store(), m_table), filter, term.join(QLatin1String(" AND ")));
     }
     QSqlQuery q(Store());
     q.prepare(QStringLiteral("SELECT ") + counts.join(QLatin1String(" + ")));

@@ -17,12 +17,12 @@ namespace kivotra {
 
 namespace {
 
-QStringList columns(const QString &table, const QStringList &fields);
+QStringList columns(QSqlDatabase db, const QString &table, const QStringList &fields);
 
 QStringList columnNames(QSqlDatabase db, const QString &table)
 {
     QStringList names;
-    QSqlQuery q = Exec(db, sql::ListColumns(), {table});
+    QSqlQuery q = Exec(db, sql::ListColumns(db), {table});
     while (q.next())
         names << q.value(0).toString().toLower();
     return names;
@@ -30,7 +30,7 @@ QStringList columnNames(QSqlDatabase db, const QString &table)
 
 bool tableExists(QSqlDatabase db, const QString &table)
 {
-    QSqlQuery q = Exec(db, sql::ListTables());
+    QSqlQuery q = Exec(db, sql::ListTables(db));
     while (q.next())
         if (q.value(0).toString().compare(table, Qt::CaseInsensitive) == 0)
             return true;
@@ -82,19 +82,19 @@ void addMissingColumns(QSqlDatabase db, const QString &table, bool createdNow, c
             missing << f;
     if (missing.isEmpty())
         return;
-    for (const QString &column : columns(table, missing))
-        Exec(db, QStringLiteral("ALTER TABLE \"%1\" ADD %2").arg(table, column));
+    for (const QString &column : columns(db, table, missing))
+        Exec(db, QStringLiteral("ALTER TABLE %1 ADD %2").arg(sql::Name(db, table), column));
     if (!initialValues.isEmpty())
-        Exec(db, QStringLiteral("UPDATE \"%1\" SET %2").arg(table, initialValues));
+        Exec(db, QStringLiteral("UPDATE %1 SET %2").arg(sql::Name(db, table), initialValues));
 }
 
 // Columns as the current layout declares them.
-QStringList columns(const QString &table, const QStringList &fields)
+QStringList columns(QSqlDatabase db, const QString &table, const QStringList &fields)
 {
     const TableDef *def = FindTable(table);
     QStringList out;
     for (const QString &f : fields)
-        out << QStringLiteral("\"%1\" %2").arg(f, sql::ColumnType(*def, *def->field(f)));
+        out << sql::Name(db, f) + QLatin1Char(' ') + sql::ColumnType(db, *def, *def->field(f));
     return out;
 }
 
@@ -103,7 +103,7 @@ int declaredSize(QSqlDatabase db, const QString &table, const QString &field)
 {
     static const QRegularExpression size(QStringLiteral("\\(\\s*(\\d+)\\s*\\)"));
     try {
-        QSqlQuery q = Exec(db, sql::ListColumns(), {table});
+        QSqlQuery q = Exec(db, sql::ListColumns(db), {table});
         while (q.next())
             if (q.value(0).toString().compare(field, Qt::CaseInsensitive) == 0)
                 return size.match(q.value(1).toString()).captured(1).toInt();

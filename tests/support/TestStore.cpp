@@ -1,15 +1,33 @@
 #include "support/TestStore.h"
 
 #include "foundation/CreateDB.h"
+#include "foundation/DataAlias.h"
+#include "support/PostgresServer.h"
 
 #include <stdexcept>
 
 namespace kivotra::test {
 
+bool StoreOnServer()
+{
+    return qEnvironmentVariable("KIVOTRA_TEST_STORE") == QLatin1String("postgresql");
+}
+
+void UseServerStore(const QString &alias)
+{
+    const QString database = QStringLiteral("kivotra");
+    PostgresServer &server = PostgresServer::shared();
+    server.recreateDatabase(database);
+    RegisterServerAlias(alias, server.alias(database));
+}
+
 TestStore::TestStore()
 {
-    if (!CreateMissingTables())
-        throw std::runtime_error("the test store could not be created");
+    if (StoreOnServer())
+        UseServerStore();
+    const StoreStart start = CreateMissingTables();
+    if (!start)
+        throw std::runtime_error(("the test store could not be created: " + start.failure).toStdString());
 }
 
 TestStore::~TestStore()

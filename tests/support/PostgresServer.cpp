@@ -1,0 +1,127 @@
+#include "support/PostgresServer.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <memory>
+#include <pwd.h>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace kivotra::test {
+
+namespace {
+
+constexpr int Port = 5432; // the socket lives in the server's own folder
+const QString SuperUser = QStringLiteral("postgres");
+
+// Debian keeps the server's tools out of PATH, one folder per version.
+QString toolFolder()
+{
+    QDir versions(QStringLiteral("/usr/lib/postgresql"));
+    QStringList found = versions.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    std::sort(found.begin(), found.end(),
+              [](const QString &a, const QString &b) { return a.toInt() > b.toInt(); });
+    for (const QString &version : found)
+        if (QFileInfo(versions.filePath(version + QStringLiteral("/bin/initdb"))).isExecutable())
+            return versions.filePath(version + QStringLiteral("/bin"));
+    throw std::runtime_error("PostgreSQL is not installed (no /usr/lib/postgresql/*/bin/initdb)");
+}
+
+} // namespace
+
+PostgresServer::PostgresServer(Commits commits)
+    : m_folder(QStringLiteral("/tmp/kivotra-pg-XXXXXX")), m_bin(toolFolder())
+{
+    if (!m_folder.isValid())
+        throw std::runtime_error("cannot make a folder for the server");
+    if (::geteuid() == 0) {
+        const passwd *user = ::getpwnam("postgres");
+        if (!user || ::chown(QFile::encodeName(m_folder.path()).constData(), user->pw_uid, user->pw_gid) != 0)
+            throw std::runtime_error("cannot hand the server's folder to the postgres user");
+    }
+    const QString data = m_folder.filePath(QStringLiteral("data"));
+    run(QStringLiteral("initdb"),
+        {QStringLiteral("-D"), data, QStringLiteral("-U"), SuperUser, QStringLiteral("-A"),
+         QStringLiteral("trust"), QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C.UTF-8"),
+         QStringLiteral("-N")});
+    QString options =
+        QStringLiteral("-c listen_addresses='' -k %1 -p %2 -c shared_buffers=16MB -c max_connections=40")
+            .arg(m_folder.path())
+            .arg(Port);
+    if (commits == Commits::Throwaway)
+        options += QStringLiteral(" -c fsync=off -c full_page_writes=off");
+    run(QStringLiteral("pg_ctl"),
+        {QStringLiteral("-D"), data, QStringLiteral("-l"), m_folder.filePath(QStringLiteral("server.log")),
+         QStringLiteral("-w"), QStringLiteral("-o"), options, QStringLiteral("start")});
+    m_started = true;
+}
+
+PostgresServer::~PostgresServer()
+{
+    if (!m_started)
+        return;
+    try {
+        run(QStringLiteral("pg_ctl"),
+            {QStringLiteral("-D"), m_folder.filePath(QStringLiteral("data")), QStringLiteral("-m"),
+             QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")});
+    } catch (const std::exception &) {
+        // The folder goes anyway; a server left running has lost its files.
+    }
+}
+
+void PostgresServer::run(const QString &tool, const QStringList &arguments) const
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    const QString program = QDir(m_bin).filePath(tool);
+    if (::geteuid() == 0)
+        process.start(QStringLiteral("runuser"),
+                      QStringList{QStringLiteral("-u"), SuperUser, QStringLiteral("--"), program} + arguments);
+    else
+        process.start(program, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        throw std::runtime_error(
+            QStringLiteral("%1 failed: %2").arg(tool, QString::fromLocal8Bit(process.readAll())).toStdString());
+}
+
+ServerAlias PostgresServer::alias(const QString &database) const
+{
+    return {m_folder.path(), Port, database, SuperUser, {}};
+}
+
+void PostgresServer::recreateDatabase(const QString &database)
+{
+    const QString connection = QStringLiteral("kivotra-test-server-admin");
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+        const ServerAlias postgres = alias(QStringLiteral("postgres"));
+        admin.setHostName(postgres.host);
+        admin.setPort(postgres.port);
+        admin.setDatabaseName(postgres.database);
+        admin.setUserName(postgres.user);
+        if (!admin.open())
+            throw std::runtime_error(admin.lastError().text().toStdString());
+        QSqlQuery q(admin);
+        // Names come from the tests themselves.
+        if (!q.exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(database))
+            || !q.exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(database)))
+            throw std::runtime_error(q.lastError().text().toStdString());
+        q.finish();
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+PostgresServer &PostgresServer::shared()
+{
+    // Destroyed with the other statics when the process exits: the server
+    // stops and its folder goes.
+    static PostgresServer server;
+    return server;
+}
+
+} // namespace kivotra::test

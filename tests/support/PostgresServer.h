@@ -1,0 +1,45 @@
+#pragma once
+
+#include "foundation/DataAlias.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace kivotra::test {
+
+// A PostgreSQL server of a test or benchmark program's own: initdb and pg_ctl
+// into a temporary folder under /tmp (the socket's path has a length limit),
+// listening on a Unix socket there and on no network address, stopped and
+// removed when destroyed. The server refuses to run as root: a program run as
+// root runs its tools as the postgres user. Throws std::runtime_error with
+// the tool's output when the server does not start.
+class PostgresServer {
+public:
+    enum class Commits {
+        Durable,   // flushed to disk, as a shop's server does
+        Throwaway, // not flushed: a test's data need not survive a power cut
+    };
+    explicit PostgresServer(Commits commits = Commits::Throwaway);
+    ~PostgresServer();
+    PostgresServer(const PostgresServer &) = delete;
+    PostgresServer &operator=(const PostgresServer &) = delete;
+
+    // How to reach a database of the server (as its superuser, trusted).
+    ServerAlias alias(const QString &database) const;
+    // Makes the database empty: dropped with everything in it and made anew.
+    // No connection may be open on it.
+    void recreateDatabase(const QString &database);
+
+    // The one server of this process, started at first use and stopped
+    // when the process exits.
+    static PostgresServer &shared();
+
+private:
+    void run(const QString &tool, const QStringList &arguments) const;
+
+    QTemporaryDir m_folder;
+    QString m_bin;
+    bool m_started = false;
+};
+
+} // namespace kivotra::test
