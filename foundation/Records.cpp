@@ -34,6 +34,13 @@ QVariant fitted(const QString &table, const QString &field, const QVariant &valu
 QSqlQuery Exec(QSqlDatabase db, const QString &sql, const QVariantList &values)
 {
     QSqlQuery q(db);
+    // A server prepares queries and data changes only: a statement without
+    // values (a CREATE, an ALTER) runs as it is.
+    if (values.isEmpty()) {
+        if (!q.exec(sql))
+            throw StoreError(q.lastError());
+        return q;
+    }
     if (!q.prepare(sql))
         throw StoreError(q.lastError());
     for (const QVariant &v : values)

@@ -32,9 +32,8 @@ QStringList PrepareStore(const QSqlDatabase &db)
 {
     if (!server(db))
         return {};
-    return {QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_collation WHERE collname = '%1') THEN "
-                           "CREATE COLLATION %1 (provider = icu, locale = 'und-u-ks-level2', "
-                           "deterministic = false); END IF; END $$")
+    return {QStringLiteral("CREATE COLLATION IF NOT EXISTS %1 "
+                           "(provider = icu, locale = 'und-u-ks-level2', deterministic = false)")
                 .arg(NoCase)};
 }
 

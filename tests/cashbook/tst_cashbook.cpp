@@ -4,6 +4,7 @@
 #include "foundation/Records.h"
 #include "foundation/StoreError.h"
 
+#include "support/StoreQuery.h"
 #include "support/TestStore.h"
 
 #include <QTest>
@@ -185,27 +186,22 @@ private Q_SLOTS:
         QFETCH(Operation, operation);
         QFETCH(QString, message);
         QSqlDatabase db = Store();
-        QSqlQuery q = Exec(db, "SELECT group_concat(Num || GDate || Janpay) FROM Account");
-        q.next();
-        const QString before = q.value(0).toString();
+        const QString entries = "SELECT Num || GDate || Janpay FROM Account ORDER BY Num";
+        const QStringList before = texts(entries);
         try {
             operation(db, nums);
             QFAIL("accepted");
         } catch (const CashBookError &e) {
             QCOMPARE(e.message(), message);
         }
-        QSqlQuery after = Exec(db, "SELECT group_concat(Num || GDate || Janpay) FROM Account");
-        after.next();
-        QCOMPARE(after.value(0).toString(), before);
+        QCOMPARE(texts(entries), before);
     }
 
     void failedStoreLeavesEveryBalance()
     {
         QSqlDatabase db = Store();
         // The store refuses a balance past a billion, as a full disk would refuse a page.
-        Exec(db,
-             "CREATE TRIGGER refuse BEFORE UPDATE OF Janpay ON Account WHEN NEW.Janpay > 1e9 "
-             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        RefuseWrites("Account", "UPDATE OF Janpay", "NEW.Janpay > 1e9");
         QVERIFY_THROWS_EXCEPTION(StoreError, AddEntry(db, entry("2026-01-01", 2e9, 0)));
         QCOMPARE(count(db), 5);
         verifyBalances(db);

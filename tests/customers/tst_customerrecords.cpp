@@ -70,8 +70,9 @@ private Q_SLOTS:
         QCOMPARE(FindCustomerByGono(Store(), "00042 "), std::nullopt);
         QVERIFY(CustomerNameExists(Store(), "KIM"));
         QVERIFY(!CustomerNameExists(Store(), "Lee"));
-        QCOMPARE(scalar("SELECT gLevel || Dmyn || Incount || FirstDate FROM Gomast").toString(),
-                 QString("일반허용1.02026-12-15"));
+        QCOMPARE(scalar("SELECT gLevel || Dmyn || FirstDate FROM Gomast").toString(),
+                 QString("일반허용2026-12-15"));
+        QCOMPARE(scalar("SELECT Incount FROM Gomast").toDouble(), 1.0);
     }
 
     void deletingAHistoryRowRollsTheTotalsBack()
@@ -90,10 +91,12 @@ private Q_SLOTS:
                                           {"bPoint", 800.0},
                                           {"Mipay", 2000.0}});
         DeleteSale(Store(), num, sale);
-        QCOMPARE(scalar("SELECT Outpay || '/' || BonusJanPay || '/' || MiPay || '/' || Incount || '/' || LastDate "
-                        "FROM Gomast")
-                     .toString(),
-                 QString("40000.0/2200.0/500.0/4.0/2026-12-01"));
+        QSqlQuery q = Exec(Store(), "SELECT Outpay, BonusJanPay, MiPay, Incount, LastDate FROM Gomast");
+        QVERIFY(q.next());
+        QCOMPARE(QList<double>(
+                     {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()}),
+                 QList<double>({40000.0, 2200.0, 500.0, 4.0}));
+        QCOMPARE(q.value(4).toString(), QString("2026-12-01"));
         QCOMPARE(scalar("SELECT COUNT(*) FROM InOut").toInt(), 0);
         // A row that is gone changes nothing.
         QVERIFY_THROWS_EXCEPTION(StoreError, DeleteSale(Store(), num, sale));
@@ -107,8 +110,8 @@ private Q_SLOTS:
         for (const char *g : {"00001", "00001", "00002"})
             InsertRecord(Store(), "InOut", {{"Gono", g}, {"GDate", "2026-12-01"}});
         DeleteCustomer(Store(), a);
-        QCOMPARE(scalar("SELECT group_concat(Gono) FROM Gomast").toString(), QString("00002"));
-        QCOMPARE(scalar("SELECT group_concat(Gono) FROM InOut").toString(), QString("00002"));
+        QCOMPARE(texts("SELECT Gono FROM Gomast"), QStringList{"00002"});
+        QCOMPARE(texts("SELECT Gono FROM InOut"), QStringList{"00002"});
     }
 
     void renumberingMovesTheHistory()

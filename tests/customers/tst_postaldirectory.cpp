@@ -128,9 +128,7 @@ private Q_SLOTS:
         QCOMPARE(storedDongs(), QStringList({"역삼동", "울릉읍"}));
 
         // A failure on the last row leaves the directory as it was.
-        Exec(Store(),
-             "CREATE TRIGGER refuse BEFORE INSERT ON Zipcode WHEN NEW.Dong = '울릉읍' "
-             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        RefuseWrites("Zipcode", "INSERT", "NEW.Dong = '울릉읍'");
         QList<PostalRow> other = rows;
         other[0][2] = "새동";
         QVERIFY_THROWS_EXCEPTION(StoreError, ReplacePostalDirectory(Store(), other));

@@ -281,9 +281,7 @@ private Q_SLOTS:
         QFETCH(QString, failingTable);
         const QString event = failingTable == "Gomast" ? "UPDATE" : "INSERT";
         setCustomer({{"Outpay", 990000.0}});
-        Exec(Store(),
-             QString("CREATE TRIGGER fail BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'disk full'); END")
-                 .arg(event, failingTable));
+        RefuseWrites(failingTable, event, {}, "disk full");
         QVERIFY_THROWS_EXCEPTION(StoreError,
                                  ApplySale(Store(), sale("2026-03-04", "새 상품", {{PaymentSplit::Sale, 10000}})));
         QCOMPARE(scalar("SELECT COUNT(*) FROM InOut").toInt(), 0);

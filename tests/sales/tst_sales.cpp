@@ -336,7 +336,7 @@ private Q_SLOTS:
 
     void aStoreFailureIsReportedAndNothingStays()
     {
-        Exec(Store(), "CREATE TRIGGER fail BEFORE UPDATE ON Gomast BEGIN SELECT RAISE(ABORT, '디스크 오류'); END");
+        RefuseWrites("Gomast", "UPDATE", {}, "디스크 오류");
         installModalHook([](QDialog &dialog) {
             QVERIFY(QTest::qWaitForWindowActive(&dialog));
             typeInto(child<QWidget>(dialog, "edtSangName"), "새 상품");

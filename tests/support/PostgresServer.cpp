@@ -93,27 +93,36 @@ ServerAlias PostgresServer::alias(const QString &database) const
     return {m_folder.path(), Port, database, SuperUser, {}};
 }
 
-void PostgresServer::recreateDatabase(const QString &database)
+void PostgresServer::emptyDatabase(const QString &database)
 {
     const QString connection = QStringLiteral("kivotra-test-server-admin");
-    {
-        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
-        const ServerAlias postgres = alias(QStringLiteral("postgres"));
-        admin.setHostName(postgres.host);
-        admin.setPort(postgres.port);
-        admin.setDatabaseName(postgres.database);
-        admin.setUserName(postgres.user);
-        if (!admin.open())
-            throw std::runtime_error(admin.lastError().text().toStdString());
-        QSqlQuery q(admin);
-        // Names come from the tests themselves.
-        if (!q.exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(database))
-            || !q.exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(database)))
-            throw std::runtime_error(q.lastError().text().toStdString());
-        q.finish();
-        admin.close();
+    const auto run = [&](const QString &on, const QStringList &statements) {
+        {
+            QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+            const ServerAlias server = alias(on);
+            admin.setHostName(server.host);
+            admin.setPort(server.port);
+            admin.setDatabaseName(server.database);
+            admin.setUserName(server.user);
+            if (!admin.open())
+                throw std::runtime_error(admin.lastError().text().toStdString());
+            QSqlQuery q(admin);
+            for (const QString &statement : statements)
+                if (!q.exec(statement))
+                    throw std::runtime_error(q.lastError().text().toStdString());
+            q.finish();
+            admin.close();
+        }
+        QSqlDatabase::removeDatabase(connection);
+    };
+    // Made once; emptied by its schema after that, which is far quicker than
+    // a new database (dropping one waits for a checkpoint).
+    if (!m_databases.contains(database)) {
+        run(QStringLiteral("postgres"), {QStringLiteral("CREATE DATABASE \"%1\"").arg(database)});
+        m_databases.insert(database);
+        return;
     }
-    QSqlDatabase::removeDatabase(connection);
+    run(database, {QStringLiteral("DROP SCHEMA public CASCADE"), QStringLiteral("CREATE SCHEMA public")});
 }
 
 PostgresServer &PostgresServer::shared()

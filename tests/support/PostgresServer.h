@@ -2,6 +2,7 @@
 
 #include "foundation/DataAlias.h"
 
+#include <QSet>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -26,9 +27,9 @@ public:
 
     // How to reach a database of the server (as its superuser, trusted).
     ServerAlias alias(const QString &database) const;
-    // Makes the database empty: dropped with everything in it and made anew.
-    // No connection may be open on it.
-    void recreateDatabase(const QString &database);
+    // Makes the database, or empties it of every table, index and collation.
+    // No connection may hold a lock on it.
+    void emptyDatabase(const QString &database);
 
     // The one server of this process, started at first use and stopped
     // when the process exits.
@@ -40,6 +41,7 @@ private:
     QTemporaryDir m_folder;
     QString m_bin;
     bool m_started = false;
+    QSet<QString> m_databases;
 };
 
 } // namespace kivotra::test

@@ -2,6 +2,7 @@
 
 #include "foundation/CreateDB.h"
 #include "foundation/Records.h"
+#include "foundation/SqlDialect.h"
 
 #include <QSqlQuery>
 
@@ -20,6 +21,27 @@ QStringList texts(const QString &sql, const QVariantList &values)
     while (q.next())
         all << q.value(0).toString();
     return all;
+}
+
+void RefuseWrites(const QString &table, const QString &event, const QString &condition, const QString &message)
+{
+    QSqlDatabase db = Store();
+    const QString name = QStringLiteral("refuse_") + table.toLower();
+    if (!sql::IsServer(db)) {
+        Exec(db,
+             QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 %4 BEGIN SELECT RAISE(ABORT, '%5'); END")
+                 .arg(name, event, table, condition.isEmpty() ? QString() : QStringLiteral("WHEN ") + condition,
+                      message));
+        return;
+    }
+    Exec(db,
+         QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS "
+                        "$$ BEGIN RAISE EXCEPTION '%2'; END $$")
+             .arg(name, message));
+    Exec(db,
+         QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW %4 EXECUTE FUNCTION %1()")
+             .arg(name, event, sql::Name(db, table),
+                  condition.isEmpty() ? QString() : QStringLiteral("WHEN (") + condition + QLatin1Char(')')));
 }
 
 } // namespace kivotra::test

@@ -13,4 +13,11 @@ QVariant scalar(const QString &sql, const QVariantList &values = {});
 // The first value of every row, as text, in the query's order.
 QStringList texts(const QString &sql, const QVariantList &values = {});
 
+// Makes the store refuse a write to the table, as a full disk would: the
+// event is "INSERT", "UPDATE" or "UPDATE OF column"; the condition, when
+// given, is on NEW (e.g. "NEW.Janpay > 1e9"), and the refusal carries the
+// message. On either engine.
+void RefuseWrites(const QString &table, const QString &event, const QString &condition = {},
+                  const QString &message = QStringLiteral("refused"));
+
 } // namespace kivotra::test

@@ -17,7 +17,7 @@ void UseServerStore(const QString &alias)
 {
     const QString database = QStringLiteral("kivotra");
     PostgresServer &server = PostgresServer::shared();
-    server.recreateDatabase(database);
+    server.emptyDatabase(database);
     RegisterServerAlias(alias, server.alias(database));
 }
 
