@@ -3,6 +3,7 @@
 #include "customers/ThisYearDate.h"
 #include "foundation/Clock.h"
 #include "foundation/Records.h"
+#include "foundation/SqlDialect.h"
 #include "foundation/StoreError.h"
 #include "foundation/Transaction.h"
 
@@ -70,7 +71,7 @@ void RecomputeBirthdays(QSqlDatabase db, const std::function<void(int, int)> &pr
     count.finish();
 
     QSqlQuery rows(db);
-    rows.setForwardOnly(true);
+    sql::ReadBesideOtherStatements(rows, db);
     if (!rows.exec(QStringLiteral("SELECT Num, BirthDay, BEm, YbirthDay, MarryDay, MEm, YMarryDay, Nai "
                                   "FROM Gomast ORDER BY Num")))
         throw StoreError(rows.lastError());

@@ -149,6 +149,11 @@ QString SetLastRowNumber()
     return QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = ?");
 }
 
+void ReadBesideOtherStatements(QSqlQuery &query, const QSqlDatabase &db)
+{
+    query.setForwardOnly(!server(db));
+}
+
 QString Like(const QSqlDatabase &db, const QString &column)
 {
     // A case-insensitive collation cannot take part in a pattern match on a

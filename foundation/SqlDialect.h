@@ -3,6 +3,7 @@
 #include "foundation/Schema.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 namespace kivotra::sql {
@@ -67,6 +68,12 @@ QString WidenColumn(const QSqlDatabase &db, const TableDef &table, const FieldDe
 QString TableDefinitions();
 QString LastRowNumber();
 QString SetLastRowNumber();
+
+// A query whose rows are read one by one while the same connection runs
+// other statements: forward-only where the engine allows that (SQLite), and
+// read whole where a forward-only result holds the connection until its last
+// row (the server's driver streams it).
+void ReadBesideOtherStatements(QSqlQuery &query, const QSqlDatabase &db);
 
 // "column LIKE ?", matching as SQLite's LIKE does on every engine: ASCII
 // letters in any case, no escape character.

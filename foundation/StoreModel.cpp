@@ -98,7 +98,8 @@ bool StoreModel::run()
 QSqlQuery StoreModel::readAll() const
 {
     QSqlQuery q(Store());
-    q.setForwardOnly(true);
+    // Reports read it row by row while the windows go on reading the store.
+    sql::ReadBesideOtherStatements(q, Store());
     if (m_baseSql.isEmpty())
         return q;
     q.prepare(m_baseSql + m_orderSql);

@@ -104,7 +104,8 @@ private Q_SLOTS:
         QCOMPARE(got.size(), after.size());
         for (int i = 0; i < got.size(); ++i) {
             QCOMPARE(got[i].isNull(), after[i].isNull());
-            QCOMPARE(got[i].toString(), after[i].toString());
+            if (!after[i].isNull())
+                QCOMPARE(got[i].toString(), after[i].toString());
         }
         QCOMPARE(thisYear(first)[0].toString(), QString("2033-09-08"));
         QCOMPARE(thisYear(last)[0].toString(), QString("2033-01-01"));
