@@ -4,6 +4,7 @@
 #include "foundation/CreateDB.h"
 #include "foundation/ProcessState.h"
 #include "foundation/ShopSetup.h"
+#include "maintenance/ServerStoreMaintenance.h"
 #include "maintenance/StoreCopy.h"
 
 #include <QDir>
@@ -91,6 +92,7 @@ BackupFolder ChooseBackupFolder(const QString &backupPath)
 
 BackupPlan PlanBackup(QSqlDatabase db, const QString &prefix)
 {
+    RefuseOnServerStore(db);
     const BackupFolder folder = ChooseBackupFolder(LoadShopSetup(db).BackupPath);
     if (!QDir().mkpath(folder.path) || !QFileInfo(folder.path).isDir())
         throw MaintenanceError(QStringLiteral("백업 폴더를 만들 수 없습니다.\r\r%1").arg(folder.path));
@@ -130,6 +132,7 @@ QString MoveAside(const QString &path)
 int MakeArchive(QSqlDatabase db, const QString &dataPath, const QString &archivePath,
                 const MaintenanceProgress &progress)
 {
+    RefuseOnServerStore(db);
     if (dataPath.isEmpty() || !QFileInfo(dataPath).isDir())
         throw MaintenanceError(QStringLiteral("데이터 경로를 알 수 없습니다."));
     const QFileInfoList files = DataFolderFiles(dataPath);

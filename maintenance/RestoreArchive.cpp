@@ -2,6 +2,7 @@
 
 #include "foundation/CreateDB.h"
 #include "foundation/UpgradeTables.h"
+#include "maintenance/ServerStoreMaintenance.h"
 #include "maintenance/StoreCopy.h"
 
 #include <QDateTime>
@@ -262,6 +263,7 @@ bool IsBareFileName(const QString &name)
 int RestoreArchive(QSqlDatabase live, const QString &dataPath, const QString &archivePath,
                    const RestoreSteps &steps, const MaintenanceProgress &progress, qint64 cap)
 {
+    RefuseOnServerStore(live);
     if (dataPath.isEmpty() || !QFileInfo(dataPath).isDir())
         throw MaintenanceError(QStringLiteral("데이터 경로를 알 수 없습니다."));
     Archive archive;

@@ -1,6 +1,7 @@
 #include "maintenance/TableRepair.h"
 
 #include "foundation/CreateDB.h"
+#include "maintenance/ServerStoreMaintenance.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -46,6 +47,7 @@ QStringList StoreTables(QSqlDatabase db)
 
 void RepairTables(QSqlDatabase db, const QString &dataPath, const std::function<bool(int, int)> &tableDone)
 {
+    RefuseOnServerStore(db);
     // VACUUM writes the whole store once more, into its log, beside the old.
     const QString file = StoreFile(dataPath);
     const qint64 needed = sizeOf(file) + sizeOf(file + QStringLiteral("-wal"));

@@ -2,8 +2,10 @@
 
 #include "foundation/Clock.h"
 #include "foundation/CreateDB.h"
+#include "foundation/Logging.h"
 #include "foundation/Prompter.h"
 #include "foundation/ShopSetup.h"
+#include "foundation/SqlDialect.h"
 #include "foundation/StoreError.h"
 #include "foundation/WidgetModal.h"
 #include "maintenance/AutomaticBackup.h"
@@ -69,6 +71,11 @@ void TFrmAutoBackup::reject()
 
 void AutomaticBackupCheck(QWidget *owner)
 {
+    // The server of several counters is backed up on the server.
+    if (sql::IsServer(Store())) {
+        qCInfo(lcBackup) << "no automatic backup of a server store";
+        return;
+    }
     try {
         const ShopSetup setup = LoadShopSetup(Store());
         if (!AutomaticBackupDue(setup.BackupDate, setup.BackupChk, Clock::today()))
