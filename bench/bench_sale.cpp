@@ -4,7 +4,9 @@
 #include "foundation/ProcessState.h"
 #include "foundation/Records.h"
 #include "foundation/StoreError.h"
+#include "maintenance/CopyToServer.h"
 #include "sales/SaleEntry.h"
+#include "support/PostgresServer.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -101,3 +103,64 @@ static void BM_SaleVersusBareTransaction(benchmark::State &state)
     CloseStore();
 }
 BENCHMARK(BM_SaleVersusBareTransaction)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
+
+// The same sale on the shop's SQLite file and on a PostgreSQL server holding
+// a copy of the same shop, taken in turns in one run so both see the same
+// machine load. The server runs on this machine over its Unix socket, with
+// durable commits (fsync on, synchronous_commit on). Goal: the server sale
+// under 10 ms median.
+static void BM_SaleOnFileAndServer(benchmark::State &state)
+{
+    bench::CachedShopFolder(bench::Shop10k);
+    if (!CreateMissingTables()) {
+        state.SkipWithError("no store");
+        return;
+    }
+    const QString source = StoreFile(kivotra::state().DataPath);
+    CloseStore();
+    QTemporaryDir copy;
+    if (!QFile::copy(source, StoreFile(copy.path()))) {
+        state.SkipWithError("cannot copy the store");
+        return;
+    }
+    QSqlDatabase file = OpenStore(copy.path());
+    test::PostgresServer server(test::PostgresServer::Commits::Durable);
+    server.emptyDatabase("bench");
+    QSqlDatabase onServer = OpenServerStore(server.alias("bench"), "bench-server");
+    CreateTablesIn(onServer);
+    CopyStoreToServer(file, onServer);
+
+    QSqlQuery range = Exec(file, "SELECT MIN(Num), MAX(Num) FROM Gomast");
+    range.next();
+    const qint64 first = range.value(0).toLongLong(), last = range.value(1).toLongLong();
+    range.finish();
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<qint64> customer(first, last);
+
+    std::vector<double> fileTimes, serverTimes;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        SaleInput sale;
+        sale.customerNum = customer(rng);
+        sale.date = "2026-12-15";
+        sale.product = "아메리카노";
+        sale.payment.set(PaymentSplit::Sale, 4500);
+        sale.payment.set(PaymentSplit::Cash, 4500);
+        timer.start();
+        ApplySale(onServer, sale);
+        const double serverSeconds = timer.nsecsElapsed() / 1e9;
+        timer.start();
+        ApplySale(file, sale);
+        fileTimes.push_back(timer.nsecsElapsed() / 1e9);
+        serverTimes.push_back(serverSeconds);
+        state.SetIterationTime(serverSeconds);
+    }
+    state.counters["server_sale_ms"] = median(serverTimes) * 1e3; // target: under 10
+    state.counters["file_sale_ms"] = median(fileTimes) * 1e3;
+    onServer.close();
+    onServer = QSqlDatabase();
+    QSqlDatabase::removeDatabase("bench-server");
+    file = QSqlDatabase();
+    CloseStore();
+}
+BENCHMARK(BM_SaleOnFileAndServer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);

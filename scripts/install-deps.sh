@@ -11,6 +11,7 @@ packages=(
   libbenchmark-dev fonts-nanum poppler-utils qt6-translations-l10n
   zip unzip clang-format
   libcurl4-openssl-dev kannel kannel-extras
+  postgresql libqt6sql6-psql
 )
 if [ "${1:-}" = fuzz ]; then packages+=(clang libclang-rt-14-dev); fi
 
@@ -27,4 +28,15 @@ sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 echo "Installing: ${missing[*]}"
 $sudo apt-get update -qq
+# Packages of servers (PostgreSQL, Kannel) start their daemon when installed;
+# on a machine without an init system that start fails and would fail the
+# install. The tests start servers of their own, so the packages' daemons are
+# kept from starting during the install (the standard policy-rc.d hook of
+# invoke-rc.d), unless the machine has a policy of its own.
+policy=/usr/sbin/policy-rc.d
+if [ ! -e "$policy" ]; then
+  printf '#!/bin/sh\nexit 101\n' | $sudo tee "$policy" >/dev/null
+  $sudo chmod 755 "$policy"
+  trap '$sudo rm -f "$policy"' EXIT
+fi
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
