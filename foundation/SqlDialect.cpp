@@ -32,7 +32,10 @@ QStringList PrepareStore(const QSqlDatabase &db)
 {
     if (!server(db))
         return {};
-    return {QStringLiteral("CREATE COLLATION IF NOT EXISTS %1 "
+    // Counters starting together make the tables one after the other: the
+    // second finds them made (the lock ends with the transaction).
+    return {QStringLiteral("SELECT pg_advisory_xact_lock(20260421)"),
+            QStringLiteral("CREATE COLLATION IF NOT EXISTS %1 "
                            "(provider = icu, locale = 'und-u-ks-level2', deterministic = false)")
                 .arg(NoCase)};
 }

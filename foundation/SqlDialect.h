@@ -27,7 +27,8 @@ inline bool IsServer(const QSqlDatabase &db)
 // A table or column name, quoted as the store created it.
 QString Name(const QSqlDatabase &db, const QString &name);
 
-// Statements run once on a server before its tables are made (the
+// Statements run on a server in the transaction that makes its tables, before
+// it looks for them (a lock against another counter starting, the
 // case-insensitive collation); none on SQLite.
 QStringList PrepareStore(const QSqlDatabase &db);
 QString CreateTable(const QSqlDatabase &db, const TableDef &table);
