@@ -1,6 +1,7 @@
 #include "foundation/BusinessInfo.h"
 #include "foundation/CreateDB.h"
 #include "foundation/Records.h"
+#include "foundation/SqlDialect.h"
 #include "foundation/uUser.h"
 
 #include "support/DriveModal.h"
@@ -25,7 +26,7 @@ QLineEdit *box(QWidget &w, const char *name)
 
 int records()
 {
-    QSqlQuery q = Exec(Store(), "SELECT count(*) FROM \"User\"");
+    QSqlQuery q = Exec(Store(), "SELECT count(*) FROM " + sql::Name(Store(), "User"));
     return q.next() ? q.value(0).toInt() : -1;
 }
 

@@ -3,8 +3,7 @@
 #include "foundation/ProcessState.h"
 #include "foundation/Records.h"
 #include "foundation/uDm.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TestFolders.h"
+#include "support/TestStore.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -67,9 +66,8 @@ private Q_SLOTS:
     void pagesAndRowPositions();
     void modelsShowCaptionsFormatsAndNewestSalesFirst()
     {
-        TestFolders folders;
-        ScriptedPrompter prompter;
-        QVERIFY(CreateMissingTables());
+        TestStore store;
+        const TestFolders &folders = store.folders;
         InsertRecord(Store(), "Gomast", {{"Gono", "00002"}, {"gName", "나"}, {"Outpay", 1234567.0}});
         InsertRecord(Store(), "Gomast", {{"Gono", "00001"}, {"gName", "가"}});
         InsertRecord(Store(), "InOut", {{"Gono", "00002"}, {"GDate", "2026-01-01"}, {"OutPay", 10.0}});
@@ -111,9 +109,7 @@ private Q_SLOTS:
 
 void TstDm::pagesAndRowPositions()
 {
-    TestFolders folders;
-    ScriptedPrompter prompter;
-    QVERIFY(CreateMissingTables());
+    TestStore store;
     // Three pages' worth, with equal numbers to exercise the tie on Num, in
     // an insertion order unlike the sorted one.
     QList<qint64> nums;
