@@ -47,7 +47,7 @@ bool OpenCustomerMatches(TDm &dm, SearchOption option, const QString &text)
     // with or without them: a phone search compares the digits alone.
     const bool phone = option == SearchOption::HomePhone || option == SearchOption::Mobile;
     if (phone && isPhoneText(text)) {
-        matched = QStringLiteral("REPLACE(REPLACE(%1, '-', ''), ' ', '')").arg(field);
+        matched = QStringLiteral("REPLACE(REPLACE(%1, '-', ''), ' ', '')").arg(sql::PlainText(dm.db(), field));
         pattern = RemoveText(RemoveText(text, QStringLiteral("-")), QStringLiteral(" "));
     }
     return dm.OpenAnalyze(

@@ -157,6 +157,11 @@ void ReadBesideOtherStatements(QSqlQuery &query, const QSqlDatabase &db)
     query.setForwardOnly(!server(db));
 }
 
+QString PlainText(const QSqlDatabase &db, const QString &column)
+{
+    return server(db) ? QStringLiteral("(%1 COLLATE \"C\")").arg(column) : column;
+}
+
 QString Like(const QSqlDatabase &db, const QString &column)
 {
     // A case-insensitive collation cannot take part in a pattern match on a

@@ -76,6 +76,10 @@ QString SetLastRowNumber();
 // row (the server's driver streams it).
 void ReadBesideOtherStatements(QSqlQuery &query, const QSqlDatabase &db);
 
+// A column's text for string functions (replace, substring searches), which
+// a server cannot run under the case-insensitive collation.
+QString PlainText(const QSqlDatabase &db, const QString &column);
+
 // "column LIKE ?", matching as SQLite's LIKE does on every engine: ASCII
 // letters in any case, no escape character.
 QString Like(const QSqlDatabase &db, const QString &column);
