@@ -85,9 +85,12 @@ QSqlDatabase OpenStore(const QString &dataPath)
     {
         // Every commit reaches the disk before it returns: a power cut keeps a
         // whole sale or none of it.
+        // The page cache holds the indexes the lists walk (64 MiB instead of
+        // SQLite's 2 MiB): a search in a large table stays in memory.
         QSqlQuery pragma(db);
         if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"))
-            || !pragma.exec(QStringLiteral("PRAGMA synchronous=FULL")))
+            || !pragma.exec(QStringLiteral("PRAGMA synchronous=FULL"))
+            || !pragma.exec(QStringLiteral("PRAGMA cache_size=-65536")))
             throw fail(pragma.lastError().text());
     }
     return db;
