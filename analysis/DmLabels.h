@@ -33,13 +33,14 @@ inline const QString NoDmLabelsMessage =
 // label per customer from it: the first row of each customer number (a sales
 // set has a row per sale), and only customers who allow mailings ("허용" in
 // dmyn), the others get no mail at all, as they get no SMS. The columns gono,
-// dmyn, Juso1, Juso2, gname and zipcode are found in any case. progress sees
-// the rows read of the rows there are. Throws StoreError when the set cannot
+// dmyn, Juso1, Juso2, gname and zipcode are found in any case. blanks cells
+// stay empty before the first label. progress sees the rows read of the rows
+// there are. Throws StoreError when the set cannot
 // be run and OperationError when it lacks a column.
 DmLabelSheet ReadDmLabels(QSqlQuery &resultSet, int blanks, const ProgressReport &progress = {});
 
-// The label sheet: A4 with two columns of eight labels, filled down the first
-// column and then down the second, as the shops' label sheets are fed.
+// The label sheet: A4 with two columns of eight labels, filled column by
+// column: down the first column, then down the second.
 report::Report DmLabelReport(int blanks);
 report::Document LayOutDmLabels(const DmLabelSheet &sheet);
 
