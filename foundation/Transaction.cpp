@@ -1,19 +1,30 @@
 #include "foundation/Transaction.h"
 
+#include "foundation/Records.h"
+#include "foundation/SqlDialect.h"
 #include "foundation/StoreError.h"
 
 namespace kivotra {
 
 Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))
 {
-    if (!m_db.transaction())
-        throw StoreError(m_db.lastError());
+    // Begun by hand, not by QSqlDatabase::transaction(): that begins a
+    // deferred transaction, which reads without the write lock, so two
+    // counters could both read a total and the later writer would fail.
+    Exec(m_db, sql::BeginWrite());
 }
 
 Transaction::~Transaction()
 {
     if (m_open)
         m_db.rollback();
+}
+
+void Transaction::lockTable(const QString &table)
+{
+    const QString lock = sql::LockTable(table);
+    if (!lock.isEmpty())
+        Exec(m_db, lock);
 }
 
 void Transaction::commit()
