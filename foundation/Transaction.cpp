@@ -1,17 +1,31 @@
 #include "foundation/Transaction.h"
 
-#include "foundation/Records.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/StoreError.h"
 
+#include <QSqlQuery>
+
 namespace kivotra {
+
+namespace {
+
+// Run as they stand, not prepared: a server takes no BEGIN or LOCK as a
+// prepared statement.
+void run(const QSqlDatabase &db, const QString &statement)
+{
+    QSqlQuery q(db);
+    if (!q.exec(statement))
+        throw StoreError(q.lastError());
+}
+
+} // namespace
 
 Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))
 {
     // Begun by hand, not by QSqlDatabase::transaction(): that begins a
     // deferred transaction, which reads without the write lock, so two
     // counters could both read a total and the later writer would fail.
-    Exec(m_db, sql::BeginWrite());
+    run(m_db, sql::BeginWrite());
 }
 
 Transaction::~Transaction()
@@ -24,7 +38,7 @@ void Transaction::lockTable(const QString &table)
 {
     const QString lock = sql::LockTable(table);
     if (!lock.isEmpty())
-        Exec(m_db, lock);
+        run(m_db, lock);
 }
 
 void Transaction::commit()
