@@ -20,7 +20,6 @@
 #include "foundation/ProcessState.h"
 #include "foundation/ProgramVersion.h"
 #include "foundation/Prompter.h"
-#include "foundation/Records.h"
 #include "foundation/Settings.h"
 #include "foundation/ShopSetup.h"
 #include "foundation/TextHelpers.h"
@@ -388,7 +387,7 @@ void TFrmMain::SaveEditableAmount(const QString &field, QLineEdit &box)
         ShowCustomerDetail();
         return;
     }
-    RunStoreOperation([&] { UpdateRecord(Store(), QStringLiteral("Gomast"), num, {{field, value}}); });
+    RunStoreOperation([&] { ChangeCustomerTotal(Store(), num, field, stored.toDouble(), value); });
     RefreshCustomers(num);
 }
 
@@ -777,7 +776,8 @@ void TFrmMain::AddNewCustomer(const QString &name)
         RunStoreOperation([&] { return NextCustomerNumber(Store(), readerWindow().second); });
     if (!gono)
         return;
-    OpenCustomerForm(TFrmGoInput::EditCustomer(this, NewCustomerValues(*gono, name, Clock::today())));
+    OpenCustomerForm(
+        TFrmGoInput::EditCustomer(this, NewCustomerValues(*gono, name, Clock::today()), TakenNumber::TakeNext));
 }
 
 void TFrmMain::RegisterUnknownCard(const QString &number)

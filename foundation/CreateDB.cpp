@@ -108,10 +108,11 @@ void CloseStore()
 CreatedNow CreateTablesIn(QSqlDatabase db)
 {
     CreatedNow created;
+    // Looked at under the lock: another counter starting at the same moment
+    // may be making the same tables.
+    Transaction tx(db);
     const QSet<QString> tables = names(db, sql::ListTables());
     const QSet<QString> indexes = names(db, sql::ListIndexes());
-
-    Transaction tx(db);
     for (const TableDef &table : AllTables()) {
         const bool isNew = !tables.contains(table.name.toLower());
         if (isNew) {

@@ -75,4 +75,19 @@ QString SetLastRowNumber()
     return QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = ?");
 }
 
+QString BeginWrite()
+{
+    return QStringLiteral("BEGIN IMMEDIATE");
+}
+
+QString LockedRows()
+{
+    return {};
+}
+
+QString LockTable(const QString &)
+{
+    return {};
+}
+
 } // namespace kivotra::sql

@@ -31,4 +31,21 @@ QString TableDefinitions();
 QString LastRowNumber();
 QString SetLastRowNumber();
 
+// Locking for several counters on one store. A business operation reads what
+// it is about to change, so it must hold the lock from its first read: on the
+// embedded file the whole store is locked for writing when the transaction
+// begins (no other writer can slip in between read and write); on a server,
+// where writers run side by side, the rows read and the tables numbered from
+// are locked as the operation reaches them.
+
+// Opens a write transaction.
+QString BeginWrite();
+// Appended to a SELECT of rows about to be changed: keeps them from other
+// writers until commit. Empty where BeginWrite locks everything already.
+QString LockedRows();
+// Keeps other writers from adding or changing rows of the table until commit,
+// for operations that take a new number or a total over the whole table.
+// Empty where BeginWrite locks everything already.
+QString LockTable(const QString &table);
+
 } // namespace kivotra::sql
