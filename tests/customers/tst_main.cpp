@@ -284,6 +284,7 @@ private Q_SLOTS:
         state().CurrentUserLevel = "사용제한";
         open();
         QVERIFY(!main->findChild<QToolButton *>("btnDelete")->isEnabled());
+        QVERIFY(!main->findChild<QToolButton *>("btnAnalyze")->isEnabled());
         QVERIFY(!main->findChild<QAction *>("MenuInit")->isEnabled());
         // The cash book stays open to every user.
         QVERIFY(main->findChild<QToolButton *>("btnAcc")->isEnabled());
