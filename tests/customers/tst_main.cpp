@@ -293,6 +293,16 @@ private Q_SLOTS:
         QCOMPARE(customers()->model()->rowCount(), 3);
     }
 
+    void analysisOpensItsWindow()
+    {
+        open();
+        QString opened;
+        installModalHook([&](QDialog &d) { opened = d.objectName(); });
+        main->findChild<QToolButton *>("btnAnalyze")->click();
+        installModalHook({});
+        QCOMPARE(opened, QString("FrmAnalyze"));
+    }
+
     void deletingACustomerAsksFirst()
     {
         open();
