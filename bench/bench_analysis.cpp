@@ -62,6 +62,8 @@ QString inlined(QString sql, const QVariantList &values)
     return sql;
 }
 
+// The statements' time in the shell; settings (dot commands, or statements
+// that set the session up) run before the timer starts.
 double shellSeconds(const QStringList &statements, const QString &settings = {})
 {
     QProcess shell;
@@ -101,19 +103,25 @@ AnalyzeRequest requestOf(int set, int variant)
     return r;
 }
 
+// What PrepareAnalyzeRun does for a totals set: the run's table of this
+// session, filled by the one statement of the totals.
+QStringList prepareStatements(const AnalyzeRequest &r)
+{
+    if (!IsAggregated(r.set))
+        return {};
+    QStringList columns;
+    for (const AnalyzeColumn &c : AnalyzeColumns(r.set))
+        columns << QStringLiteral("\"%1\" %2").arg(c.name, c.numeric ? "FLOAT" : "VARCHAR(10)");
+    const AnalyzeQuery fill = AnalyzeTotalsQuery(r);
+    return {QStringLiteral("DROP TABLE IF EXISTS AnalyzeTotals"),
+            QStringLiteral("CREATE TEMPORARY TABLE \"AnalyzeTotals\" (%1)").arg(columns.join(", ")),
+            inlined(fill.sql, fill.values)};
+}
+
 // The statements the store model runs to open a result and show a page.
 QStringList openStatements(const AnalyzeRequest &r, const AnalyzeQuery &q, int offset)
 {
-    QStringList s;
-    if (IsAggregated(r.set)) {
-        QStringList columns;
-        for (const AnalyzeColumn &c : AnalyzeColumns(r.set))
-            columns << QStringLiteral("\"%1\" %2").arg(c.name, c.numeric ? "FLOAT" : "VARCHAR(10)");
-        const AnalyzeQuery fill = AnalyzeTotalsQuery(r);
-        s << QStringLiteral("DROP TABLE IF EXISTS AnalyzeTotals")
-          << QStringLiteral("CREATE TEMPORARY TABLE \"AnalyzeTotals\" (%1)").arg(columns.join(", "))
-          << inlined(fill.sql, fill.values);
-    }
+    QStringList s = prepareStatements(r);
     s << inlined(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(q.sql), q.values)
       << inlined(q.ordered() + QStringLiteral(" LIMIT 0"), q.values)
       << inlined(q.ordered() + QStringLiteral(" LIMIT %1 OFFSET %2").arg(StoreModel::PageSize).arg(offset),
@@ -153,6 +161,10 @@ static void BM_AnalyzeSet(benchmark::State &state)
     }
     const int set = int(state.range(0));
     const int variant = int(state.range(1));
+    if (IsAggregated(AnalyzeSet(set)) && (variant == TwoConditions || variant == UnindexedSort)) {
+        state.SkipWithError("the totals take no conditions or sort");
+        return;
+    }
     const AnalyzeRequest request = requestOf(set, variant);
     std::vector<double> ours, shell;
     QElapsedTimer timer;
@@ -167,7 +179,7 @@ static void BM_AnalyzeSet(benchmark::State &state)
                                                             : FindAnalyzeColumn(request.set, "OutPay")->name;
             PrepareAnalyzeRun(db, request);
             timer.start();
-            benchmark::DoNotOptimize(TotalAnalyzeColumn(db, request.set, q, field));
+            rows = int(TotalAnalyzeColumn(db, request.set, q, field).rows);
             ours.push_back(timer.nsecsElapsed() / 1e9);
             statements << inlined(
                 QStringLiteral("SELECT COALESCE(SUM(\"%1\"), 0), COUNT(*) FROM (%2) t").arg(field, q.sql),
@@ -195,7 +207,11 @@ static void BM_AnalyzeSet(benchmark::State &state)
             statements = openStatements(request, q, 0);
         }
         state.SetIterationTime(ours.back());
-        shell.push_back(shellSeconds(statements));
+        // A page or the totals of a totals set read the run's table, which
+        // the shell's session makes first, untimed as ours was.
+        const QStringList setup =
+            variant == Totals || variant == DeepPage ? prepareStatements(request) : QStringList();
+        shell.push_back(shellSeconds(statements, setup.isEmpty() ? QString() : setup.join(";\n") + ";\n"));
     }
     EndAnalyzeRun(db);
     state.counters["rows"] = rows;
