@@ -1,6 +1,7 @@
 #include "customers/uMain.h"
 #include "ui_uMain.h"
 
+#include "analysis/uAnalyze.h"
 #include "attendance/uCheck.h"
 #include "attendance/uDamdang.h"
 #include "cashbook/uAccount.h"
@@ -224,6 +225,7 @@ void TFrmMain::ConnectCommands()
     connect(ui->btnSales, &QToolButton::clicked, this, &TFrmMain::btnSalesClick);
     connect(ui->btnAcc, &QToolButton::clicked, this, &TFrmMain::btnAccClick);
     connect(ui->btnCheck, &QToolButton::clicked, this, &TFrmMain::btnCheckClick);
+    connect(ui->btnAnalyze, &QToolButton::clicked, this, &TFrmMain::btnAnalyzeClick);
     connect(ui->MenuDamdang, &QAction::triggered, this, [this] { showWindowOver<TFrmDamdang>(this); });
     connect(ui->btnQuit, &QToolButton::clicked, this, &QWidget::close);
     connect(ui->btnPhotoIn, &QPushButton::clicked, this, &TFrmMain::btnPhotoInClick);
@@ -444,6 +446,7 @@ void TFrmMain::ApplyUserRights()
     ui->btnAcc->setEnabled(true);
     ui->btnCheck->setEnabled(true);
     ui->btnDelete->setEnabled(MayUse(level, UserFunction::DeleteCustomer));
+    ui->btnAnalyze->setEnabled(MayUse(level, UserFunction::Analyze));
     ui->MenuInit->setEnabled(MayUse(level, UserFunction::BasicSettings));
 }
 
@@ -698,6 +701,14 @@ void TFrmMain::btnAccClick()
 void TFrmMain::btnCheckClick()
 {
     TFrmCheck window(this);
+    showModal(window);
+}
+
+void TFrmMain::btnAnalyzeClick()
+{
+    if (!MayUse(state().CurrentUserLevel, UserFunction::Analyze))
+        return;
+    TFrmAnalyze window(this);
     showModal(window);
 }
 

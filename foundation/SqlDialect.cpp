@@ -22,12 +22,24 @@ QString ColumnType(const TableDef &table, const FieldDef &field)
     return {};
 }
 
-QString CreateTable(const TableDef &table)
+namespace {
+QString columnList(const TableDef &table)
 {
     QStringList columns;
     for (const FieldDef &f : table.fields)
         columns << QStringLiteral("\"%1\" %2").arg(f.name, ColumnType(table, f));
-    return QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(table.name, columns.join(QLatin1String(", ")));
+    return columns.join(QLatin1String(", "));
+}
+} // namespace
+
+QString CreateTable(const TableDef &table)
+{
+    return QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(table.name, columnList(table));
+}
+
+QString CreateSessionTable(const TableDef &table)
+{
+    return QStringLiteral("CREATE TEMPORARY TABLE \"%1\" (%2)").arg(table.name, columnList(table));
 }
 
 QString CreateIndex(const TableDef &table, const IndexDef &index)

@@ -10,6 +10,9 @@ namespace kivotra::sql {
 // the SQL that SQLite and PostgreSQL share.
 
 QString CreateTable(const TableDef &table);
+// A table of this connection alone, gone when the connection closes: scratch
+// results of one counter that another counter must never see.
+QString CreateSessionTable(const TableDef &table);
 QString CreateIndex(const TableDef &table, const IndexDef &index);
 // The column type of a field, as used in CREATE and ALTER TABLE.
 QString ColumnType(const TableDef &table, const FieldDef &field);
