@@ -1,6 +1,7 @@
 #include "analysis/AnalyzeQuery.h"
 
 #include "foundation/OperationError.h"
+#include "foundation/Records.h"
 #include "foundation/Schema.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/StoreError.h"
@@ -88,17 +89,6 @@ TableDef totalsTable(AnalyzeSet set)
     return table;
 }
 
-void exec(QSqlDatabase db, const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        throw StoreError(q.lastError());
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw StoreError(q.lastError());
-}
-
 } // namespace
 
 AnalyzeQuery BuildAnalyzeQuery(const AnalyzeRequest &request)
@@ -136,14 +126,14 @@ void PrepareAnalyzeRun(QSqlDatabase db, const AnalyzeRequest &request)
     EndAnalyzeRun(db);
     if (!IsAggregated(request.set))
         return;
-    exec(db, sql::CreateSessionTable(totalsTable(request.set)));
+    Exec(db, sql::CreateSessionTable(totalsTable(request.set)));
     const AnalyzeQuery fill = AnalyzeTotalsQuery(request);
-    exec(db, fill.sql, fill.values);
+    Exec(db, fill.sql, fill.values);
 }
 
 void EndAnalyzeRun(QSqlDatabase db)
 {
-    exec(db, QStringLiteral("DROP TABLE IF EXISTS ") + TotalsTable);
+    Exec(db, QStringLiteral("DROP TABLE IF EXISTS ") + TotalsTable);
 }
 
 QSqlQuery OpenAnalyzeRows(QSqlDatabase db, const AnalyzeQuery &query)

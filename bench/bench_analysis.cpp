@@ -9,8 +9,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -66,18 +64,8 @@ QString inlined(QString sql, const QVariantList &values)
 // that set the session up) run before the timer starts.
 double shellSeconds(const QStringList &statements, const QString &settings = {})
 {
-    QProcess shell;
-    shell.start(QStringLiteral("sqlite3"), {storeFile()});
-    shell.write(
-        (settings + QStringLiteral(".timer on\n") + statements.join(QLatin1String(";\n")) + ";\n").toUtf8());
-    shell.closeWriteChannel();
-    shell.waitForFinished(600000);
-    double seconds = 0;
-    const QString out = QString::fromUtf8(shell.readAllStandardOutput());
-    auto matches = QRegularExpression(QStringLiteral("Run Time: real ([0-9.]+)")).globalMatch(out);
-    while (matches.hasNext())
-        seconds += matches.next().captured(1).toDouble();
-    return seconds;
+    return bench::SqliteShellSeconds(
+        storeFile(), settings + QStringLiteral(".timer on\n") + statements.join(QLatin1String(";\n")) + ";\n");
 }
 
 // What the window asks for in each case of the benchmark.

@@ -11,8 +11,6 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -66,17 +64,8 @@ double shellSeconds(const QString &file)
     QString sql = RecomputeSql();
     for (const char *value : {"0", "''", "''", "0"})
         sql.replace(sql.indexOf(QLatin1Char('?')), 1, QLatin1String(value));
-    QProcess shell;
-    shell.start(QStringLiteral("sqlite3"), {file});
-    shell.write(QStringLiteral("PRAGMA synchronous=FULL;\n.timer on\nBEGIN;\n%1;\nCOMMIT;\n").arg(sql).toUtf8());
-    shell.closeWriteChannel();
-    shell.waitForFinished(600000);
-    double seconds = 0;
-    const QString out = QString::fromUtf8(shell.readAllStandardOutput());
-    auto matches = QRegularExpression(QStringLiteral("Run Time: real ([0-9.]+)")).globalMatch(out);
-    while (matches.hasNext())
-        seconds += matches.next().captured(1).toDouble();
-    return seconds;
+    return bench::SqliteShellSeconds(
+        file, QStringLiteral("PRAGMA synchronous=FULL;\n.timer on\nBEGIN;\n%1;\nCOMMIT;\n").arg(sql));
 }
 
 } // namespace
