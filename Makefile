@@ -32,7 +32,7 @@ run: configure
 	@mkdir -p "$(KIVOTRA_HOME)"
 	@$(BUILD)/app/kivotra
 
-# The style check first: it takes a second and names the files to run
+# The style check first: it takes seconds and names the files to run
 # clang-format -i on.
 test: build
 	@scripts/check-format.sh

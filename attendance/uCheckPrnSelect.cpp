@@ -6,7 +6,7 @@
 #include "foundation/CreateDB.h"
 #include "foundation/DateText.h"
 #include "foundation/Prompter.h"
-#include "foundation/StoreError.h"
+#include "foundation/WidgetStoreOperation.h"
 #include "report/WidgetReportPreview.h"
 
 #include <QButtonGroup>
@@ -81,17 +81,13 @@ void TFrmCheckPrnSelect::SpeedButton1Click()
             return;
         name = typed->trimmed();
     }
-    try {
-        const std::optional<report::Document> document = AttendanceReport(Store(), kind, reference, name);
-        if (!document)
-            prompt().message(NoAttendanceMessage);
-        else
-            report::PreviewReport(*document, this);
-    } catch (const StoreError &e) {
-        prompt().message(e.message(), Prompter::Kind::Error);
-    } catch (const report::ReportError &e) {
-        prompt().message(e.message(), Prompter::Kind::Error);
-    }
+    const auto document = RunStoreOperation([&] { return AttendanceReport(Store(), kind, reference, name); });
+    if (!document)
+        return;
+    if (!*document)
+        prompt().message(NoAttendanceMessage);
+    else
+        report::PreviewReport(**document, this);
 }
 
 } // namespace kivotra

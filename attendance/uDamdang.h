@@ -1,29 +1,19 @@
 #pragma once
 
-#include <QDialog>
-
-class QTableView;
+#include "foundation/WidgetRecordList.h"
 
 namespace kivotra {
 
-class ListGrid;
-class StoreModel;
-
 // "사원 등록": the staff register, added, edited and deleted.
-class TFrmDamdang : public QDialog {
+class TFrmDamdang : public RecordListDialog {
     Q_OBJECT
 public:
     explicit TFrmDamdang(QWidget *parent = nullptr);
 
-    QTableView *DBGrid1;
-
 private:
-    void btnInsertClick();
-    void btnEditClick();
-    void btnDeleteClick();
-
-    StoreModel *DbDamdang;
-    ListGrid *m_grid;
+    void btnInsertClick() override;
+    void btnEditClick() override;
+    void btnDeleteClick() override;
 };
 
 } // namespace kivotra

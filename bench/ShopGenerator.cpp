@@ -11,6 +11,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -161,6 +163,21 @@ EmptyShop::EmptyShop()
 EmptyShop::~EmptyShop()
 {
     CloseStore();
+}
+
+double SqliteShellSeconds(const QString &storeFile, const QString &script)
+{
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {storeFile});
+    shell.write(script.toUtf8());
+    shell.closeWriteChannel();
+    shell.waitForFinished(600000);
+    double seconds = 0;
+    const QString out = QString::fromUtf8(shell.readAllStandardOutput());
+    auto matches = QRegularExpression(QStringLiteral("Run Time: real ([0-9.]+)")).globalMatch(out);
+    while (matches.hasNext())
+        seconds += matches.next().captured(1).toDouble();
+    return seconds;
 }
 
 } // namespace kivotra::bench

@@ -30,6 +30,11 @@ void GenerateShop(const ShopSize &size, unsigned seed = 1);
 // KIVOTRA_CONFIG_DIR to it and leaves the store closed.
 QString CachedShopFolder(const ShopSize &size);
 
+// The time the sqlite3 shell's own timer gives for the script's statements on
+// the store file (the shell's start not counted). Dot commands and statements
+// before ".timer on" in the script are not timed.
+double SqliteShellSeconds(const QString &storeFile, const QString &script);
+
 // A temporary program folder with an empty store, open for the object's
 // lifetime (KIVOTRA_HOME and KIVOTRA_CONFIG_DIR point at it).
 class EmptyShop {

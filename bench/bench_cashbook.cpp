@@ -9,11 +9,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -67,17 +64,8 @@ double shellSeconds(const QString &file)
     QString sql = RecomputeSql();
     for (const char *value : {"0", "''", "''", "0"})
         sql.replace(sql.indexOf(QLatin1Char('?')), 1, QLatin1String(value));
-    QProcess shell;
-    shell.start(QStringLiteral("sqlite3"), {file});
-    shell.write(QStringLiteral("PRAGMA synchronous=FULL;\n.timer on\nBEGIN;\n%1;\nCOMMIT;\n").arg(sql).toUtf8());
-    shell.closeWriteChannel();
-    shell.waitForFinished(600000);
-    double seconds = 0;
-    const QString out = QString::fromUtf8(shell.readAllStandardOutput());
-    auto matches = QRegularExpression(QStringLiteral("Run Time: real ([0-9.]+)")).globalMatch(out);
-    while (matches.hasNext())
-        seconds += matches.next().captured(1).toDouble();
-    return seconds;
+    return bench::SqliteShellSeconds(
+        file, QStringLiteral("PRAGMA synchronous=FULL;\n.timer on\nBEGIN;\n%1;\nCOMMIT;\n").arg(sql));
 }
 
 } // namespace
@@ -167,15 +155,3 @@ static void BM_LedgerReport(benchmark::State &state)
     state.counters["pages"] = pages;
 }
 BENCHMARK(BM_LedgerReport)->Arg(10'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-
-int main(int argc, char **argv)
-{
-    // Fonts need a GUI application; no window is ever shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -9,7 +9,7 @@
 #include "foundation/Records.h"
 #include "foundation/uDm.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
@@ -80,12 +80,3 @@ static void BM_PhotoOnCustomerChange(benchmark::State &run)
     }
 }
 BENCHMARK(BM_PhotoOnCustomerChange)->Unit(benchmark::kMillisecond)->Iterations(30);
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -17,8 +17,9 @@
 #include "foundation/Settings.h"
 #include "foundation/uDm.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -233,13 +234,3 @@ static void BM_CallToCaption(benchmark::State &state)
     calls(state);
 }
 BENCHMARK(BM_CallToCaption)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -14,6 +14,8 @@ namespace {
 // Balances from the entry at (date, num) in book order to the end, starting
 // from the balance of the entry before it. One set-based statement: a
 // running sum over GDate, Num, blank amounts counting as 0.
+// Every write of the book locks it first: on a server, two counters would
+// otherwise each sum the entries without the other's new one.
 void recomputeFrom(QSqlDatabase db, const QString &date, qint64 num)
 {
     QSqlQuery before = Exec(db,
@@ -55,6 +57,7 @@ QString RecomputeSql()
 void RecomputeBalances(QSqlDatabase db)
 {
     Transaction transaction(db);
+    transaction.lockTable(QStringLiteral("Account"));
     // An empty date, not a null one: a null would bind as NULL and match nothing.
     recomputeFrom(db, QStringLiteral(""), 0);
     transaction.commit();
@@ -64,6 +67,7 @@ qint64 AddEntry(QSqlDatabase db, const CashEntry &entry)
 {
     requireDate(entry.GDate);
     Transaction transaction(db);
+    transaction.lockTable(QStringLiteral("Account"));
     const qint64 num = InsertRecord(db, QStringLiteral("Account"), fields(entry));
     recomputeFrom(db, entry.GDate, num);
     transaction.commit();
@@ -92,6 +96,7 @@ bool UpdateEntry(QSqlDatabase db, const CashEntry &entry)
 {
     requireDate(entry.GDate);
     Transaction transaction(db);
+    transaction.lockTable(QStringLiteral("Account"));
     QSqlQuery old = Exec(db, QStringLiteral("SELECT GDate FROM Account WHERE Num = ?"), {entry.Num});
     if (!old.next())
         return false;
@@ -106,6 +111,7 @@ bool UpdateEntry(QSqlDatabase db, const CashEntry &entry)
 bool DeleteEntry(QSqlDatabase db, qint64 num)
 {
     Transaction transaction(db);
+    transaction.lockTable(QStringLiteral("Account"));
     QSqlQuery old = Exec(db, QStringLiteral("SELECT GDate FROM Account WHERE Num = ?"), {num});
     if (!old.next())
         return false;
@@ -121,6 +127,7 @@ qint64 DeletePeriod(QSqlDatabase db, const QString &from, const QString &to)
     if (!IsDateText(from) || !IsDateText(to) || from > to)
         throw CashBookError(BadPeriodMessage);
     Transaction transaction(db);
+    transaction.lockTable(QStringLiteral("Account"));
     const PeriodTotals sums = TotalsOf(db, from, to);
     Exec(db, QStringLiteral("DELETE FROM Account WHERE GDate >= ? AND GDate <= ?"), {from, to});
     CashEntry carry;

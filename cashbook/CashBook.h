@@ -1,9 +1,10 @@
 #pragma once
 
+#include "foundation/OperationError.h"
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
-#include <stdexcept>
 
 namespace kivotra {
 
@@ -24,14 +25,9 @@ struct CashEntry {
 
 // A request the cash book refuses; message() is for the operator. Store
 // failures come as StoreError.
-class CashBookError : public std::runtime_error {
+class CashBookError : public InputRefused {
 public:
-    explicit CashBookError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message)
-    {}
-    const QString &message() const { return m_message; }
-
-private:
-    QString m_message;
+    using InputRefused::InputRefused;
 };
 
 inline const QString BadEntryDateMessage = QStringLiteral("날짜를 정확히 입력하세요.");

@@ -1,12 +1,11 @@
 #include "cashbook/WidgetAccountEntry.h"
 
 #include "cashbook/Accounts.h"
-#include "controls/ByteLengthValidator.h"
 #include "controls/WidgetDateBox.h"
 #include "controls/uNumFloatEdit.h"
 #include "foundation/CreateDB.h"
-#include "foundation/Schema.h"
 #include "foundation/StoreModel.h"
+#include "foundation/WidgetFieldSize.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -30,8 +29,7 @@ TAccountEntryBoxes::TAccountEntryBoxes(bool pickOnLeave, QWidget *parent)
     edtName->setReadOnly(true);
     edtInOutText = new QLineEdit(this);
     edtInOutText->setObjectName(QStringLiteral("edtInOutText"));
-    edtInOutText->setValidator(new ByteLengthValidator(
-        FindTable(QStringLiteral("Account"))->field(QStringLiteral("InOutText"))->size, edtInOutText));
+    LimitToField(*edtInOutText, QStringLiteral("Account"), QStringLiteral("InOutText"));
     edtInpay = new TNumFloatEdit(this);
     edtInpay->setObjectName(QStringLiteral("edtInpay"));
     edtOutpay = new TNumFloatEdit(this);
@@ -43,7 +41,8 @@ TAccountEntryBoxes::TAccountEntryBoxes(bool pickOnLeave, QWidget *parent)
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->verticalHeader()->hide();
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    // The three columns share the width the form leaves: no sideways scrolling.
+    DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_accounts->selectTable({}, {}, {QStringLiteral("GaejungCode"), QStringLiteral("Num")});
     for (int c = 0; c < m_accounts->columnCount(); ++c)
         DBGrid1->setColumnHidden(c, m_accounts->isHidden(c));

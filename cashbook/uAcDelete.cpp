@@ -5,7 +5,7 @@
 #include "foundation/CreateDB.h"
 #include "foundation/DateText.h"
 #include "foundation/Prompter.h"
-#include "foundation/StoreError.h"
+#include "foundation/WidgetStoreOperation.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -54,15 +54,8 @@ void TFrmAcDelete::btnOkClick()
         reject();
         return;
     }
-    try {
-        DeletePeriod(Store(), from, to);
+    if (RunStoreOperation([&] { DeletePeriod(Store(), from, to); }))
         accept();
-    } catch (const CashBookError &e) {
-        prompt().message(e.message(), Prompter::Kind::Warning);
-    } catch (const StoreError &e) {
-        prompt().message(e.message(), Prompter::Kind::Error);
-        reject();
-    }
 }
 
 } // namespace kivotra

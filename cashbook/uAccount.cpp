@@ -11,10 +11,10 @@
 #include "foundation/CreateDB.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/Prompter.h"
-#include "foundation/StoreError.h"
 #include "foundation/StoreModel.h"
 #include "foundation/WidgetListGrid.h"
 #include "foundation/WidgetModal.h"
+#include "foundation/WidgetStoreOperation.h"
 #include "foundation/uDm.h"
 #include "report/WidgetExport.h"
 
@@ -150,12 +150,8 @@ void TFrmAccount::LoadList()
     if (!m_list->select(EntryListSql(), {from, to}))
         prompt().message(m_list->lastError().text(), Prompter::Kind::Error);
     DBGrid1->setColumnHidden(0, true);
-    PeriodTotals totals;
-    try {
-        totals = TotalsOf(Store(), from, to);
-    } catch (const StoreError &e) {
-        prompt().message(e.message(), Prompter::Kind::Error);
-    }
+    const PeriodTotals totals =
+        RunStoreOperation([&] { return TotalsOf(Store(), from, to); }).value_or(PeriodTotals{});
     lblIncome->setText(FormatMoney(totals.income));
     lblExpense->setText(FormatMoney(totals.expense));
     lblDiff->setText(FormatMoney(totals.difference()));
@@ -177,12 +173,7 @@ void TFrmAccount::selectRow(int row)
 
 void TFrmAccount::btnRecomputeClick()
 {
-    try {
-        RecomputeBalances(Store());
-    } catch (const StoreError &e) {
-        prompt().message(QStringLiteral("잔액을 다시 계산하지 못했습니다.\r\r") + e.message(),
-                         Prompter::Kind::Error);
-    }
+    RunStoreOperation([] { RecomputeBalances(Store()); });
     const int row = DBGrid1->currentIndex().row();
     LoadList();
     selectRow(row);
@@ -212,13 +203,8 @@ void TFrmAccount::btnEditClick()
 {
     const qint64 num = currentNum();
     CashEntry entry;
-    try {
-        if (num == 0 || !LoadEntry(Store(), num, entry))
-            return;
-    } catch (const StoreError &e) {
-        prompt().message(e.message(), Prompter::Kind::Error);
+    if (num == 0 || !RunStoreOperation([&] { return LoadEntry(Store(), num, entry); }).value_or(false))
         return;
-    }
     const int row = DBGrid1->currentIndex().row();
     TFrmAccountEdit window(entry, this);
     showModal(window);
@@ -232,11 +218,7 @@ void TFrmAccount::btnDeleteClick()
     if (num == 0 || !prompt().confirm(QStringLiteral("출납내용을 삭제합니다.\r\r정말로 삭제 할까요?")))
         return;
     const int row = DBGrid1->currentIndex().row();
-    try {
-        DeleteEntry(Store(), num); // one deleted meanwhile is skipped
-    } catch (const StoreError &e) {
-        prompt().message(e.message(), Prompter::Kind::Error);
-    }
+    RunStoreOperation([num] { DeleteEntry(Store(), num); }); // one deleted meanwhile is skipped
     LoadList();
     selectRow(row);
 }

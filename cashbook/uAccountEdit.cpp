@@ -5,7 +5,7 @@
 #include "foundation/CreateDB.h"
 #include "foundation/DateText.h"
 #include "foundation/Prompter.h"
-#include "foundation/StoreError.h"
+#include "foundation/WidgetStoreOperation.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -49,14 +49,8 @@ void TFrmAccountEdit::btnSaveClick()
         m_boxes->edtGDate->lineEdit()->setFocus();
         return;
     }
-    try {
-        UpdateEntry(Store(), e); // an entry deleted meanwhile is skipped
+    if (RunStoreOperation([&e] { UpdateEntry(Store(), e); })) // an entry deleted meanwhile is skipped
         accept();
-    } catch (const CashBookError &error) {
-        prompt().message(error.message(), Prompter::Kind::Warning);
-    } catch (const StoreError &error) {
-        prompt().message(error.message(), Prompter::Kind::Error);
-    }
 }
 
 } // namespace kivotra

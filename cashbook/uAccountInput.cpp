@@ -7,7 +7,7 @@
 #include "foundation/CreateDB.h"
 #include "foundation/DateText.h"
 #include "foundation/Prompter.h"
-#include "foundation/StoreError.h"
+#include "foundation/WidgetStoreOperation.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -63,16 +63,10 @@ bool TFrmAccountInPut::post()
         m_boxes->edtCode->setFocus();
         return false;
     }
-    try {
-        AddEntry(Store(), e);
-        ++m_stored;
-        return true;
-    } catch (const CashBookError &error) {
-        prompt().message(error.message(), Prompter::Kind::Warning);
-    } catch (const StoreError &error) {
-        prompt().message(error.message(), Prompter::Kind::Error);
-    }
-    return false;
+    if (!RunStoreOperation([&e] { AddEntry(Store(), e); }))
+        return false;
+    ++m_stored;
+    return true;
 }
 
 void TFrmAccountInPut::btnContinueClick()

@@ -5,7 +5,7 @@
 #include "foundation/CreateDB.h"
 #include "foundation/DateText.h"
 #include "foundation/Prompter.h"
-#include "foundation/StoreError.h"
+#include "foundation/WidgetStoreOperation.h"
 #include "report/WidgetReportPreview.h"
 
 #include <QFormLayout>
@@ -67,13 +67,7 @@ void TFrmAccountPrint::btnPrintClick()
     const AccountReportKind kind = rbTotals->isChecked() ? AccountReportKind::Totals
         : rbLedger->isChecked()                          ? AccountReportKind::Ledger
                                                          : AccountReportKind::CashBook;
-    try {
-        report::PreviewReport(AccountReport(Store(), kind, from, to), this);
-    } catch (const StoreError &e) {
-        prompt().message(e.message(), Prompter::Kind::Error);
-    } catch (const report::ReportError &e) {
-        prompt().message(e.message(), Prompter::Kind::Error);
-    }
+    RunStoreOperation([&] { report::PreviewReport(AccountReport(Store(), kind, from, to), this); });
     accept();
 }
 

@@ -1,28 +1,19 @@
 #pragma once
 
-#include <QDialog>
-
-class QTableView;
+#include "foundation/WidgetRecordList.h"
 
 namespace kivotra {
 
-class StoreModel;
-
 // "계정": the cash book's account codes, added, edited and deleted.
-class TFrmGaejung : public QDialog {
+class TFrmGaejung : public RecordListDialog {
     Q_OBJECT
 public:
     explicit TFrmGaejung(QWidget *parent = nullptr);
 
 private:
-    void btnInsertClick();
-    void btnEditClick();
-    void btnDeleteClick();
-    void Refresh(qint64 keepNum);
-    qint64 currentNum() const;
-
-    StoreModel *m_accounts;
-    QTableView *DBGrid1;
+    void btnInsertClick() override;
+    void btnEditClick() override;
+    void btnDeleteClick() override;
 };
 
 } // namespace kivotra

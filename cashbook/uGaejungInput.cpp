@@ -1,15 +1,10 @@
 #include "cashbook/uGaejungInput.h"
 
-#include "controls/ByteLengthValidator.h"
 #include "foundation/Prompter.h"
-#include "foundation/Schema.h"
-#include "foundation/WidgetEntryKeys.h"
+#include "foundation/WidgetEntryForm.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
-#include <QFormLayout>
 #include <QLineEdit>
-#include <QPushButton>
 
 namespace kivotra {
 
@@ -17,38 +12,16 @@ TFrmGaejungInput::TFrmGaejungInput(const Account &draft, QWidget *parent) : QDia
 {
     setObjectName(QStringLiteral("FrmGaejungInput"));
     setWindowTitle(QStringLiteral("계정 [등록/수정]"));
-    edtCode = new QLineEdit(draft.GaejungCode, this);
-    edtCode->setObjectName(QStringLiteral("edtCode"));
-    edtCode->setReadOnly(true);
-    edtCode->setFocusPolicy(Qt::NoFocus);
-    edtName = new QLineEdit(draft.GaejungName, this);
-    edtName->setObjectName(QStringLiteral("edtName"));
-    edtName->setValidator(new ByteLengthValidator(
-        FindTable(QStringLiteral("Gaejung"))->field(QStringLiteral("GaejungName"))->size, edtName));
+    auto *form = new EntryForm(*this);
+    edtCode = form->addFixed(QStringLiteral("계정코드"), "edtCode", draft.GaejungCode);
+    edtName = form->addBox(QStringLiteral("계정내용"), "edtName", draft.GaejungName, QStringLiteral("Gaejung"),
+                           QStringLiteral("GaejungName"));
     cbKind = new QComboBox(this);
     cbKind->setObjectName(QStringLiteral("cbKind"));
     cbKind->addItems({IncomeKind, ExpenseKind});
     cbKind->setCurrentIndex(draft.InorOut == ExpenseKind ? 1 : 0);
-    auto *ok = new QPushButton(QStringLiteral("확인"), this);
-    ok->setObjectName(QStringLiteral("btnOk"));
-    auto *cancel = new QPushButton(QStringLiteral("취소"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    ok->setAutoDefault(false);
-    cancel->setAutoDefault(false);
-
-    auto *form = new QFormLayout(this);
-    form->addRow(QStringLiteral("계정코드"), edtCode);
-    form->addRow(QStringLiteral("계정내용"), edtName);
     form->addRow(QStringLiteral("계정구분"), cbKind);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    form->addRow(buttons);
-
-    new EntryKeys(this, EntryKeys::EnterAndArrows, {edtName, cbKind, ok});
-    connect(ok, &QPushButton::clicked, this, &TFrmGaejungInput::btnOkClick);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    form->finish({edtName, cbKind}, [this] { btnOkClick(); });
     edtName->setFocus();
 }
 

@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringList>
 
 namespace kivotra {
 
@@ -63,14 +64,61 @@ QVariantMap NewCustomerValues(const QString &gono, const QString &name, const QD
             {QStringLiteral("Nai"), 0}};
 }
 
+namespace {
+
+// The customer row, locked against other counters until commit, with the
+// number its history is kept under. Every operation on a customer and its
+// history locks the customer first, so two of them never wait on each other
+// in opposite order.
+std::optional<QString> lockCustomer(QSqlDatabase db, const QString &where, const QVariant &key)
+{
+    QSqlQuery q =
+        Exec(db, QStringLiteral("SELECT Gono FROM Gomast WHERE %1").arg(where) + sql::LockedRows(db), {key});
+    if (!q.next())
+        return std::nullopt;
+    return q.value(0).toString();
+}
+
+} // namespace
+
+QString LockCustomer(QSqlDatabase db, qint64 customerNum)
+{
+    const std::optional<QString> gono = lockCustomer(db, QStringLiteral("Num = ?"), customerNum);
+    if (!gono)
+        throw InputRefused(CustomerGoneMessage);
+    return *gono;
+}
+
+void AdjustCustomerTotals(QSqlDatabase db, qint64 customerNum, const QHash<QString, double> &changes)
+{
+    QStringList sets;
+    QVariantList values;
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+        if (!CustomerTotalFields.contains(it.key()))
+            throw StoreError(QStringLiteral("Not a customer total: %1").arg(it.key()));
+        sets << QStringLiteral("%1 = COALESCE(%1, 0) + ?").arg(sql::Name(db, it.key()));
+        values << it.value();
+    }
+    if (sets.isEmpty())
+        return;
+    values << customerNum;
+    QSqlQuery q =
+        Exec(db, QStringLiteral("UPDATE Gomast SET %1 WHERE Num = ?").arg(sets.join(QLatin1String(", "))), values);
+    if (q.numRowsAffected() != 1)
+        throw InputRefused(CustomerGoneMessage);
+}
+
+void ChangeCustomerTotal(QSqlDatabase db, qint64 customerNum, const QString &field, double shown, double typed)
+{
+    Transaction tx(db);
+    AdjustCustomerTotals(db, customerNum, {{field, typed - shown}});
+    tx.commit();
+}
+
 void DeleteCustomer(QSqlDatabase db, qint64 customerNum)
 {
     Transaction tx(db);
-    QSqlQuery q = Exec(db, QStringLiteral("SELECT Gono FROM Gomast WHERE Num = ?"), {customerNum});
-    if (!q.next())
-        throw StoreError(QStringLiteral("고객 자료가 없습니다."));
-    const QString gono = q.value(0).toString();
-    q.finish();
+    const QString gono = LockCustomer(db, customerNum);
     Exec(db, QStringLiteral("DELETE FROM InOut WHERE Gono = ?"), {gono});
     Exec(db, QStringLiteral("DELETE FROM Gomast WHERE Num = ?"), {customerNum});
     tx.commit();
@@ -79,17 +127,19 @@ void DeleteCustomer(QSqlDatabase db, qint64 customerNum)
 void DeleteSale(QSqlDatabase db, qint64 customerNum, qint64 saleNum)
 {
     Transaction tx(db);
-    QSqlQuery sale = Exec(db, QStringLiteral("SELECT OutPay, bPoint, Mipay FROM InOut WHERE Num = ?"), {saleNum});
+    const QString gono = LockCustomer(db, customerNum);
+    QSqlQuery sale = Exec(db,
+                          QStringLiteral("SELECT OutPay, bPoint, Mipay FROM InOut WHERE Num = ? AND Gono = ?")
+                              + sql::LockedRows(db),
+                          {saleNum, gono});
     if (!sale.next())
-        throw StoreError(QStringLiteral("거래 내역이 없습니다."));
-    const QVariantList amounts = {sale.value(0).toDouble(), sale.value(1).toDouble(), sale.value(2).toDouble()};
+        throw InputRefused(SaleGoneMessage);
+    const QHash<QString, double> taken = {{QStringLiteral("Outpay"), -sale.value(0).toDouble()},
+                                          {QStringLiteral("BonusJanPay"), -sale.value(1).toDouble()},
+                                          {QStringLiteral("MiPay"), -sale.value(2).toDouble()}};
     sale.finish();
-    Exec(db,
-         QStringLiteral("UPDATE Gomast SET Outpay = COALESCE(Outpay, 0) - ?, "
-                        "BonusJanPay = COALESCE(BonusJanPay, 0) - ?, MiPay = COALESCE(MiPay, 0) - ? "
-                        "WHERE Num = ?"),
-         amounts + QVariantList{customerNum});
     Exec(db, QStringLiteral("DELETE FROM InOut WHERE Num = ?"), {saleNum});
+    AdjustCustomerTotals(db, customerNum, taken);
     tx.commit();
 }
 
@@ -97,6 +147,12 @@ std::optional<QString> RenumberCustomer(QSqlDatabase db, const QString &oldGono,
 {
     const QString stored = FitToField(QStringLiteral("Gomast"), QStringLiteral("Gono"), newGono);
     Transaction tx(db);
+    if (!lockCustomer(db, QStringLiteral("Gono = ?"), oldGono))
+        throw InputRefused(CustomerGoneMessage);
+    // No other counter may take the new number between the check and the
+    // move. Locked after the customer, as a sale does, so that a sale to the
+    // same customer and this never wait on each other.
+    tx.lockTable(QStringLiteral("Gomast"));
     if (FindCustomerByGono(db, stored))
         return std::nullopt;
     Exec(db, QStringLiteral("UPDATE InOut SET Gono = ? WHERE Gono = ?"), {stored, oldGono});

@@ -48,9 +48,9 @@ QVariant wholeNumber(const QString &text)
 
 } // namespace
 
-std::optional<qint64> TFrmGoInput::EditCustomer(QWidget *parent, const QVariantMap &draft)
+std::optional<qint64> TFrmGoInput::EditCustomer(QWidget *parent, const QVariantMap &draft, TakenNumber taken)
 {
-    TFrmGoInput form(draft, parent);
+    TFrmGoInput form(draft, parent, taken);
     showModal(form);
     return form.storedNum();
 }
@@ -63,9 +63,9 @@ std::optional<qint64> TFrmGoInput::EditCustomer(QWidget *parent, qint64 num)
     return EditCustomer(parent, *draft);
 }
 
-TFrmGoInput::TFrmGoInput(const QVariantMap &draft, QWidget *parent)
+TFrmGoInput::TFrmGoInput(const QVariantMap &draft, QWidget *parent, TakenNumber taken)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ui(new Ui::TFrmGoInput),
-      m_draft(draft)
+      m_draft(draft), m_stored(draft), m_taken(taken)
 {
     ui->setupUi(this);
 
@@ -247,9 +247,15 @@ void TFrmGoInput::takeDraft()
 bool TFrmGoInput::saveDraft()
 {
     takeDraft();
-    if (!RunStoreOperation([&] { SaveCustomer(Store(), m_draft); }))
+    const QString shownNumber = ui->edtGono->text();
+    if (!RunStoreOperation([&] { SaveCustomer(Store(), m_draft, m_stored, m_taken); }))
         return false;
+    m_stored = m_draft;
     m_editedAmounts.clear();
+    if (textOf(m_draft, "Gono") != shownNumber) {
+        ui->edtGono->setText(textOf(m_draft, "Gono"));
+        prompt().message(NumberReplacedMessage(shownNumber, textOf(m_draft, "Gono")));
+    }
     return true;
 }
 
@@ -271,6 +277,7 @@ void TFrmGoInput::SpeedButton1Click()
     if (const auto moved = TFrmGonoEdit::Renumber(this, textOf(m_draft, "Gono"))) {
         if (const auto stored = LoadCustomer(Store(), *storedNum())) {
             m_draft.insert(QStringLiteral("Gono"), stored->value(QStringLiteral("Gono")));
+            m_stored.insert(QStringLiteral("Gono"), stored->value(QStringLiteral("Gono")));
             ui->edtGono->setText(textOf(m_draft, "Gono"));
         }
     }

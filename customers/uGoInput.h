@@ -1,5 +1,7 @@
 #pragma once
 
+#include "customers/CustomerDraft.h"
+
 #include <QDialog>
 #include <QSet>
 #include <QVariantMap>
@@ -20,11 +22,15 @@ public:
     // NewCustomerValues gives) or a stored one (LoadCustomer). Gives the Num
     // of the customer when it was stored, by OK or by "변경" even if the form
     // was cancelled afterwards; nothing when the store was not touched.
-    static std::optional<qint64> EditCustomer(QWidget *parent, const QVariantMap &draft);
+    // `taken` says what happens when a new customer's number was registered
+    // at another counter meanwhile.
+    static std::optional<qint64> EditCustomer(QWidget *parent, const QVariantMap &draft,
+                                              TakenNumber taken = TakenNumber::Refuse);
     // The same for the stored customer with this Num; nothing if there is none.
     static std::optional<qint64> EditCustomer(QWidget *parent, qint64 num);
 
-    explicit TFrmGoInput(const QVariantMap &draft, QWidget *parent = nullptr);
+    explicit TFrmGoInput(const QVariantMap &draft, QWidget *parent = nullptr,
+                         TakenNumber taken = TakenNumber::Refuse);
     ~TFrmGoInput() override;
 
     const QVariantMap &draft() const { return m_draft; }
@@ -50,6 +56,8 @@ private:
 
     Ui::TFrmGoInput *ui;
     QVariantMap m_draft;
+    QVariantMap m_stored; // the values m_draft was made from, or last stored
+    TakenNumber m_taken;
     QSet<QObject *> m_editedAmounts; // boxes whose number the operator changed
     bool m_activated = false;
 };

@@ -1,6 +1,7 @@
 #include "customers/uMain.h"
 #include "ui_uMain.h"
 
+#include "analysis/uAnalyze.h"
 #include "attendance/uCheck.h"
 #include "attendance/uDamdang.h"
 #include "cashbook/uAccount.h"
@@ -20,7 +21,6 @@
 #include "foundation/ProcessState.h"
 #include "foundation/ProgramVersion.h"
 #include "foundation/Prompter.h"
-#include "foundation/Records.h"
 #include "foundation/Settings.h"
 #include "foundation/ShopSetup.h"
 #include "foundation/TextHelpers.h"
@@ -225,6 +225,7 @@ void TFrmMain::ConnectCommands()
     connect(ui->btnSales, &QToolButton::clicked, this, &TFrmMain::btnSalesClick);
     connect(ui->btnAcc, &QToolButton::clicked, this, &TFrmMain::btnAccClick);
     connect(ui->btnCheck, &QToolButton::clicked, this, &TFrmMain::btnCheckClick);
+    connect(ui->btnAnalyze, &QToolButton::clicked, this, &TFrmMain::btnAnalyzeClick);
     connect(ui->MenuDamdang, &QAction::triggered, this, [this] { showWindowOver<TFrmDamdang>(this); });
     connect(ui->btnQuit, &QToolButton::clicked, this, &QWidget::close);
     connect(ui->btnPhotoIn, &QPushButton::clicked, this, &TFrmMain::btnPhotoInClick);
@@ -388,7 +389,7 @@ void TFrmMain::SaveEditableAmount(const QString &field, QLineEdit &box)
         ShowCustomerDetail();
         return;
     }
-    RunStoreOperation([&] { UpdateRecord(Store(), QStringLiteral("Gomast"), num, {{field, value}}); });
+    RunStoreOperation([&] { ChangeCustomerTotal(Store(), num, field, stored.toDouble(), value); });
     RefreshCustomers(num);
 }
 
@@ -445,6 +446,7 @@ void TFrmMain::ApplyUserRights()
     ui->btnAcc->setEnabled(true);
     ui->btnCheck->setEnabled(true);
     ui->btnDelete->setEnabled(MayUse(level, UserFunction::DeleteCustomer));
+    ui->btnAnalyze->setEnabled(MayUse(level, UserFunction::Analyze));
     ui->MenuInit->setEnabled(MayUse(level, UserFunction::BasicSettings));
 }
 
@@ -702,6 +704,14 @@ void TFrmMain::btnCheckClick()
     showModal(window);
 }
 
+void TFrmMain::btnAnalyzeClick()
+{
+    if (!MayUse(state().CurrentUserLevel, UserFunction::Analyze))
+        return;
+    TFrmAnalyze window(this);
+    showModal(window);
+}
+
 void TFrmMain::btnSalesClick()
 {
     if (m_customers->rowCount() == 0)
@@ -777,7 +787,8 @@ void TFrmMain::AddNewCustomer(const QString &name)
         RunStoreOperation([&] { return NextCustomerNumber(Store(), readerWindow().second); });
     if (!gono)
         return;
-    OpenCustomerForm(TFrmGoInput::EditCustomer(this, NewCustomerValues(*gono, name, Clock::today())));
+    OpenCustomerForm(
+        TFrmGoInput::EditCustomer(this, NewCustomerValues(*gono, name, Clock::today()), TakenNumber::TakeNext));
 }
 
 void TFrmMain::RegisterUnknownCard(const QString &number)

@@ -47,6 +47,7 @@ public:
     void btnSalesClick();
     void btnAccClick();
     void btnCheckClick();
+    void btnAnalyzeClick();
     void AddNewCustomer(const QString &name);
     void ApplyUserRights();
     void RestoreGridLayouts();

@@ -1,6 +1,8 @@
 #include "devices/CardCustomer.h"
 
+#include "customers/CustomerRecords.h"
 #include "foundation/Records.h"
+#include "foundation/StoreError.h"
 #include "foundation/Transaction.h"
 
 namespace kivotra {
@@ -37,7 +39,11 @@ int IncrementIssueCount(QSqlDatabase db, qint64 num)
     Transaction transaction(db);
     Exec(db, QStringLiteral("UPDATE Gomast SET IssueCnt = COALESCE(IssueCnt, 0) + 1 WHERE Num = ?"), {num});
     QSqlQuery q = Exec(db, QStringLiteral("SELECT IssueCnt FROM Gomast WHERE Num = ?"), {num});
-    const int count = q.next() ? q.value(0).toInt() : 0;
+    // Deleted at another counter since the sale: no card is issued to nobody.
+    if (!q.next())
+        throw StoreError(CustomerGoneMessage);
+    const int count = q.value(0).toInt();
+    q.finish();
     transaction.commit();
     return count;
 }

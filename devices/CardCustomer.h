@@ -23,7 +23,7 @@ std::optional<CardCustomer> LoadCardCustomer(QSqlDatabase db, qint64 num);
 
 // A new card is issued to the customer: the issue count grows by one, stored
 // at once (older cards are refused from then on). Returns the new count;
-// StoreError when it cannot be stored.
+// StoreError when it cannot be stored or the customer is gone.
 int IncrementIssueCount(QSqlDatabase db, qint64 num);
 
 // The sale printed on the card: the one just applied, by its InOut Num (a

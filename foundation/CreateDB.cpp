@@ -87,9 +87,12 @@ QSqlDatabase OpenStore(const QString &dataPath)
     {
         // Every commit reaches the disk before it returns: a power cut keeps a
         // whole sale or none of it.
+        // The page cache holds the indexes the lists walk (64 MiB instead of
+        // SQLite's 2 MiB): a search in a large table stays in memory.
         QSqlQuery pragma(db);
         if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"))
-            || !pragma.exec(QStringLiteral("PRAGMA synchronous=FULL")))
+            || !pragma.exec(QStringLiteral("PRAGMA synchronous=FULL"))
+            || !pragma.exec(QStringLiteral("PRAGMA cache_size=-65536")))
             throw fail(pragma.lastError().text());
     }
     return db;
@@ -138,6 +141,8 @@ void CloseStore()
 CreatedNow CreateTablesIn(QSqlDatabase db)
 {
     CreatedNow created;
+    // Looked at under the lock: another counter starting at the same moment
+    // may be making the same tables.
     Transaction tx(db);
     for (const QString &statement : sql::PrepareStore(db))
         Exec(db, statement);

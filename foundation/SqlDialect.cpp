@@ -61,12 +61,24 @@ QString ColumnType(const QSqlDatabase &db, const TableDef &table, const FieldDef
     return {};
 }
 
-QString CreateTable(const QSqlDatabase &db, const TableDef &table)
+namespace {
+QString columnList(const QSqlDatabase &db, const TableDef &table)
 {
     QStringList columns;
     for (const FieldDef &f : table.fields)
         columns << Name(db, f.name) + QLatin1Char(' ') + ColumnType(db, table, f);
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(Name(db, table.name), columns.join(QLatin1String(", ")));
+    return columns.join(QLatin1String(", "));
+}
+} // namespace
+
+QString CreateTable(const QSqlDatabase &db, const TableDef &table)
+{
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(Name(db, table.name), columnList(db, table));
+}
+
+QString CreateSessionTable(const QSqlDatabase &db, const TableDef &table)
+{
+    return QStringLiteral("CREATE TEMPORARY TABLE %1 (%2)").arg(Name(db, table.name), columnList(db, table));
 }
 
 QString CreateIndex(const QSqlDatabase &db, const TableDef &table, const IndexDef &index)
@@ -176,6 +188,25 @@ QString OnlyDigits(const QSqlDatabase &db, const QString &column)
     if (server(db))
         return column + QStringLiteral(" COLLATE \"C\" !~ '[^0-9]'");
     return column + QStringLiteral(" NOT GLOB '*[^0-9]*'");
+}
+
+QString BeginWrite(const QSqlDatabase &db)
+{
+    return server(db) ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
+}
+
+QString LockedRows(const QSqlDatabase &db)
+{
+    return server(db) ? QStringLiteral(" FOR UPDATE") : QString();
+}
+
+QString LockTable(const QSqlDatabase &db, const QString &table)
+{
+    if (!server(db))
+        return {};
+    // Share row exclusive conflicts with itself and with every writer, and
+    // lets readers go on.
+    return QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(Name(db, table));
 }
 
 } // namespace kivotra::sql

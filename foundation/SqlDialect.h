@@ -32,6 +32,9 @@ QString Name(const QSqlDatabase &db, const QString &name);
 // case-insensitive collation); none on SQLite.
 QStringList PrepareStore(const QSqlDatabase &db);
 QString CreateTable(const QSqlDatabase &db, const TableDef &table);
+// A table of this connection alone, gone when the connection closes: scratch
+// results of one counter that another counter must never see.
+QString CreateSessionTable(const QSqlDatabase &db, const TableDef &table);
 QString CreateIndex(const QSqlDatabase &db, const TableDef &table, const IndexDef &index);
 // The column type of a field, as used in CREATE and ALTER TABLE.
 QString ColumnType(const QSqlDatabase &db, const TableDef &table, const FieldDef &field);
@@ -85,5 +88,22 @@ QString PlainText(const QSqlDatabase &db, const QString &column);
 QString Like(const QSqlDatabase &db, const QString &column);
 // A condition true when the column holds only the digits 0 to 9 (or nothing).
 QString OnlyDigits(const QSqlDatabase &db, const QString &column);
+
+// Locking for several counters on one store. A business operation reads what
+// it is about to change, so it must hold the lock from its first read: on the
+// embedded file the whole store is locked for writing when the transaction
+// begins (no other writer can slip in between read and write); on a server,
+// where writers run side by side, the rows read and the tables numbered from
+// are locked as the operation reaches them.
+
+// Opens a write transaction.
+QString BeginWrite(const QSqlDatabase &db);
+// Appended to a SELECT of rows about to be changed: keeps them from other
+// writers until commit. Empty where BeginWrite locks everything already.
+QString LockedRows(const QSqlDatabase &db);
+// Keeps other writers from adding or changing rows of the table until commit,
+// for operations that take a new number or a total over the whole table.
+// Empty where BeginWrite locks everything already.
+QString LockTable(const QSqlDatabase &db, const QString &table);
 
 } // namespace kivotra::sql

@@ -39,6 +39,16 @@ bool StoreModel::select(const QString &sql, const QVariantList &values)
     return run();
 }
 
+bool StoreModel::selectOrdered(const QString &sql, const QVariantList &values, const QString &orderBy)
+{
+    m_where.clear();
+    m_order.clear();
+    m_baseSql = sql;
+    m_orderSql = QStringLiteral(" ORDER BY ") + orderBy;
+    m_values = values;
+    return run();
+}
+
 bool StoreModel::refresh()
 {
     return m_baseSql.isEmpty() || run();
@@ -65,10 +75,12 @@ bool StoreModel::run()
     m_error = QSqlError();
 
     QSqlQuery count(Store());
-    count.prepare(QStringLiteral("SELECT COUNT(*) FROM (%1) AS counted").arg(m_baseSql));
+    // A statement the store refuses says why at prepare; binding to it would
+    // only report a parameter count.
+    const bool prepared = count.prepare(QStringLiteral("SELECT COUNT(*) FROM (%1) AS counted").arg(m_baseSql));
     for (const QVariant &v : m_values)
         count.addBindValue(v);
-    if (!count.exec() || !count.next()) {
+    if (!prepared || !count.exec() || !count.next()) {
         m_error = count.lastError();
         endResetModel();
         return false;

@@ -33,6 +33,9 @@ public:
     bool selectTable(const QString &where, const QVariantList &values, const QStringList &orderBy);
     // Any SELECT, in its own order.
     bool select(const QString &sql, const QVariantList &values = {});
+    // A SELECT without ORDER BY, paged in the given order (which should end
+    // in a key unique per row, so that pages neither overlap nor skip).
+    bool selectOrdered(const QString &sql, const QVariantList &values, const QString &orderBy);
     // Reads the current selection again (after a write).
     bool refresh();
     void clear();

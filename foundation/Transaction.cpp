@@ -1,19 +1,44 @@
 #include "foundation/Transaction.h"
 
+#include "foundation/SqlDialect.h"
 #include "foundation/StoreError.h"
+
+#include <QSqlQuery>
 
 namespace kivotra {
 
+namespace {
+
+// Run as they stand, not prepared: a server takes no BEGIN or LOCK as a
+// prepared statement.
+void run(const QSqlDatabase &db, const QString &statement)
+{
+    QSqlQuery q(db);
+    if (!q.exec(statement))
+        throw StoreError(q.lastError());
+}
+
+} // namespace
+
 Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))
 {
-    if (!m_db.transaction())
-        throw StoreError(m_db.lastError());
+    // Begun by hand, not by QSqlDatabase::transaction(): that begins a
+    // deferred transaction, which reads without the write lock, so two
+    // counters could both read a total and the later writer would fail.
+    run(m_db, sql::BeginWrite(m_db));
 }
 
 Transaction::~Transaction()
 {
     if (m_open)
         m_db.rollback();
+}
+
+void Transaction::lockTable(const QString &table)
+{
+    const QString lock = sql::LockTable(m_db, table);
+    if (!lock.isEmpty())
+        run(m_db, lock);
 }
 
 void Transaction::commit()

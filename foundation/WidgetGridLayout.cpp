@@ -1,14 +1,19 @@
 #include "foundation/WidgetGridLayout.h"
 
 #include "foundation/IniFile.h"
+#include "foundation/Logging.h"
 #include "foundation/Settings.h"
 
 #include <QHeaderView>
+#include <QSet>
 #include <QTableView>
 
 namespace kivotra {
 
 namespace {
+// Wider than any screen: a width beyond it was not set by a hand on a grid.
+constexpr int MaxColumnWidth = 10000;
+
 QString fieldName(const QTableView &grid, int column)
 {
     return grid.model()->headerData(column, Qt::Horizontal, Qt::UserRole).toString();
@@ -40,26 +45,45 @@ void RestoreGridLayout(QTableView &grid, const QString &section)
     if (!ini.exists())
         return;
     QHeaderView *header = grid.horizontalHeader();
-    QList<std::pair<int, int>> order; // (wanted visual index, column)
+    struct Kept {
+        int column, visual, width;
+        bool hidden;
+        int sort;
+    };
+    // A section damaged by hand or by a crash is not half applied: a
+    // column out of place or a width no one could see leaves the grid's
+    // own layout instead.
+    QList<Kept> kept;
+    QSet<int> visuals;
     for (int c = 0; c < header->count(); ++c) {
-        const QStringList parts = ini.readString(section, fieldName(grid, c)).split(QLatin1Char(','));
-        if (parts.size() != 4)
+        const QString line = ini.readString(section, fieldName(grid, c));
+        if (line.isEmpty())
             continue;
-        bool okVisual = false, okWidth = false;
-        const int visual = parts[0].toInt(&okVisual);
-        const int width = parts[1].toInt(&okWidth);
-        if (okWidth && width > 0)
-            header->resizeSection(c, width);
-        header->setSectionHidden(c, parts[2] == QLatin1String("1"));
-        if (parts[3] == QLatin1String("1") || parts[3] == QLatin1String("2"))
-            header->setSortIndicator(c, parts[3] == QLatin1String("1") ? Qt::AscendingOrder : Qt::DescendingOrder);
-        if (okVisual)
-            order.append({visual, c});
+        const QStringList parts = line.split(QLatin1Char(','));
+        bool ok[4] = {false, false, false, false};
+        QList<int> v;
+        for (int i = 0; i < parts.size() && i < 4; ++i)
+            v << parts[i].trimmed().toInt(&ok[i]);
+        const bool sound = parts.size() == 4 && ok[0] && ok[1] && ok[2] && ok[3] && v[0] >= 0
+            && v[0] < header->count() && !visuals.contains(v[0]) && v[1] >= 0 && v[1] <= MaxColumnWidth
+            && (v[2] == 0 || v[2] == 1) && v[3] >= 0 && v[3] <= 2;
+        if (!sound) {
+            qCWarning(lcStartup) << "grid layout" << section << "is damaged; the grid keeps its own layout";
+            return;
+        }
+        visuals.insert(v[0]);
+        kept.append({c, v[0], v[1], v[2] == 1, v[3]});
     }
-    std::sort(order.begin(), order.end());
-    for (const auto &[visual, column] : order)
-        if (visual >= 0 && visual < header->count())
-            header->moveSection(header->visualIndex(column), visual);
+    for (const Kept &k : kept) {
+        if (k.width > 0) // a hidden column is kept with no width: it takes its own when shown
+            header->resizeSection(k.column, k.width);
+        header->setSectionHidden(k.column, k.hidden);
+        if (k.sort > 0)
+            header->setSortIndicator(k.column, k.sort == 1 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    }
+    std::sort(kept.begin(), kept.end(), [](const Kept &a, const Kept &b) { return a.visual < b.visual; });
+    for (const Kept &k : kept)
+        header->moveSection(header->visualIndex(k.column), k.visual);
     grid.viewport()->update();
 }
 

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QProgressBar>
+#include <exception>
 
 namespace kivotra {
 
@@ -83,7 +84,8 @@ LongRunResult RunLongOperation(const LongOperation &operation, QProgressBar &bar
     const QString caption = withButton ? cancel->text() : QString();
     const bool wasEnabled = withButton && cancel->isEnabled();
     LongRunResult result = LongRunResult::Done;
-    std::optional<OperationError> failure;
+    // Kept whole, so a refusal is still shown as a refusal after the run.
+    std::exception_ptr failure;
     {
         InputHold hold(cancel, operation.cancellable);
         QMetaObject::Connection clicked;
@@ -114,9 +116,9 @@ LongRunResult RunLongOperation(const LongOperation &operation, QProgressBar &bar
         try {
             if (RunOperation(operation, observe) == OperationOutcome::Cancelled)
                 result = LongRunResult::Cancelled;
-        } catch (const OperationError &e) {
+        } catch (const OperationError &) {
             result = LongRunResult::Failed;
-            failure = e;
+            failure = std::current_exception();
         }
         QApplication::restoreOverrideCursor();
     }
@@ -124,8 +126,13 @@ LongRunResult RunLongOperation(const LongOperation &operation, QProgressBar &bar
         cancel->setText(caption);
         cancel->setEnabled(wasEnabled);
     }
-    if (failure)
-        ShowOperationError(*failure);
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const OperationError &e) {
+            ShowOperationError(e);
+        }
+    }
     return result;
 }
 

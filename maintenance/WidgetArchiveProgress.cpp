@@ -113,8 +113,7 @@ int WidgetArchiveProgress::MakeBackupArchive(const ProgressReport &report, const
     return files;
 }
 
-QString RunMaintenance(const QString &title, QProgressBar &gauge,
-                       const std::function<void(const ProgressReport &report)> &work)
+QString RunMaintenance(QProgressBar &gauge, const std::function<void(const ProgressReport &report)> &work)
 {
     QString failure;
     // Not cancellable: a backup, restore or repair is seen through once begun.

@@ -53,8 +53,7 @@ private:
 
 // Runs a maintenance run on the long-operation runner, its progress on the
 // gauge. Gives the reason it failed, empty when it succeeded.
-QString RunMaintenance(const QString &title, QProgressBar &gauge,
-                       const std::function<void(const ProgressReport &report)> &work);
+QString RunMaintenance(QProgressBar &gauge, const std::function<void(const ProgressReport &report)> &work);
 
 // A button of a maintenance window, and the row of them at its foot.
 QPushButton *NewButton(QWidget *parent, const char *name, const QString &text);

@@ -49,9 +49,9 @@ void TFrmAutoBackup::FormActivate()
 {
     Progress->clear();
     int files = 0;
-    const QString failure =
-        RunMaintenance(windowTitle(), Progress->wholeGauge(),
-                       [&](const ProgressReport &report) { files = Progress->MakeBackupArchive(report); });
+    const QString failure = RunMaintenance(Progress->wholeGauge(), [&](const ProgressReport &report) {
+        files = Progress->MakeBackupArchive(report);
+    });
     m_succeeded = failure.isEmpty();
     if (m_succeeded) {
         Progress->setStatus(QStringLiteral(" %1 개의 파일을 압축하였습니다.").arg(files));

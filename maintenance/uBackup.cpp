@@ -41,9 +41,9 @@ void TFrmBackup::btnBackupClick()
     btnBackup->setEnabled(false);
     Progress->clear();
     int files = 0;
-    const QString failure =
-        RunMaintenance(windowTitle(), Progress->wholeGauge(),
-                       [&](const ProgressReport &report) { files = Progress->MakeBackupArchive(report); });
+    const QString failure = RunMaintenance(Progress->wholeGauge(), [&](const ProgressReport &report) {
+        files = Progress->MakeBackupArchive(report);
+    });
     if (failure.isEmpty()) {
         prompt().message(QStringLiteral("%1 개의 파일을 압축하였습니다.").arg(files));
     } else {

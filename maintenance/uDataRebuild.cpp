@@ -45,7 +45,7 @@ void TFrmDataRebuild::btnRebuildClick()
     TDm *dm = TDm::instance();
     if (dm)
         dm->CloseAllTables();
-    const QString failure = RunMaintenance(windowTitle(), *Gauge1, [&](const ProgressReport &report) {
+    const QString failure = RunMaintenance(*Gauge1, [&](const ProgressReport &report) {
         RepairTables(Store(), state().DataPath, [&](int index, int count) {
             report(index, qMax(0, count - 1));
             return true;

@@ -53,23 +53,22 @@ void TFrmRestore::btnRestoreClick()
     Progress->clear();
     TDm *dm = TDm::instance();
     int files = 0;
-    const QString failure =
-        RunMaintenance(windowTitle(), Progress->wholeGauge(), [&](const ProgressReport &report) {
-            RestoreSteps steps;
-            steps.stageBegins = [&](RestoreSteps::Stage stage) {
-                if (stage == RestoreSteps::Stage::CheckingStore)
-                    Progress->setStatus(QStringLiteral(" 복구할 자료를 검사하는 중입니다."));
-                else if (stage == RestoreSteps::Stage::PuttingInPlace)
-                    Progress->setStatus(QStringLiteral(" 자료를 복구하는 중입니다."));
-                report(Progress->wholeGauge().value(), 100);
-            };
-            steps.safetyArchive = [&] { Progress->MakeBackupArchive(report, SafetyArchivePrefix, false); };
-            if (dm) {
-                steps.closeTables = [dm] { dm->CloseAllTables(); };
-                steps.openTables = [dm] { dm->OpenAllTables(); };
-            }
-            files = RestoreArchive(Store(), state().DataPath, archive, steps, Progress->extracting(report));
-        });
+    const QString failure = RunMaintenance(Progress->wholeGauge(), [&](const ProgressReport &report) {
+        RestoreSteps steps;
+        steps.stageBegins = [&](RestoreSteps::Stage stage) {
+            if (stage == RestoreSteps::Stage::CheckingStore)
+                Progress->setStatus(QStringLiteral(" 복구할 자료를 검사하는 중입니다."));
+            else if (stage == RestoreSteps::Stage::PuttingInPlace)
+                Progress->setStatus(QStringLiteral(" 자료를 복구하는 중입니다."));
+            report(Progress->wholeGauge().value(), 100);
+        };
+        steps.safetyArchive = [&] { Progress->MakeBackupArchive(report, SafetyArchivePrefix, false); };
+        if (dm) {
+            steps.closeTables = [dm] { dm->CloseAllTables(); };
+            steps.openTables = [dm] { dm->OpenAllTables(); };
+        }
+        files = RestoreArchive(Store(), state().DataPath, archive, steps, Progress->extracting(report));
+    });
     Progress->setStatus({});
     const bool reopened = !dm || !dm->DbGomast->lastError().isValid();
     if (!failure.isEmpty())

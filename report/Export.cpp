@@ -10,6 +10,35 @@ namespace kivotra::report {
 
 namespace {
 
+// The file as it is written: rows go out in blocks as they are read, so an
+// export of any length holds one block in memory, never the whole file.
+class Sink {
+public:
+    explicit Sink(QSaveFile &file) : m_file(file) {}
+    void write(const QByteArray &bytes)
+    {
+        m_buffer += bytes;
+        if (m_buffer.size() >= BlockBytes)
+            flush();
+    }
+    Sink &operator+=(const QByteArray &bytes)
+    {
+        write(bytes);
+        return *this;
+    }
+    void flush()
+    {
+        if (!m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size())
+            throw ReportError(QStringLiteral("파일을 저장할 수 없습니다.\r\r") + m_file.errorString());
+        m_buffer.clear();
+    }
+
+private:
+    static constexpr qsizetype BlockBytes = 1 << 16;
+    QSaveFile &m_file;
+    QByteArray m_buffer;
+};
+
 bool isBlank(const QVariant &v)
 {
     return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
@@ -89,15 +118,16 @@ QByteArray rtfText(const QString &text)
     return out;
 }
 
-QByteArray textFile(const QList<ExportColumn> &columns, RowSource &rows, const QList<int> &idx, bool csv)
+void textFile(Sink &out, const QList<ExportColumn> &columns, RowSource &rows, const QList<int> &idx, bool csv)
 {
-    QByteArray out = csv ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    if (csv)
+        out.write("\xEF\xBB\xBF");
     const QLatin1Char sep(csv ? ',' : '\t');
     auto line = [&](const QStringList &cells) {
         QStringList fields;
         for (const QString &c : cells)
             fields.append(csv ? csvField(c) : tabField(c));
-        out += fields.join(sep).toUtf8() + "\r\n";
+        out.write(fields.join(sep).toUtf8() + "\r\n");
     };
     QStringList titles;
     for (const ExportColumn &c : columns)
@@ -109,11 +139,10 @@ QByteArray textFile(const QList<ExportColumn> &columns, RowSource &rows, const Q
             cells.append(shown(columns.at(i), rows.value(idx.at(i))));
         line(cells);
     }
-    return out;
 }
 
-QByteArray htmlFile(const QList<ExportColumn> &columns, RowSource &rows, const QList<int> &idx,
-                    const QString &title)
+void htmlFile(Sink &sink, const QList<ExportColumn> &columns, RowSource &rows, const QList<int> &idx,
+              const QString &title)
 {
     QString out = QStringLiteral("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\"/>\r\n<title>")
         + title.toHtmlEscaped() + QStringLiteral("</title>\r\n</head>\r\n<body>\r\n<table border=\"1\">\r\n<tr>");
@@ -121,7 +150,8 @@ QByteArray htmlFile(const QList<ExportColumn> &columns, RowSource &rows, const Q
         out += QStringLiteral("<th>") + c.title.toHtmlEscaped() + QStringLiteral("</th>");
     out += QStringLiteral("</tr>\r\n");
     while (rows.next()) {
-        out += QStringLiteral("<tr>");
+        sink.write(out.toUtf8());
+        out = QStringLiteral("<tr>");
         for (int i = 0; i < columns.size(); ++i) {
             const ExportColumn &c = columns.at(i);
             out += c.mask.isEmpty() ? QStringLiteral("<td>") : QStringLiteral("<td align=\"right\">");
@@ -130,14 +160,14 @@ QByteArray htmlFile(const QList<ExportColumn> &columns, RowSource &rows, const Q
         out += QStringLiteral("</tr>\r\n");
     }
     out += QStringLiteral("</table>\r\n</body>\r\n</html>\r\n");
-    return out.toUtf8();
+    sink.write(out.toUtf8());
 }
 
-QByteArray rtfFile(const QList<ExportColumn> &columns, RowSource &rows, const QList<int> &idx)
+void rtfFile(Sink &out, const QList<ExportColumn> &columns, RowSource &rows, const QList<int> &idx)
 {
     // Gulim under code page 949 (\fcharset129) where the reader has it.
-    QByteArray out = "{\\rtf1\\ansi\\ansicpg949\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset129 "
-        + rtfText(QStringLiteral("굴림")) + ";}}\r\n\\f0\\fs18\r\n";
+    out.write("{\\rtf1\\ansi\\ansicpg949\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset129 "
+              + rtfText(QStringLiteral("굴림")) + ";}}\r\n\\f0\\fs18\r\n");
     const int cellTwips = 1800;
     QByteArray rowStart = "\\trowd\\trgaph60";
     for (int i = 1; i <= columns.size(); ++i)
@@ -163,10 +193,9 @@ QByteArray rtfFile(const QList<ExportColumn> &columns, RowSource &rows, const QL
         row(cells, false);
     }
     out += "\\pard\r\n}\r\n";
-    return out;
 }
 
-QByteArray workbookFile(const QList<ExportColumn> &columns, RowSource &rows, const QList<int> &idx)
+void workbookFile(Sink &out, const QList<ExportColumn> &columns, RowSource &rows, const QList<int> &idx)
 {
     QTemporaryDir dir;
     if (!dir.isValid())
@@ -217,7 +246,12 @@ QByteArray workbookFile(const QList<ExportColumn> &columns, RowSource &rows, con
     QFile file(QFile::decodeName(path));
     if (!file.open(QIODevice::ReadOnly))
         throw ReportError(QStringLiteral("엑셀 파일을 만들 수 없습니다.\r\r") + file.errorString());
-    return file.readAll();
+    while (!file.atEnd()) {
+        const QByteArray block = file.read(1 << 16);
+        if (block.isEmpty())
+            throw ReportError(QStringLiteral("엑셀 파일을 만들 수 없습니다.\r\r") + file.errorString());
+        out.write(block);
+    }
 }
 
 } // namespace
@@ -250,16 +284,21 @@ void ExportRows(const QString &path, ExportFormat format, const QList<ExportColu
                 const QString &title)
 {
     const QList<int> idx = fieldIndexes(columns, rows);
-    QByteArray bytes;
-    switch (format) {
-    case ExportFormat::Text: bytes = textFile(columns, rows, idx, false); break;
-    case ExportFormat::Csv: bytes = textFile(columns, rows, idx, true); break;
-    case ExportFormat::Html: bytes = htmlFile(columns, rows, idx, title); break;
-    case ExportFormat::Rtf: bytes = rtfFile(columns, rows, idx); break;
-    case ExportFormat::Xlsx: bytes = workbookFile(columns, rows, idx); break;
-    }
+    // Written beside the old file and put in its place at the end: a failure
+    // on the way leaves the old file whole.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly))
+        throw ReportError(QStringLiteral("파일을 저장할 수 없습니다.\r\r") + file.errorString());
+    Sink out(file);
+    switch (format) {
+    case ExportFormat::Text: textFile(out, columns, rows, idx, false); break;
+    case ExportFormat::Csv: textFile(out, columns, rows, idx, true); break;
+    case ExportFormat::Html: htmlFile(out, columns, rows, idx, title); break;
+    case ExportFormat::Rtf: rtfFile(out, columns, rows, idx); break;
+    case ExportFormat::Xlsx: workbookFile(out, columns, rows, idx); break;
+    }
+    out.flush();
+    if (!file.commit())
         throw ReportError(QStringLiteral("파일을 저장할 수 없습니다.\r\r") + file.errorString());
 }
 

@@ -39,6 +39,8 @@
 // Label mode: set Report::labels; the detail band is then
 // one label cell, placed in a fixed grid of cells with leading blank cells.
 
+#include "foundation/OperationError.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QMarginsF>
@@ -52,7 +54,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 class QAbstractItemModel;
 class QPagedPaintDevice;
@@ -62,13 +63,9 @@ class QFont;
 namespace kivotra::report {
 
 // A report that cannot be laid out or written; message() is for the operator.
-class ReportError : public std::runtime_error {
+class ReportError : public OperationError {
 public:
-    explicit ReportError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
-    const QString &message() const { return m_message; }
-
-private:
-    QString m_message;
+    using OperationError::OperationError;
 };
 
 enum class Align { Left, Center, Right };

@@ -5,8 +5,11 @@
 
 namespace kivotra::report {
 
-Document GridDocument(const QTableView &grid, const QString &title, const GridOptions &options,
-                      const PageSetup &page)
+namespace {
+
+// The visible columns in shown order: their model columns and layout, each
+// named by its title.
+std::pair<QList<int>, QList<GridColumn>> shownColumns(const QTableView &grid)
 {
     const QAbstractItemModel &model = *grid.model();
     const QHeaderView &header = *grid.horizontalHeader();
@@ -25,7 +28,27 @@ Document GridDocument(const QTableView &grid, const QString &title, const GridOp
         layout.append(
             {name, name, double(qMax(1, header.sectionSize(logical))), right ? Align::Right : Align::Left, {}});
     }
-    auto rows = ModelRows(model, columns);
+    return {columns, layout};
+}
+
+} // namespace
+
+QList<GridColumn> GridColumns(const QTableView &grid)
+{
+    auto [columns, layout] = shownColumns(grid);
+    for (int i = 0; i < columns.size(); ++i) {
+        const QString field = grid.model()->headerData(columns.at(i), Qt::Horizontal, Qt::UserRole).toString();
+        if (!field.isEmpty())
+            layout[i].field = field;
+    }
+    return layout;
+}
+
+Document GridDocument(const QTableView &grid, const QString &title, const GridOptions &options,
+                      const PageSetup &page)
+{
+    const auto [columns, layout] = shownColumns(grid);
+    auto rows = ModelRows(*grid.model(), columns);
     return Document::layOut(GridReport(title, layout, options, page), *rows);
 }
 

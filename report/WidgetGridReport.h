@@ -13,4 +13,9 @@ namespace kivotra::report {
 Document GridDocument(const QTableView &grid, const QString &title, const GridOptions &options,
                       const PageSetup &page = {});
 
+// The same columns for rows read from the grid's source (a query) instead of
+// its model: each named by the field its model gives as the header's
+// Qt::UserRole (a store model's field name), else by its title.
+QList<GridColumn> GridColumns(const QTableView &grid);
+
 } // namespace kivotra::report

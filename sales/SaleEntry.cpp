@@ -1,10 +1,12 @@
 #include "sales/SaleEntry.h"
 
+#include "customers/CustomerRecords.h"
 #include "foundation/Clock.h"
 #include "foundation/DateText.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/Records.h"
 #include "foundation/Schema.h"
+#include "foundation/SqlDialect.h"
 #include "foundation/StoreError.h"
 #include "foundation/Transaction.h"
 #include "sales/Products.h"
@@ -68,11 +70,15 @@ SaleResult ApplySale(QSqlDatabase db, const SaleInput &sale)
 
     Transaction tx(db);
     const ShopSetup setup = LoadShopSetup(db);
-    QSqlQuery customer =
-        Exec(db, QStringLiteral("SELECT Gono, gName, gLevel, BonusJanPay FROM Gomast WHERE Num = ?"),
-             {sale.customerNum});
+    // Locked first: a customer deleted at another counter meanwhile is
+    // refused here, before anything of the sale is written, and one renumbered
+    // meanwhile has its history row under its new number.
+    QSqlQuery customer = Exec(db,
+                              QStringLiteral("SELECT Gono, gName, gLevel, BonusJanPay FROM Gomast WHERE Num = ?")
+                                  + sql::LockedRows(db),
+                              {sale.customerNum});
     if (!customer.next())
-        throw StoreError(QStringLiteral("고객 자료가 없습니다."));
+        throw InputRefused(CustomerGoneMessage);
     SaleResult result;
     result.customerNum = sale.customerNum;
     result.gono = customer.value(0).toString();
@@ -99,9 +105,14 @@ SaleResult ApplySale(QSqlDatabase db, const SaleInput &sale)
                                    {QStringLiteral("Bigo"), sale.remark}});
 
     if (!FindProductByName(db, sale.product)) {
-        InsertRecord(db, QStringLiteral("Sangpum"),
-                     {{QStringLiteral("SangPum"), sale.product}, {QStringLiteral("Pay"), pay.sale()}});
-        result.productAdded = true;
+        // Looked up again under the lock: another counter may be adding the
+        // same new product at this moment.
+        tx.lockTable(QStringLiteral("Sangpum"));
+        if (!FindProductByName(db, sale.product)) {
+            InsertRecord(db, QStringLiteral("Sangpum"),
+                         {{QStringLiteral("SangPum"), sale.product}, {QStringLiteral("Pay"), pay.sale()}});
+            result.productAdded = true;
+        }
     }
 
     // A visit counts once a day: a second sale on the same day, or one dated

@@ -66,9 +66,10 @@ inline const QString BadSaleDateMessage = QStringLiteral("판매일이 올바르
 
 // Applies a sale as one durable transaction: the sale row, the product when
 // no product of that name (in any letter case) exists, the customer's totals
-// and visit, and its level. Throws InputRefused (BadSaleDateMessage) for a
-// bad date, before anything is written, and StoreError when the store fails;
-// on failure nothing of the sale is stored.
+// and visit, and its level. Throws InputRefused, before anything is written,
+// for a bad date (BadSaleDateMessage) or a customer deleted meanwhile
+// (CustomerGoneMessage), and StoreError when the store fails; on failure
+// nothing of the sale is stored.
 SaleResult ApplySale(QSqlDatabase db, const SaleInput &sale);
 
 // The customer's point balance when the sale uses more points than it holds;

@@ -9,7 +9,6 @@
 #include "foundation/Prompter.h"
 #include "foundation/Settings.h"
 #include "foundation/StoreError.h"
-#include "foundation/StoreModel.h"
 #include "foundation/WidgetEntryKeys.h"
 #include "sms/BulkSmsRun.h"
 #include "sms/SavedMessages.h"
@@ -117,12 +116,10 @@ TFrmSurem::~TFrmSurem()
     delete ui;
 }
 
-void TFrmSurem::FillRecipients(const StoreModel &resultSet, QProgressBar *progress)
+void TFrmSurem::FillRecipients(QSqlQuery resultSet, int total, QProgressBar *progress)
 {
-    QSqlQuery rows = resultSet.readAll();
     // The bar moves in steps of a hundredth: repainting it for every record
     // would cost more than reading the records.
-    const int total = resultSet.rowCount();
     const int step = std::max(1, total / 100);
     if (progress) {
         progress->setValue(0);
@@ -132,7 +129,7 @@ void TFrmSurem::FillRecipients(const StoreModel &resultSet, QProgressBar *progre
         if (progress && (read % step == 0 || read == total))
             progress->setValue(read);
     };
-    m_recipients.setRecipients(ReadSmsRecipients(rows, advance));
+    m_recipients.setRecipients(ReadSmsRecipients(resultSet, advance));
     ui->dspTotal->setText(FormatMoney(m_recipients.rowCount()));
 }
 

@@ -6,14 +6,13 @@
 #include "sms/WidgetSms.h"
 
 class QProgressBar;
+class QSqlQuery;
 
 namespace Ui {
 class TFrmSurem;
 }
 
 namespace kivotra {
-
-class StoreModel;
 
 // "문자 발송": one personalised message to each ticked recipient of an
 // analysis result, through the provider's library.
@@ -23,9 +22,10 @@ public:
     explicit TFrmSurem(QWidget *parent = nullptr);
     ~TFrmSurem() override;
 
-    // Fills the recipients from a result set offering DMYN, gName, YBIRTHDAY,
-    // YMARRYDAY and HP, advancing the caller's progress bar (may be null).
-    void FillRecipients(const StoreModel &resultSet, QProgressBar *progress);
+    // Fills the recipients from an executed, forward-only result set of
+    // total rows offering DMYN, gName, YBIRTHDAY, YMARRYDAY and HP, advancing
+    // the caller's progress bar (may be null).
+    void FillRecipients(QSqlQuery resultSet, int total, QProgressBar *progress);
 
     SmsRecipientModel &Recipients() { return m_recipients; }
 

@@ -1,3 +1,4 @@
+#include "customers/CustomerDraft.h"
 #include "customers/CustomerRecords.h"
 #include "foundation/CreateDB.h"
 #include "foundation/Records.h"
@@ -7,6 +8,7 @@
 
 #include <QSqlQuery>
 #include <QTest>
+#include <functional>
 
 using namespace kivotra;
 using namespace kivotra::test;
@@ -99,7 +101,7 @@ private Q_SLOTS:
         QCOMPARE(q.value(4).toString(), QString("2026-12-01"));
         QCOMPARE(scalar("SELECT COUNT(*) FROM InOut").toInt(), 0);
         // A row that is gone changes nothing.
-        QVERIFY_THROWS_EXCEPTION(StoreError, DeleteSale(Store(), num, sale));
+        QVERIFY_THROWS_EXCEPTION(InputRefused, DeleteSale(Store(), num, sale));
         QCOMPARE(scalar("SELECT Outpay FROM Gomast").toDouble(), 40000.0);
     }
 
@@ -141,6 +143,96 @@ private Q_SLOTS:
         QCOMPARE(RenumberCustomer(Store(), "00012", "555556666677"), QString("5555566666"));
         QCOMPARE(scalar("SELECT Gono FROM InOut").toString(), QString("5555566666"));
         QVERIFY(FindCustomerByGono(Store(), "5555566666"));
+    }
+
+    // What another counter deleted meanwhile is refused with the message,
+    // and nothing is written.
+    void refusedWhenAnotherCounterDeletedIt_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("delete the customer") << "delete customer" << CustomerGoneMessage;
+        QTest::newRow("delete a sale of it") << "delete sale" << CustomerGoneMessage;
+        QTest::newRow("delete a sale of another") << "delete other's sale" << SaleGoneMessage;
+        QTest::newRow("renumber it") << "renumber" << CustomerGoneMessage;
+        QTest::newRow("correct its total") << "correct total" << CustomerGoneMessage;
+        QTest::newRow("save its form") << "save form" << CustomerGoneMessage;
+    }
+    void refusedWhenAnotherCounterDeletedIt()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, message);
+        const qint64 gone = addCustomer("00001");
+        const qint64 other = addCustomer("00002");
+        const qint64 sale = InsertRecord(Store(), "InOut", {{"Gono", "00001"}, {"OutPay", 1000.0}});
+        const qint64 othersSale = InsertRecord(Store(), "InOut", {{"Gono", "00002"}, {"OutPay", 700.0}});
+        QVariantMap draft = *LoadCustomer(Store(), gone);
+        const QVariantMap stored = draft;
+        draft["Memo"] = "메모";
+        DeleteCustomer(Store(), gone);
+        const QHash<QString, std::function<void()>> operations = {
+            {"delete customer", [&] { DeleteCustomer(Store(), gone); }},
+            {"delete sale", [&] { DeleteSale(Store(), gone, sale); }},
+            {"delete other's sale", [&] { DeleteSale(Store(), other, sale); }},
+            {"renumber", [&] { RenumberCustomer(Store(), "00001", "00003"); }},
+            {"correct total", [&] { ChangeCustomerTotal(Store(), gone, "Outpay", 0, 5000); }},
+            {"save form", [&] { SaveCustomer(Store(), draft, stored); }},
+        };
+        try {
+            operations[operation]();
+            QFAIL("not refused");
+        } catch (const InputRefused &e) {
+            QCOMPARE(e.message(), message);
+        }
+        QCOMPARE(texts("SELECT Gono FROM Gomast"), QStringList{"00002"});
+        QCOMPARE(texts("SELECT Num FROM InOut"), QStringList{QString::number(othersSale)});
+    }
+
+    // The form was opened before another counter sold to the customer and
+    // renumbered it: saving it writes what the operator changed and keeps
+    // the rest as the other counter left it; a total the operator corrected
+    // moves by the correction.
+    void savingAFormKeepsWhatOtherCountersDid_data()
+    {
+        QTest::addColumn<double>("typedOutpay");
+        QTest::addColumn<double>("storedOutpay");
+        QTest::newRow("total left alone") << 10000.0 << 15000.0;
+        QTest::newRow("total corrected") << 12000.0 << 17000.0;
+    }
+    void savingAFormKeepsWhatOtherCountersDid()
+    {
+        QFETCH(double, typedOutpay);
+        QFETCH(double, storedOutpay);
+        const qint64 num = addCustomer("00001", "Kim");
+        UpdateRecord(Store(), "Gomast", num, {{"Outpay", 10000.0}});
+        QVariantMap draft = *LoadCustomer(Store(), num);
+        const QVariantMap stored = draft;
+        draft["Memo"] = "단골";
+        draft["Outpay"] = typedOutpay;
+
+        Exec(Store(), "UPDATE Gomast SET Outpay = Outpay + 5000 WHERE Num = ?", {num});
+        QCOMPARE(RenumberCustomer(Store(), "00001", "00077"), QString("00077"));
+        QCOMPARE(SaveCustomer(Store(), draft, stored), num);
+
+        QCOMPARE(scalar("SELECT Outpay FROM Gomast").toDouble(), storedOutpay);
+        QCOMPARE(scalar("SELECT Gono || Memo FROM Gomast").toString(), QString("00077단골"));
+    }
+
+    // Two counters register a new customer with the same number at once: the
+    // second takes the next free number, or, for a card's number, is refused.
+    void aNewNumberIsNeverIssuedTwice()
+    {
+        addCustomer("00001", "Ahn");
+        QVariantMap first = NewCustomerValues(NextCustomerNumber(Store(), 5), "Kim", QDate(2026, 12, 15));
+        QVariantMap second = NewCustomerValues(NextCustomerNumber(Store(), 5), "Lee", QDate(2026, 12, 15));
+        QVariantMap card = NewCustomerValues("00002", "Park", QDate(2026, 12, 15));
+        SaveCustomer(Store(), first, {}, TakenNumber::TakeNext);
+        SaveCustomer(Store(), second, {}, TakenNumber::TakeNext);
+        QCOMPARE(first["Gono"].toString(), QString("00002"));
+        QCOMPARE(second["Gono"].toString(), QString("00003"));
+        QVERIFY_THROWS_EXCEPTION(InputRefused, SaveCustomer(Store(), card, {}, TakenNumber::Refuse));
+        QCOMPARE(texts("SELECT Gono || gName FROM Gomast ORDER BY Gono"),
+                 QStringList({"00001Ahn", "00002Kim", "00003Lee"}));
     }
 
     void phoneCleanUp()

@@ -284,12 +284,23 @@ private Q_SLOTS:
         state().CurrentUserLevel = "사용제한";
         open();
         QVERIFY(!main->findChild<QToolButton *>("btnDelete")->isEnabled());
+        QVERIFY(!main->findChild<QToolButton *>("btnAnalyze")->isEnabled());
         QVERIFY(!main->findChild<QAction *>("MenuInit")->isEnabled());
         // The cash book stays open to every user.
         QVERIFY(main->findChild<QToolButton *>("btnAcc")->isEnabled());
         QTest::keyClick(customers(), Qt::Key_Delete);
         QVERIFY(store->prompter.shown.isEmpty());
         QCOMPARE(customers()->model()->rowCount(), 3);
+    }
+
+    void analysisOpensItsWindow()
+    {
+        open();
+        QString opened;
+        installModalHook([&](QDialog &d) { opened = d.objectName(); });
+        main->findChild<QToolButton *>("btnAnalyze")->click();
+        installModalHook({});
+        QCOMPARE(opened, QString("FrmAnalyze"));
     }
 
     void deletingACustomerAsksFirst()

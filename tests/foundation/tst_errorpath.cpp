@@ -1,7 +1,9 @@
 #include "foundation/StoreError.h"
+#include "foundation/WidgetLongOperation.h"
 #include "foundation/WidgetStoreOperation.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QProgressBar>
 #include <QTest>
 
 using namespace kivotra;
@@ -41,14 +43,17 @@ private Q_SLOTS:
             throw StoreError(text);
         };
         // A store failure also leaves a line for support; an operator's typing does not.
-        for (int i = 0; i < 2 && !refusal; ++i)
+        for (int i = 0; i < 3 && !refusal; ++i)
             QTest::ignoreMessage(QtWarningMsg, "operation failed: 고객 자료가 없습니다.");
         QVERIFY(!RunStoreOperation(fail));
         QVERIFY(!RunStoreOperation([&] {
                      fail();
                      return 1;
                  }).has_value());
-        QCOMPARE(prompter.boxes.size(), 2);
+        // A long run shows what stopped it after the run, still by its kind.
+        QProgressBar bar;
+        QCOMPARE(RunLongOperation({false, [&](const ProgressReport &) { fail(); }}, bar), LongRunResult::Failed);
+        QCOMPARE(prompter.boxes.size(), 3);
         for (const ScriptedPrompter::Shown &shown : prompter.boxes) {
             QCOMPARE(int(shown.box), box);
             QCOMPARE(shown.text, text);

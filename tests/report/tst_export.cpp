@@ -118,6 +118,7 @@ private Q_SLOTS:
         QTest::newRow("kept") << "list.csv" << 1 << "list.csv";
         QTest::newRow("kept in any case") << "LIST.CSV" << 1 << "LIST.CSV";
         QTest::newRow("appended") << "list" << 1 << "list.csv";
+        QTest::newRow("extension without its dot") << "mycsv" << 1 << "mycsv.csv";
         QTest::newRow("other extension") << "list.txt" << 4 << "list.txt.xlsx";
         QTest::newRow("html") << "a.b" << 2 << "a.b.htm";
     }

@@ -270,6 +270,21 @@ private Q_SLOTS:
         QCOMPARE(scalar("SELECT COUNT(*) FROM Sangpum").toInt(), 0);
     }
 
+    // Deleted at another counter while this one entered the sale: refused
+    // before anything is written, never applied to nobody.
+    void aSaleToADeletedCustomerIsRefusedWhole()
+    {
+        DeleteCustomer(Store(), customer);
+        try {
+            ApplySale(Store(), sale("2026-03-04", "새 상품", {{PaymentSplit::Sale, 1000}}));
+            QFAIL("the sale was applied");
+        } catch (const InputRefused &e) {
+            QCOMPARE(e.message(), CustomerGoneMessage);
+        }
+        QCOMPARE(scalar("SELECT COUNT(*) FROM InOut").toInt(), 0);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM Sangpum").toInt(), 0);
+    }
+
     void aFailureLeavesNothingOfTheSale_data()
     {
         QTest::addColumn<QString>("failingTable");

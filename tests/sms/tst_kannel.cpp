@@ -54,7 +54,7 @@ class TstKannel : public QObject {
         auto w = std::make_unique<TFrmSurem>();
         StoreModel customers(QStringLiteral("Gomast"));
         customers.selectTable({}, {}, {QStringLiteral("Gono")});
-        w->FillRecipients(customers, nullptr);
+        w->FillRecipients(customers.readAll(), customers.rowCount(), nullptr);
         w->show();
         return w;
     }

@@ -48,7 +48,7 @@ class TstSurem : public QObject {
         StoreModel customers(QStringLiteral("Gomast"));
         customers.selectTable({}, {}, {QStringLiteral("Gono")});
         QProgressBar bar;
-        w->FillRecipients(customers, &bar);
+        w->FillRecipients(customers.readAll(), customers.rowCount(), &bar);
         if (customers.rowCount() > 0)
             [&] { QCOMPARE(bar.value(), customers.rowCount()); }();
         w->show();

@@ -28,12 +28,16 @@ QList<PdfLine> PdfLines(const QString &pdf)
         return {};
     QList<PdfLine> lines;
     QXmlStreamReader xml(out.mid(from, to + 6 - from));
+    int page = -1;
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.isStartElement() && xml.name() == u"line")
+        if (xml.isStartElement() && xml.name() == u"page")
+            ++page;
+        else if (xml.isStartElement() && xml.name() == u"line")
             lines.append({{},
                           xml.attributes().value("xMin").toDouble() * MmPerPoint,
-                          xml.attributes().value("yMin").toDouble() * MmPerPoint});
+                          xml.attributes().value("yMin").toDouble() * MmPerPoint,
+                          page});
         else if (xml.isStartElement() && xml.name() == u"word" && !lines.isEmpty())
             lines.last().text += xml.readElementText();
     }

@@ -8,12 +8,13 @@
 
 namespace kivotra::test {
 
-// One line of text as poppler's pdftotext finds it on the first page, its
+// One line of text as poppler's pdftotext finds it, every page's in turn, its
 // top-left corner in millimetres from the paper's top-left corner.
 struct PdfLine {
     QString text;
     double x = 0;
     double y = 0;
+    int page = 0; // from 0
 };
 QList<PdfLine> PdfLines(const QString &pdf);
 

@@ -1,0 +1,422 @@
+#include "analysis/uAnalyze.h"
+
+#include "analysis/uDspSum.h"
+#include "analysis/uFillter.h"
+#include "analysis/uLabelPrint.h"
+#include "controls/WidgetDateBox.h"
+#include "foundation/Clock.h"
+#include "foundation/CreateDB.h"
+#include "foundation/Logging.h"
+#include "foundation/NumberFormat.h"
+#include "foundation/Prompter.h"
+#include "foundation/StoreError.h"
+#include "foundation/WidgetGridLayout.h"
+#include "foundation/WidgetModal.h"
+#include "foundation/WidgetStoreOperation.h"
+#include "foundation/uDm.h"
+#include "report/WidgetExport.h"
+#include "report/WidgetGridReport.h"
+#include "report/WidgetReportPreview.h"
+#include "sms/uSurem.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace kivotra {
+
+namespace {
+
+const QString NumberMask = QStringLiteral("###,0;-###,0");
+
+StoreModel &analyzeResult()
+{
+    return *TDm::instance()->QrAnalyze;
+}
+
+// Readers of the run other than the grid take their rows here; a store
+// failure reaches the exporter and the renderer as their own error.
+std::unique_ptr<report::RowSource> reportRows(const AnalyzeQuery &query)
+{
+    try {
+        return report::QueryRows(OpenAnalyzeRows(Store(), query));
+    } catch (const StoreError &e) {
+        throw report::ReportError(e.message());
+    }
+}
+
+} // namespace
+
+// The grid's titles: the set's captions over the result's field names.
+class AnalyzeCaptions : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    void setSet(std::optional<AnalyzeSet> set)
+    {
+        m_set = set;
+        if (columnCount() > 0)
+            Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && m_set) {
+            const QString field = QIdentityProxyModel::headerData(section, orientation, Qt::UserRole).toString();
+            if (const AnalyzeColumn *c = FindAnalyzeColumn(*m_set, field))
+                return c->caption;
+        }
+        return QIdentityProxyModel::headerData(section, orientation, role);
+    }
+
+private:
+    std::optional<AnalyzeSet> m_set;
+};
+
+struct TFrmAnalyze::Actions {
+    QAction *filter, *filterClear, *hide, *showAll, *sort, *dmLabel, *saveLayout, *sum, *messages;
+};
+
+TFrmAnalyze::TFrmAnalyze(QWidget *parent)
+    : QDialog(parent), ComboBox1(new QComboBox(this)), Edit1(new TDateBox(this)), Edit2(new TDateBox(this)),
+      lblCount(new QLabel(QStringLiteral("자료수 : "), this)),
+      btnMessage(new QPushButton(QStringLiteral("메세지"), this)), DBGrid1(new QTableView(this)),
+      ListBox1(new QListWidget(this)), ProgressBar1(new QProgressBar(this)), PopupMenu1(new QMenu(this)),
+      m_actions(std::make_unique<Actions>()), m_captions(new AnalyzeCaptions(this))
+{
+    setObjectName(QStringLiteral("FrmAnalyze"));
+    setWindowTitle(QStringLiteral("고객 분석"));
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->addItems(AnalyzeSetTexts());
+    ComboBox1->setPlaceholderText(QStringLiteral("선택하세요"));
+    ComboBox1->setCurrentIndex(-1);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    const QString today = Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
+    Edit1->setText(today);
+    Edit2->setText(today);
+    lblCount->setObjectName(QStringLiteral("lblCount"));
+    btnMessage->setObjectName(QStringLiteral("btnMessage"));
+    auto *btnSave = new QPushButton(QStringLiteral("저장"), this);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    auto *btnPrint = new QPushButton(QStringLiteral("출력"), this);
+    btnPrint->setObjectName(QStringLiteral("btnPrint"));
+    auto *btnClose = new QPushButton(QStringLiteral("닫기"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    for (QPushButton *b : {btnMessage, btnSave, btnPrint, btnClose})
+        b->setAutoDefault(false);
+
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    m_captions->setSourceModel(&analyzeResult());
+    DBGrid1->setModel(m_captions);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 6);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setMaximumHeight(80);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setValue(0);
+
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Actions &a = *m_actions;
+    a.filter = PopupMenu1->addAction(QStringLiteral("조건 지정"), this, &TFrmAnalyze::MenuFilterClick);
+    a.filterClear = PopupMenu1->addAction(QStringLiteral("조건 해제"), this, &TFrmAnalyze::MenuFilterClearClick);
+    PopupMenu1->addSeparator();
+    a.hide = PopupMenu1->addAction(QStringLiteral("필드 숨기기"), this, &TFrmAnalyze::MenuHideClick);
+    a.showAll = PopupMenu1->addAction(QStringLiteral("숨긴 필드 보이기"), this, &TFrmAnalyze::MenuShowAllClick);
+    QMenu *sortMenu = PopupMenu1->addMenu(QStringLiteral("필드 정렬"));
+    a.sort = sortMenu->menuAction();
+    sortMenu->addAction(QStringLiteral("오름차순 정렬"), this, [this] { MenuSortClick(false); });
+    sortMenu->addAction(QStringLiteral("내림차순 정렬 "), this, [this] { MenuSortClick(true); });
+    PopupMenu1->addSeparator();
+    a.dmLabel = PopupMenu1->addAction(QStringLiteral("DM라벨 출력"), this, &TFrmAnalyze::MenuDmLabelClick);
+    a.saveLayout = PopupMenu1->addAction(QStringLiteral("필드 정보 저장"), this, &TFrmAnalyze::SaveLayout);
+    a.sum = PopupMenu1->addAction(QStringLiteral("선택 필드 평균 합계"), this, &TFrmAnalyze::MenuSumClick);
+    QMenu *messageMenu = PopupMenu1->addMenu(QStringLiteral("메세지 보내기"));
+    a.messages = messageMenu->menuAction();
+    messageMenu->addAction(QStringLiteral("슈어엠 문자 보내기"), this, &TFrmAnalyze::btnMessageClick);
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &TFrmAnalyze::UpdateMenu);
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { PopupMenu1->exec(DBGrid1->viewport()->mapToGlobal(at)); });
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(ComboBox1, 1);
+    top->addWidget(new QLabel(QStringLiteral("기간"), this));
+    top->addWidget(Edit1);
+    top->addWidget(new QLabel(QStringLiteral("~"), this));
+    top->addWidget(Edit2);
+    top->addWidget(lblCount);
+    top->addStretch();
+    for (QPushButton *b : {btnMessage, btnSave, btnPrint, btnClose})
+        top->addWidget(b);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(DBGrid1, 1);
+    layout->addWidget(ListBox1);
+    layout->addWidget(ProgressBar1);
+
+    // Choosing the same set again runs it again, with the period as it now stands.
+    connect(ComboBox1, &QComboBox::activated, this, &TFrmAnalyze::ComboBox1Change);
+    connect(btnMessage, &QPushButton::clicked, this, &TFrmAnalyze::btnMessageClick);
+    connect(btnSave, &QPushButton::clicked, this, &TFrmAnalyze::btnSaveClick);
+    connect(btnPrint, &QPushButton::clicked, this, &TFrmAnalyze::btnPrintClick);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+TFrmAnalyze::~TFrmAnalyze() = default;
+
+AnalyzeRequest TFrmAnalyze::currentRequest() const
+{
+    return {m_set.value_or(AnalyzeSet::Customers),
+            Edit1->text(),
+            Edit2->text(),
+            m_conditions.items(),
+            m_sortField,
+            m_descending};
+}
+
+void TFrmAnalyze::ComboBox1Change()
+{
+    m_conditions.clear();
+    refillConditions();
+    m_sortField.clear();
+    m_descending = false;
+    RunQuerySet();
+}
+
+void TFrmAnalyze::RunQuerySet()
+{
+    const int index = ComboBox1->currentIndex();
+    if (index < 0 || index >= AnalyzeSetCount)
+        return;
+    m_set = AnalyzeSet(index);
+    btnMessage->setEnabled(ListsCustomers(*m_set));
+    m_captions->setSet(m_set);
+    const AnalyzeRequest request = currentRequest();
+    m_open = RunStoreOperation([&] {
+        PrepareAnalyzeRun(Store(), request);
+        m_query = BuildAnalyzeQuery(request);
+        if (!analyzeResult().selectOrdered(m_query.sql, m_query.values, m_query.orderBy))
+            throw StoreError(analyzeResult().lastError());
+    });
+    if (!m_open) {
+        analyzeResult().clear();
+        lblCount->setText(QStringLiteral("자료수 : "));
+        return;
+    }
+    applyDefaultLayout();
+    RestoreLayout();
+    lblCount->setText(QStringLiteral("자료수 : ") + FormatMoney(analyzeResult().rowCount()));
+}
+
+QString TFrmAnalyze::layoutSection() const
+{
+    return QStringLiteral("A") + AnalyzeSetText(*m_set);
+}
+
+void TFrmAnalyze::applyDefaultLayout()
+{
+    // The header keeps moved and hidden sections across a new result of the
+    // same width: each run starts from the set's own layout.
+    QHeaderView *header = DBGrid1->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c) {
+        header->setSectionHidden(c, false);
+        header->moveSection(header->visualIndex(c), c);
+        header->resizeSection(c, header->defaultSectionSize());
+    }
+}
+
+void TFrmAnalyze::SaveLayout()
+{
+    if (isOpen())
+        SaveGridLayout(*DBGrid1, layoutSection());
+}
+
+void TFrmAnalyze::RestoreLayout()
+{
+    if (isOpen())
+        RestoreGridLayout(*DBGrid1, layoutSection());
+}
+
+void TFrmAnalyze::refillConditions()
+{
+    ListBox1->clear();
+    ListBox1->addItems(m_conditions.lines());
+}
+
+std::optional<std::pair<QString, QString>> TFrmAnalyze::selectedColumn() const
+{
+    const QModelIndex current = DBGrid1->currentIndex();
+    if (!current.isValid())
+        return std::nullopt;
+    const int c = current.column();
+    return std::pair{m_captions->headerData(c, Qt::Horizontal, Qt::UserRole).toString(),
+                     m_captions->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()};
+}
+
+bool TFrmAnalyze::isNumberColumn(const QString &field) const
+{
+    const AnalyzeColumn *c = m_set ? FindAnalyzeColumn(*m_set, field) : nullptr;
+    return c && c->numeric;
+}
+
+void TFrmAnalyze::UpdateMenu()
+{
+    const Actions &a = *m_actions;
+    const auto column = selectedColumn();
+    a.sum->setEnabled(isOpen() && column && isNumberColumn(column->first));
+    a.saveLayout->setEnabled(true);
+    if (!m_set)
+        return;
+    const bool customers = ListsCustomers(*m_set);
+    for (QAction *action : {a.hide, a.showAll, a.filter, a.filterClear, a.sort, a.dmLabel, a.messages})
+        action->setEnabled(customers);
+}
+
+void TFrmAnalyze::MenuFilterClick()
+{
+    const auto column = selectedColumn();
+    if (!isOpen() || !ListsCustomers(*m_set) || !column)
+        return;
+    const auto &[field, title] = *column;
+    const QString start = DBGrid1->currentIndex().data(Qt::EditRole).toString();
+    const AnalyzeSet set = *m_set;
+    TFrmFillter window(
+        title, start,
+        [&](const QString &from, const QString &to) {
+            m_conditions.add(MakeCondition(set, field, title, from, to));
+        },
+        this);
+    showModal(window);
+    refillConditions();
+    RunQuerySet();
+}
+
+void TFrmAnalyze::MenuFilterClearClick()
+{
+    m_conditions.clear();
+    refillConditions();
+    RunQuerySet();
+}
+
+void TFrmAnalyze::MenuHideClick()
+{
+    if (const QModelIndex current = DBGrid1->currentIndex(); isOpen() && current.isValid())
+        DBGrid1->setColumnHidden(current.column(), true);
+}
+
+void TFrmAnalyze::MenuShowAllClick()
+{
+    for (int c = 0; c < m_captions->columnCount(); ++c)
+        DBGrid1->setColumnHidden(c, false);
+}
+
+void TFrmAnalyze::MenuSortClick(bool descending)
+{
+    const auto column = selectedColumn();
+    if (!isOpen() || !ListsCustomers(*m_set) || !column)
+        return;
+    m_sortField = column->first;
+    m_descending = descending;
+    RunQuerySet();
+}
+
+void TFrmAnalyze::MenuSumClick()
+{
+    const auto column = selectedColumn();
+    if (!isOpen() || !column || !isNumberColumn(column->first))
+        return;
+    const auto total =
+        RunStoreOperation([&] { return TotalAnalyzeColumn(Store(), *m_set, m_query, column->first); });
+    if (!total)
+        return;
+    TFrmDspSum window(column->second, total->sum, total->average(), this);
+    showModal(window);
+}
+
+void TFrmAnalyze::btnMessageClick()
+{
+    if (!isOpen() || !ListsCustomers(*m_set) || analyzeResult().rowCount() == 0)
+        return;
+    TFrmSurem window(this);
+    if (!RunStoreOperation([&] {
+            window.FillRecipients(OpenAnalyzeRows(Store(), m_query), analyzeResult().rowCount(), ProgressBar1);
+        }))
+        return;
+    showModal(window);
+}
+
+void TFrmAnalyze::MenuDmLabelClick()
+{
+    if (!isOpen() || !ListsCustomers(*m_set) || analyzeResult().rowCount() == 0)
+        return;
+    auto rows = RunStoreOperation([&] { return OpenAnalyzeRows(Store(), DmLabelQuery(currentRequest())); });
+    if (rows)
+        OpenDmLabels(std::move(*rows), this);
+}
+
+void TFrmAnalyze::btnSaveClick()
+{
+    if (!isOpen())
+        return;
+    QList<report::ExportColumn> columns;
+    for (const report::GridColumn &c : report::GridColumns(*DBGrid1))
+        columns.append({c.field, c.title, isNumberColumn(c.field) ? NumberMask : QString()});
+    const AnalyzeQuery query = m_query;
+    report::ExportWithDialog(AnalyzeSetText(*m_set), columns, [&] { return reportRows(query); });
+}
+
+void TFrmAnalyze::btnPrintClick()
+{
+    if (!isOpen())
+        return;
+    QList<report::GridColumn> columns = report::GridColumns(*DBGrid1);
+    for (report::GridColumn &c : columns)
+        if (isNumberColumn(c.field)) {
+            c.mask = NumberMask;
+            c.align = report::Align::Right;
+        }
+    report::GridOptions options;
+    options.heading = AnalyzePrintTitle(currentRequest());
+    const QString today = Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
+    options.headerText = [today](const report::Context &) { return QStringLiteral("출력일 : ") + today; };
+    options.footerText = [](const report::Context &c) {
+        return QStringLiteral("Page. ") + QString::number(c.page());
+    };
+    report::PageSetup page;
+    page.orientation = QPageLayout::Landscape;
+    try {
+        auto rows = reportRows(m_query);
+        const report::Document document =
+            report::Document::layOut(report::GridReport(options.heading, columns, options, page), *rows);
+        report::PreviewReport(document, this);
+    } catch (const report::ReportError &e) {
+        prompt().message(e.message(), Prompter::Kind::Error);
+    }
+}
+
+void TFrmAnalyze::done(int r)
+{
+    SaveLayout();
+    analyzeResult().clear();
+    m_open = false;
+    try {
+        EndAnalyzeRun(Store());
+    } catch (const StoreError &e) {
+        // The table is this connection's own and goes with it anyway.
+        qCWarning(lcStore) << "analysis scratch table not dropped:" << e.message();
+    }
+    QDialog::done(r);
+}
+
+} // namespace kivotra

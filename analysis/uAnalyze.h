@@ -1,0 +1,84 @@
+#pragma once
+
+#include "analysis/AnalyzeConditions.h"
+#include "analysis/AnalyzeQuery.h"
+
+#include <QDialog>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+
+namespace kivotra {
+
+class TDateBox;
+class AnalyzeCaptions;
+
+// "고객 분석": the five query sets over customers and sales, narrowed by
+// range conditions and sorted on the customer and sales sets; totals,
+// export, print, bulk SMS and DM labels read the same run.
+class TFrmAnalyze : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmAnalyze(QWidget *parent = nullptr);
+    ~TFrmAnalyze() override;
+
+    void ComboBox1Change();
+    void RunQuerySet();
+    void SaveLayout();
+    void RestoreLayout();
+
+    // The grid's context menu, its entries enabled for the chosen set.
+    QMenu *PopupMenu() const { return PopupMenu1; }
+    void UpdateMenu();
+
+    void MenuFilterClick();
+    void MenuFilterClearClick();
+    void MenuHideClick();
+    void MenuShowAllClick();
+    void MenuSortClick(bool descending);
+    void MenuSumClick();
+    void MenuDmLabelClick();
+    void btnMessageClick();
+    void btnSaveClick();
+    void btnPrintClick();
+
+    void done(int result) override;
+
+private:
+    AnalyzeRequest currentRequest() const;
+    bool isOpen() const { return m_set.has_value() && m_open; }
+    // The grid's selected column: its result name and title.
+    std::optional<std::pair<QString, QString>> selectedColumn() const;
+    bool isNumberColumn(const QString &field) const;
+    QString layoutSection() const;
+    void applyDefaultLayout();
+    void refillConditions();
+
+    QComboBox *ComboBox1;
+    TDateBox *Edit1;
+    TDateBox *Edit2;
+    QLabel *lblCount;
+    QPushButton *btnMessage;
+    QTableView *DBGrid1;
+    QListWidget *ListBox1;
+    QProgressBar *ProgressBar1;
+    QMenu *PopupMenu1;
+    struct Actions;
+    std::unique_ptr<Actions> m_actions;
+    AnalyzeCaptions *m_captions;
+
+    std::optional<AnalyzeSet> m_set;
+    bool m_open = false;
+    AnalyzeQuery m_query;
+    TMyCollection m_conditions;
+    QString m_sortField;
+    bool m_descending = false;
+};
+
+} // namespace kivotra

@@ -1,0 +1,63 @@
+#include "foundation/WidgetEntryForm.h"
+
+#include "foundation/Schema.h"
+#include "foundation/WidgetEntryKeys.h"
+#include "foundation/WidgetFieldSize.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+
+namespace kivotra {
+
+EntryForm::EntryForm(QDialog &dialog) : QFormLayout(&dialog), m_dialog(dialog)
+{}
+
+QLineEdit *EntryForm::addFixed(const QString &label, const char *name, const QString &text)
+{
+    auto *box = new QLineEdit(text, &m_dialog);
+    box->setObjectName(QLatin1String(name));
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    addRow(label, box);
+    return box;
+}
+
+QLineEdit *EntryForm::addBox(const QString &label, const char *name, const QString &text, const QString &table,
+                             const QString &field)
+{
+    auto *box = new QLineEdit(text, &m_dialog);
+    box->setObjectName(QLatin1String(name));
+    LimitToField(*box, table, field);
+    // A Hangul syllable is two bytes and about two Latin characters wide, so
+    // the field's size in bytes measures the text it can hold.
+    const FieldDef *def = FindTable(table)->field(field);
+    const int bytes = std::clamp(def ? def->size : 0, 10, 50);
+    box->setMinimumWidth(box->fontMetrics().averageCharWidth() * bytes + 12);
+    addRow(label, box);
+    return box;
+}
+
+void EntryForm::finish(const QList<QWidget *> &order, const std::function<void()> &ok)
+{
+    auto *okButton = new QPushButton(QStringLiteral("확인"), &m_dialog);
+    okButton->setObjectName(QStringLiteral("btnOk"));
+    auto *cancel = new QPushButton(QStringLiteral("취소"), &m_dialog);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    // Enter belongs to the boxes: it never presses a button by itself.
+    okButton->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancel);
+    addRow(buttons);
+
+    new EntryKeys(&m_dialog, EntryKeys::EnterAndArrows, QList<QWidget *>(order) << okButton);
+    connect(okButton, &QPushButton::clicked, &m_dialog, ok);
+    connect(cancel, &QPushButton::clicked, &m_dialog, &QDialog::reject);
+}
+
+} // namespace kivotra

@@ -1,0 +1,409 @@
+#include "analysis/uAnalyze.h"
+#include "controls/WidgetDateBox.h"
+#include "foundation/Clock.h"
+#include "foundation/IniFile.h"
+#include "foundation/Settings.h"
+#include "foundation/WidgetModal.h"
+#include "foundation/uDm.h"
+#include "report/WidgetReportPreview.h"
+#include "sms/uSurem.h"
+
+#include "AnalyzeShop.h"
+#include "sms/SmsScript.h"
+#include "support/PdfText.h"
+#include "support/TestStore.h"
+#include "support/WidgetInput.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <zip.h>
+
+using namespace kivotra;
+using namespace kivotra::test;
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray zipEntry(const QString &path, const char *name)
+{
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!archive)
+        return {};
+    QByteArray out;
+    zip_stat_t st;
+    if (zip_stat(archive, name, 0, &st) == 0)
+        if (zip_file_t *f = zip_fopen(archive, name, 0)) {
+            out.resize(qsizetype(st.size));
+            out.resize(qsizetype(qMax<zip_int64_t>(0, zip_fread(f, out.data(), st.size))));
+            zip_fclose(f);
+        }
+    zip_close(archive);
+    return out;
+}
+
+} // namespace
+
+// The analysis window offscreen on a real store: every set through its
+// menu, conditions, sorts, totals, exports, prints, SMS recipients.
+class TstAnalyze : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestStore> store;
+    std::unique_ptr<TDm> dm;
+    std::unique_ptr<TFrmAnalyze> window;
+
+    QTableView *grid() { return child<QTableView>(*window, "DBGrid1"); }
+    QString count() { return child<QLabel>(*window, "lblCount")->text(); }
+
+    void choose(int set)
+    {
+        auto *combo = child<QComboBox>(*window, "ComboBox1");
+        combo->setCurrentIndex(set);
+        Q_EMIT combo->activated(set);
+    }
+    void selectColumn(const QString &field, int row = 0)
+    {
+        for (int c = 0; c < grid()->model()->columnCount(); ++c)
+            if (grid()->model()->headerData(c, Qt::Horizontal, Qt::UserRole).toString() == field) {
+                grid()->setCurrentIndex(grid()->model()->index(row, c));
+                return;
+            }
+        QFAIL(qPrintable("no column " + field));
+    }
+    QAction *action(const QString &text)
+    {
+        for (QAction *a : window->PopupMenu()->findChildren<QAction *>())
+            if (a->text() == text)
+                return a;
+        for (QAction *a : window->PopupMenu()->actions())
+            if (a->text() == text)
+                return a;
+        qFatal("no menu entry %s", qPrintable(text));
+    }
+    // The menu as it opens over the selected cell, then one entry of it.
+    void menu(const QString &text)
+    {
+        Q_EMIT window->PopupMenu()->aboutToShow();
+        action(text)->trigger();
+    }
+    // Runs a step that opens one modal window, drives it and closes it.
+    void withModal(const QString &name, const std::function<void(QDialog &)> &drive,
+                   const std::function<void()> &step)
+    {
+        bool opened = false;
+        installModalHook([&](QDialog &d) {
+            QCOMPARE(d.objectName(), name);
+            opened = true;
+            drive(d);
+            if (d.isVisible())
+                d.close();
+        });
+        step();
+        installModalHook({});
+        QVERIFY2(opened, qPrintable(name + " was not opened"));
+    }
+    void filter(const QString &field, const QString &from, const QString &to)
+    {
+        selectColumn(field);
+        withModal(
+            "FrmFillter",
+            [&](QDialog &d) {
+                child<QLineEdit>(d, "edtStart")->setText(from);
+                child<QLineEdit>(d, "edtEnd")->setText(to);
+                child<QPushButton>(d, "btnApply")->click();
+            },
+            [&] { menu("조건 지정"); });
+    }
+    QStringList column(const QString &field)
+    {
+        QStringList out;
+        for (int c = 0; c < grid()->model()->columnCount(); ++c)
+            if (grid()->model()->headerData(c, Qt::Horizontal, Qt::UserRole).toString() == field)
+                for (int r = 0; r < grid()->model()->rowCount(); ++r)
+                    out << grid()->model()->index(r, c).data().toString();
+        return out;
+    }
+    QString exportTo(const QString &name)
+    {
+        const QString path = store->folders.file(name);
+        store->prompter.answers << path;
+        child<QPushButton>(*window, "btnSave")->click();
+        return path;
+    }
+    // The printed pages, through the preview's print to a PDF file.
+    QStringList print()
+    {
+        const QString pdf = store->folders.file("analysis.pdf");
+        QFile::remove(pdf);
+        report::TReportPreview::installPrinterChoice([&](QWidget *, const report::Document &) {
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdf);
+            return printer;
+        });
+        withModal(
+            "TReportPreview", [](QDialog &d) { child<QPushButton>(d, "btnPrint")->click(); },
+            [&] { child<QPushButton>(*window, "btnPrint")->click(); });
+        report::TReportPreview::installPrinterChoice({});
+        return PdfPagesText(pdf);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        store = std::make_unique<TestStore>();
+        AddCustomer("00001", "김철수", 19, 0);
+        AddCustomer("00002", "이영희", 20, 5000);
+        AddCustomer("00003", "박민수", 30, 0, "거부");
+        AddCustomer("00004", "최지영", 31, 1200, "허용", "없음");
+        AddSale("00001", "2008-01-15", 1000, 400);
+        AddSale("00002", "2008-01-31", 2000, 2000, 500);
+        AddSale("00003", "2008-02-10", 3000, 0);
+        AddSale("00002", "2008-03-10", 4000, 1000);
+        dm = std::make_unique<TDm>(Store());
+        window = std::make_unique<TFrmAnalyze>();
+        child<TDateBox>(*window, "Edit1")->setText("2008-01-15");
+        child<TDateBox>(*window, "Edit2")->setText("2008-03-10");
+        window->show();
+    }
+    void cleanup()
+    {
+        installModalHook({});
+        window.reset();
+        dm.reset();
+        store.reset();
+    }
+
+    void everySetOpensFiltersSortsTotalsExportsAndPrints_data()
+    {
+        QTest::addColumn<int>("set");
+        QTest::addColumn<QString>("opened");      // 자료수 of the whole set
+        QTest::addColumn<QString>("filterField"); // empty: the set takes none
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("sortField");
+        QTest::addColumn<QStringList>("sorted"); // of sortField, after the condition and the sort
+        QTest::addColumn<QString>("totalField");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("customers") << 0 << "4"
+                                   << "Nai"
+                                   << "20"
+                                   << "3,0"
+                                   << "gName" << QStringList({"이영희", "박민수"}) << "Outpay"
+                                   << "50,000"
+                                   << "고객 등록 현황";
+        QTest::newRow("receivables") << 1 << "2"
+                                     << "MiPay"
+                                     << "1,000"
+                                     << "2000"
+                                     << "Gono" << QStringList{"00004"} << "MiPay"
+                                     << "1,200"
+                                     << "미수고객 현황";
+        QTest::newRow("sales") << 2 << "4"
+                               << "OutPay"
+                               << "2000"
+                               << "4000"
+                               << "GDate" << QStringList({"2008-03-10", "2008-02-10", "2008-01-31"}) << "OutPay"
+                               << "9,000"
+                               << "기간 거래 현황[2008-01-15~2008-03-10]";
+        QTest::newRow("days") << 3 << "4"
+                              << ""
+                              << ""
+                              << ""
+                              << "연월일" << QStringList({"2008-01-15", "2008-01-31", "2008-02-10", "2008-03-10"})
+                              << "현금합계"
+                              << "3,400"
+                              << "기간 일매출 합계[2008-01-15~2008-03-10]";
+        QTest::newRow("months") << 4 << "3"
+                                << ""
+                                << ""
+                                << ""
+                                << "연월" << QStringList({"2008-01", "2008-02", "2008-03"}) << "매출합계"
+                                << "10,000"
+                                << "기간 월매출 합계[2008-01-15~2008-03-10]";
+    }
+    void everySetOpensFiltersSortsTotalsExportsAndPrints()
+    {
+        QFETCH(int, set);
+        QFETCH(QString, opened);
+        QFETCH(QString, filterField);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, sortField);
+        QFETCH(QStringList, sorted);
+        QFETCH(QString, totalField);
+        QFETCH(QString, total);
+        QFETCH(QString, heading);
+        choose(set);
+        QCOMPARE(count(), "자료수 : " + opened);
+        QCOMPARE(child<QPushButton>(*window, "btnMessage")->isEnabled(), set <= 2);
+        selectColumn(sortField);
+        Q_EMIT window->PopupMenu()->aboutToShow();
+        QCOMPARE(action("조건 지정")->isEnabled(), set <= 2);
+        QCOMPARE(action("필드 정렬")->isEnabled(), set <= 2);
+        QCOMPARE(action("DM라벨 출력")->isEnabled(), set <= 2);
+        QVERIFY(action("필드 정보 저장")->isEnabled());
+        if (!filterField.isEmpty()) {
+            menu("내림차순 정렬 ");
+            filter(filterField, from, to);
+            QCOMPARE(child<QListWidget>(*window, "ListBox1")->count(), 1);
+            QVERIFY(child<QListWidget>(*window, "ListBox1")->item(0)->text().contains(" <= 조건 <= "));
+        }
+        QCOMPARE(column(sortField), sorted);
+        QCOMPARE(count(), "자료수 : " + QString::number(sorted.size()));
+
+        selectColumn(totalField);
+        withModal(
+            "FrmDspSum",
+            [&](QDialog &d) {
+                QCOMPARE(child<QLineEdit>(d, "dspSum")->text(), total);
+                QVERIFY(d.windowTitle().startsWith("필드명["));
+            },
+            [&] { menu("선택 필드 평균 합계"); });
+
+        const QString csv = exportTo("list.csv");
+        const QStringList lines = QString::fromUtf8(fileBytes(csv).mid(3)).split("\r\n", Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), sorted.size() + 1);
+        QVERIFY(lines.at(1).contains(sorted.first()));
+
+        const QStringList pages = print();
+        QCOMPARE(pages.size(), 1);
+        const QStringList printed = SqueezedLines(pages.first());
+        QVERIFY2(printed.contains(heading), qPrintable(printed.join('|')));
+        QVERIFY(printed.contains("출력일 : " + Clock::today().toString("yyyy-MM-dd")));
+        QCOMPARE(printed.last(), QString("Page. 1"));
+        QVERIFY(pages.first().contains(sorted.first()));
+    }
+
+    void exportsReadBackInEveryFormat()
+    {
+        choose(2);
+        selectColumn("Juso1");
+        menu("필드 숨기기");
+        const QByteArray text = fileBytes(exportTo("sales.txt"));
+        QVERIFY(text.startsWith("고객번호\t거래일\t"));
+        QVERIFY(!text.contains("주소1"));
+        QVERIFY(text.contains("00002\t2008-03-10\t"));
+        QVERIFY(text.contains("\t4,000\t"));
+        QVERIFY(fileBytes(exportTo("sales.htm")).contains("<td align=\"right\">2,000</td>"));
+        QVERIFY(fileBytes(exportTo("sales.rtf")).contains("\\u-14476?\\u-14847?\\u-10388?")); // 이영희
+        const QString sheet = QString::fromUtf8(zipEntry(exportTo("sales.xlsx"), "xl/worksheets/sheet1.xml"));
+        QVERIFY(sheet.contains("<v>4000</v>"));
+        QVERIFY(sheet.contains("이영희"));
+        QVERIFY(fileBytes(exportTo("sales.csv")).contains("\"4,000\""));
+    }
+
+    void aBoundThatIsNoNumberIsRefusedAndTheListKept()
+    {
+        choose(0);
+        filter("Nai", "20", "30");
+        selectColumn("Outpay");
+        withModal(
+            "FrmFillter",
+            [&](QDialog &d) {
+                child<QLineEdit>(d, "edtStart")->setText("만원");
+                child<QLineEdit>(d, "edtEnd")->setText("");
+                child<QPushButton>(d, "btnApply")->click();
+                QVERIFY(d.isVisible()); // the operator corrects it or cancels
+                QCOMPARE(store->prompter.lastBox(), ScriptedPrompter::Box::Warning);
+                child<QPushButton>(d, "btnCancel")->click();
+            },
+            [&] { menu("조건 지정"); });
+        QCOMPARE(child<QListWidget>(*window, "ListBox1")->count(), 1);
+        QCOMPARE(count(), QString("자료수 : 2"));
+        menu("조건 해제");
+        QCOMPARE(count(), QString("자료수 : 4"));
+        // Another set starts without the sort and conditions of the last.
+        filter("Nai", "20", "30");
+        choose(1);
+        QCOMPARE(child<QListWidget>(*window, "ListBox1")->count(), 0);
+    }
+
+    void aFailingQueryIsShownAndTheWindowStaysUsable()
+    {
+        Exec(Store(), "DROP TABLE InOut");
+        choose(2);
+        QCOMPARE(store->prompter.lastBox(), ScriptedPrompter::Box::Error);
+        QVERIFY(store->prompter.shown.last().contains("InOut"));
+        QCOMPARE(grid()->model()->columnCount(), 0);
+        QCOMPARE(count(), QString("자료수 : "));
+        child<QPushButton>(*window, "btnSave")->click(); // nothing open: nothing asked
+        choose(0);
+        QCOMPARE(count(), QString("자료수 : 4"));
+    }
+
+    void aFailedExportSaysSoAndKeepsTheOldFile()
+    {
+        const QString path = store->folders.file("old.csv");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old");
+        }
+        choose(2);
+        exportTo("no-such-folder/list.csv");
+        QCOMPARE(store->prompter.lastBox(), ScriptedPrompter::Box::Error);
+        QVERIFY(store->prompter.shown.last().startsWith("파일을 저장할 수 없습니다."));
+        // The store fails while the rows are read: the old file stays as it was.
+        Exec(Store(), "DROP TABLE InOut");
+        exportTo("old.csv");
+        QCOMPARE(store->prompter.lastBox(), ScriptedPrompter::Box::Error);
+        QVERIFY(store->prompter.shown.last().contains("InOut"));
+        QCOMPARE(fileBytes(path), QByteArray("old"));
+    }
+
+    void layoutIsKeptPerSetAndADamagedOneIgnored()
+    {
+        choose(0);
+        selectColumn("gName");
+        menu("필드 숨기기");
+        menu("필드 정보 저장");
+        const int name = grid()->currentIndex().column();
+        choose(1);
+        QVERIFY(!grid()->isColumnHidden(name));
+        choose(0);
+        QVERIFY(grid()->isColumnHidden(name));
+        IniFile ini(SettingsFilePath());
+        QCOMPARE(ini.readString("A고객 등록 현황", "gName").section(',', 2, 2), QString("1"));
+        // A hand-edited section with a column placed twice: the set's own layout.
+        ini.writeString("A고객 등록 현황", "Nai", "0,80,0,0");
+        choose(0);
+        QVERIFY(!grid()->isColumnHidden(name));
+        QCOMPARE(grid()->horizontalHeader()->logicalIndex(0), 0);
+    }
+
+    void messagesFillTheBulkSmsWindowWithCustomersWhoAllowIt()
+    {
+        SmsScript script(store->folders.program());
+        script.write({});
+        choose(2);
+        int recipients = -1;
+        withModal(
+            "FrmSurem", [&](QDialog &d) { recipients = static_cast<TFrmSurem &>(d).Recipients().rowCount(); },
+            [&] { child<QPushButton>(*window, "btnMessage")->click(); });
+        // 00002 twice, 00001 once; 00003 refuses mail.
+        QCOMPARE(recipients, 3);
+        QCOMPARE(child<QProgressBar>(*window, "ProgressBar1")->value(), 4);
+        choose(3);
+        QVERIFY(!child<QPushButton>(*window, "btnMessage")->isEnabled());
+    }
+};
+
+QTEST_MAIN(TstAnalyze)
+#include "tst_analyze.moc"

@@ -1,0 +1,267 @@
+#include "analysis/DmLabels.h"
+#include "analysis/uLabelPrint.h"
+#include "foundation/CreateDB.h"
+#include "foundation/Records.h"
+#include "foundation/WidgetModal.h"
+#include "report/WidgetReportPreview.h"
+
+#include "support/PdfText.h"
+#include "support/TestStore.h"
+#include "support/WidgetInput.h"
+
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <memory>
+
+using namespace kivotra;
+using namespace kivotra::test;
+
+namespace {
+
+const QString Allowed = QStringLiteral("허용");
+
+QString two(int i)
+{
+    return QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+}
+
+void addCustomer(int i, const QString &dmyn = Allowed)
+{
+    // Straight into the table: the labels cut what the store would not.
+    Exec(Store(), "INSERT INTO Gomast (Gono, gName, Dmyn, Juso1, Juso2, Zipcode) VALUES (?, ?, ?, ?, ?, ?)",
+         {"C" + two(i), "고객" + two(i), dmyn, "주소일" + two(i), "주소이" + two(i), "123-4" + two(i)});
+}
+
+void addSale(int customer, const QString &date)
+{
+    Exec(Store(), "INSERT INTO InOut (Gono, GDate, OutPay) VALUES (?, ?, 1000)", {"C" + two(customer), date});
+}
+
+// The customer set as the analysis window runs it: prepared, with a bound value.
+QSqlQuery customerSet()
+{
+    QSqlQuery q(Store());
+    q.setForwardOnly(true);
+    q.prepare("SELECT Gono, gName, Dmyn, Juso1, Juso2, Zipcode FROM Gomast WHERE Gono >= ? ORDER BY Gono");
+    q.addBindValue("C");
+    if (!q.exec())
+        qFatal("customer set failed");
+    return q;
+}
+
+// The sales set: a row per sale, its columns named in another case.
+QSqlQuery salesSet()
+{
+    QSqlQuery q(Store());
+    q.setForwardOnly(true);
+    if (!q.exec("SELECT i.GDate, g.GONO, g.GNAME, g.DMYN, g.JUSO1, g.JUSO2, g.ZIPCODE FROM InOut i "
+                "JOIN Gomast g ON g.Gono = i.Gono ORDER BY i.GDate, i.Num"))
+        qFatal("sales set failed");
+    return q;
+}
+
+struct Cell {
+    int page, column, row;
+};
+
+// "Column by column": eight cells down the left column, then the right.
+Cell cellOf(int index)
+{
+    return {index / 16, index % 16 / 8, index % 8};
+}
+
+} // namespace
+
+class TstLabelPrint : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestStore> store;
+
+    // Opens the window on the set as the analysis window does, presses
+    // "출력" once per blank count and prints each preview to a PDF; returns
+    // the PDFs (an empty name where no preview opened).
+    QStringList print(QSqlQuery rows, const QList<int> &blankCounts)
+    {
+        QStringList pdfs;
+        QString next;
+        report::TReportPreview::installPrinterChoice([&](QWidget *, const report::Document &) {
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(next);
+            return printer;
+        });
+        installModalHook([&](QDialog &d) {
+            if (auto *preview = qobject_cast<report::TReportPreview *>(&d)) {
+                child<QPushButton>(d, "btnPrint")->click();
+                pdfs.last() = next;
+                preview->accept();
+                return;
+            }
+            auto *window = qobject_cast<TFrmLabelPrint *>(&d);
+            QVERIFY(window);
+            QCOMPARE(window->windowTitle(), QStringLiteral("DM 라벨 출력"));
+            QCOMPARE(window->edtBlank->value(), 0);
+            for (int blanks : blankCounts) {
+                window->edtBlank->setValue(blanks);
+                next = store->folders.file(QStringLiteral("labels%1.pdf").arg(pdfs.size()));
+                pdfs.append(QString());
+                child<QPushButton>(d, "btnPrn")->click();
+            }
+            child<QPushButton>(d, "BitBtn3")->click();
+        });
+        OpenDmLabels(std::move(rows), nullptr);
+        installModalHook({});
+        report::TReportPreview::installPrinterChoice({});
+        return pdfs;
+    }
+
+    // Where the label of each address (its first line) stands.
+    static QMap<QString, PdfLine> addressLines(const QString &pdf)
+    {
+        QMap<QString, PdfLine> lines;
+        for (const PdfLine &l : PdfLines(pdf))
+            if (l.text.startsWith(QStringLiteral("주소일")))
+                lines.insert(l.text, l);
+        return lines;
+    }
+
+    static void verifyCell(const PdfLine &line, const Cell &cell)
+    {
+        // Left margin 5 and top margin 16, cells 101.5 by 33.9, the first
+        // address line 10 in from the cell's left and 3.4 down.
+        QVERIFY2(line.page == cell.page, qPrintable(line.text));
+        QVERIFY2(qAbs(line.x - (5 + 10 + 101.5 * cell.column)) < 1, qPrintable(line.text));
+        QVERIFY2(qAbs(line.y - (16 + 3.4 + 33.9 * cell.row)) < 1.5, qPrintable(line.text));
+    }
+
+private Q_SLOTS:
+    void init() { store = std::make_unique<TestStore>(); }
+    void cleanup() { store.reset(); }
+
+    void labelsTakeTheirCells_data()
+    {
+        QTest::addColumn<int>("blanks");
+        QTest::addColumn<int>("customers");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("three blanks, one customer") << 3 << 1 << 1;
+        QTest::newRow("no blank") << 0 << 1 << 1;
+        QTest::newRow("down the left column, then the right") << 5 << 6 << 1;
+        QTest::newRow("seventeen customers") << 0 << 17 << 2;
+        QTest::newRow("blanks past a sheet") << 17 << 1 << 2;
+    }
+    void labelsTakeTheirCells()
+    {
+        QFETCH(int, blanks);
+        QFETCH(int, customers);
+        QFETCH(int, pages);
+        for (int i = 1; i <= customers; ++i)
+            addCustomer(i);
+        const QString pdf = print(customerSet(), {blanks}).value(0);
+        QCOMPARE(PdfPagesText(pdf).size(), pages);
+        const QMap<QString, PdfLine> lines = addressLines(pdf);
+        QCOMPARE(lines.size(), customers);
+        for (int i = 1; i <= customers; ++i) {
+            const QString address = "주소일" + two(i);
+            QVERIFY2(lines.contains(address), qPrintable(address));
+            verifyCell(lines[address], cellOf(blanks + i - 1));
+        }
+    }
+
+    void aLabelHoldsItsFieldsCutToSize()
+    {
+        // 45 bytes of address and a 22-byte name: cut at 40 and 20 bytes.
+        Exec(Store(), "INSERT INTO Gomast (Gono, gName, Dmyn, Juso1, Juso2, Zipcode) VALUES (?, ?, ?, ?, ?, ?)",
+             {"C77", "가나다라마바사아자차카", Allowed, "가나다라마바사아자차카타파하가나다라마바사아자A",
+              "둘째줄", "123-456"});
+        const QString pdf = print(customerSet(), {0}).value(0);
+        const QStringList lines = SqueezedLines(PdfPagesText(pdf).value(0));
+        QCOMPARE(lines.value(0), QStringLiteral("가나다라마바사아자차카타파하가나다라마바"));
+        QCOMPARE(lines.value(1), QStringLiteral("둘째줄"));
+        QCOMPARE(lines.value(2), QStringLiteral("C77 가나다라마바사아자차 님 귀하"));
+        QCOMPARE(lines.value(3), QStringLiteral("123-456"));
+        QCOMPARE(lines.size(), 4);
+        // Name and postal code stand right-aligned in their boxes.
+        for (const PdfLine &l : PdfLines(pdf)) {
+            if (l.text == QStringLiteral("123-456"))
+                QVERIFY(l.x > 5 + 52 + 10);
+        }
+    }
+
+    void refusalsAndRepeatedCustomersAreLeftOut()
+    {
+        addCustomer(1);
+        addCustomer(2, QStringLiteral("거부"));
+        addCustomer(3);
+        addSale(1, "2026-03-01");
+        addSale(2, "2026-03-02");
+        addSale(1, "2026-03-03");
+        addSale(3, "2026-03-04");
+        addSale(3, "2026-03-05");
+        const QString pdf = print(salesSet(), {2}).value(0);
+        const QString text = PdfPagesText(pdf).value(0);
+        QCOMPARE(text.count(QStringLiteral("고객01")), 1);
+        QCOMPARE(text.count(QStringLiteral("고객02")), 0);
+        QCOMPARE(text.count(QStringLiteral("C02")), 0);
+        const QMap<QString, PdfLine> lines = addressLines(pdf);
+        QCOMPARE(lines.size(), 2);
+        verifyCell(lines.value("주소일01"), cellOf(2));
+        verifyCell(lines.value("주소일03"), cellOf(3));
+    }
+
+    void theProgressBarsCountBlanksAndRows()
+    {
+        addCustomer(1);
+        addSale(1, "2026-03-01");
+        addSale(1, "2026-03-02");
+        addSale(1, "2026-03-03");
+        TFrmLabelPrint window(salesSet());
+        window.show();
+        QCOMPARE(window.edtBlank->maximum() >= 99999, true);
+        window.edtBlank->setValue(4);
+        installModalHook([](QDialog &d) { d.accept(); });
+        window.btnPrnClick();
+        installModalHook({});
+        QCOMPARE(window.pbBlanks->value(), 4);
+        QCOMPARE(window.pbBlanks->maximum(), 4);
+        QCOMPARE(window.pbCustomers->value(), 3);
+        QCOMPARE(window.pbCustomers->maximum(), 3);
+    }
+
+    void everyPrintRunsTheSetAgain()
+    {
+        addCustomer(1);
+        addCustomer(2);
+        const QStringList pdfs = print(customerSet(), {0, 1});
+        QCOMPARE(pdfs.size(), 2);
+        QCOMPARE(addressLines(pdfs[0]).keys(), QStringList({"주소일01", "주소일02"}));
+        verifyCell(addressLines(pdfs[1]).value("주소일02"), cellOf(2));
+    }
+
+    void nobodyToMailIsSaid()
+    {
+        addCustomer(1, QStringLiteral("거부"));
+        addCustomer(2, QString());
+        QCOMPARE(print(customerSet(), {0}), QStringList{QString()});
+        QCOMPARE(print(salesSet(), {0}), QStringList{QString()}); // no sale at all
+        QCOMPARE(store->prompter.shown, QStringList({NoDmLabelsMessage, NoDmLabelsMessage}));
+        QCOMPARE(store->prompter.lastBox(), ScriptedPrompter::Box::Information);
+    }
+
+    void aMissingColumnIsAnError()
+    {
+        addCustomer(1);
+        QSqlQuery q(Store());
+        q.setForwardOnly(true);
+        QVERIFY(q.exec("SELECT Gono, gName, Dmyn, Juso1, Juso2 FROM Gomast"));
+        QCOMPARE(print(std::move(q), {0}), QStringList{QString()});
+        QCOMPARE(store->prompter.shown,
+                 QStringList{QStringLiteral("DM 라벨에 필요한 항목이 조회 결과에 없습니다: zipcode")});
+        QCOMPARE(store->prompter.lastBox(), ScriptedPrompter::Box::Error);
+    }
+};
+
+QTEST_MAIN(TstLabelPrint)
+#include "tst_labelprint.moc"
