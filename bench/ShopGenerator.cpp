@@ -152,10 +152,12 @@ QString CachedShopFolder(const ShopSize &size)
     return folder;
 }
 
-EmptyShop::EmptyShop()
+EmptyShop::EmptyShop(const std::optional<ServerAlias> &server)
 {
     qputenv("KIVOTRA_HOME", m_folder.path().toUtf8());
     qputenv("KIVOTRA_CONFIG_DIR", m_folder.path().toUtf8());
+    if (server)
+        RegisterServerAlias(QStringLiteral("Kivotra"), *server);
     if (!CreateMissingTables())
         throw StoreError(QStringLiteral("cannot create the bench store in %1").arg(m_folder.path()));
 }

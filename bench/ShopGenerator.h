@@ -1,7 +1,10 @@
 #pragma once
 
+#include "foundation/DataAlias.h"
+
 #include <QString>
 #include <QTemporaryDir>
+#include <optional>
 
 namespace kivotra::bench {
 
@@ -36,10 +39,12 @@ QString CachedShopFolder(const ShopSize &size);
 double SqliteShellSeconds(const QString &storeFile, const QString &script);
 
 // A temporary program folder with an empty store, open for the object's
-// lifetime (KIVOTRA_HOME and KIVOTRA_CONFIG_DIR point at it).
+// lifetime (KIVOTRA_HOME and KIVOTRA_CONFIG_DIR point at it). Given a
+// server, its data alias names that server's (empty) database instead of a
+// file in the folder.
 class EmptyShop {
 public:
-    EmptyShop(); // throws StoreError when the store cannot be made
+    explicit EmptyShop(const std::optional<ServerAlias> &server = {}); // throws StoreError
     ~EmptyShop();
     QString folder() const { return m_folder.path(); }
 

@@ -5,6 +5,7 @@
 #include "foundation/CreateDB.h"
 #include "foundation/Records.h"
 #include "foundation/Transaction.h"
+#include "support/PostgresServer.h"
 #include "support/SaleTotals.h"
 
 #include <QDate>
@@ -22,14 +23,22 @@ constexpr long SalesPerCounter = 250;
 
 // Sales per second of N counter processes selling at once to the customers
 // of one store, each sale a whole durable transaction through the program's
-// own operation. One counter is the measure the others are compared with:
-// on the embedded store the writers take turns, so four give about the
-// throughput of one; on a server they should give more. Every run must end
-// without an error and with every total equal to the sum of its sales.
+// own operation, on the shop's SQLite file (second argument 0) or on a
+// PostgreSQL server with durable commits on this machine (1). One counter is
+// the measure the others are compared with: on the embedded store the
+// writers take turns, so four give about the throughput of one; on a server
+// they should give more. Every run must end without an error and with every
+// total equal to the sum of its sales.
 static void BM_CountersAtOnce(benchmark::State &state)
 {
     const int counters = int(state.range(0));
-    bench::EmptyShop shop;
+    std::optional<ServerAlias> server;
+    if (state.range(1) == 1) {
+        static test::PostgresServer durable(test::PostgresServer::Commits::Durable);
+        durable.emptyDatabase(QStringLiteral("counters"));
+        server = durable.alias(QStringLiteral("counters"));
+    }
+    bench::EmptyShop shop(server);
     {
         Transaction tx(Store());
         for (int i = 1; i <= Customers; ++i)
@@ -61,4 +70,9 @@ static void BM_CountersAtOnce(benchmark::State &state)
     }
     state.counters["sales_per_second"] = benchmark::Counter(double(sales), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_CountersAtOnce)->Arg(1)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CountersAtOnce)
+    ->ArgsProduct({{1, 4}, {0, 1}})
+    ->ArgNames({"counters", "server"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);

@@ -4,6 +4,7 @@
 #include "foundation/NumberFormat.h"
 #include "foundation/SqlDialect.h"
 
+#include <QSqlField>
 #include <QSqlQuery>
 #include <algorithm>
 #include <optional>
@@ -101,8 +102,17 @@ bool StoreModel::run()
     m_record = shape.record();
     m_fields.clear();
     const TableDef *table = m_table.isEmpty() ? nullptr : FindTable(m_table);
-    for (int i = 0; i < m_record.count(); ++i)
-        m_fields << (table ? table->field(m_record.fieldName(i)) : nullptr);
+    for (int i = 0; i < m_record.count(); ++i) {
+        const FieldDef *field = table ? table->field(m_record.fieldName(i)) : nullptr;
+        m_fields << field;
+        // A server reports its columns in lower case; saved grid layouts and
+        // the windows know them by the names the program gave them.
+        if (field) {
+            QSqlField named = m_record.field(i);
+            named.setName(field->name);
+            m_record.replace(i, named);
+        }
+    }
     endResetModel();
     return true;
 }

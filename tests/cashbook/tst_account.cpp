@@ -216,10 +216,8 @@ private Q_SLOTS:
             QTest::mouseClick(child<QPushButton>(d, "btnOk"), Qt::LeftButton);
         });
         QTest::mouseClick(child<QToolButton>(*window, "btnPeriodDelete"), Qt::LeftButton);
-        QCOMPARE(
-            scalar("SELECT GDate || ' ' || GaejungCode || ' ' || Inpay FROM Account WHERE GaejungCode = '0000'")
-                .toString(),
-            QStringLiteral("2026-12-14 0000 13000.0"));
+        QCOMPARE(firstRow("SELECT GDate, GaejungCode, Inpay FROM Account WHERE GaejungCode = '0000'"),
+                 (QVariantList{"2026-12-14", "0000", 13000.0}));
         QVERIFY(balancesRight());
         QCOMPARE(grid()->model()->rowCount(), 2);
     }

@@ -7,6 +7,7 @@
 #include "support/ScriptedPrompter.h"
 #include "support/StoreQuery.h"
 #include "support/TestFolders.h"
+#include "support/TestStore.h"
 
 #include <QHash>
 #include <QSet>
@@ -66,13 +67,14 @@ private Q_SLOTS:
     {
         TestFolders folders;
         ScriptedPrompter prompter;
+        if (StoreOnServer())
+            UseServerStore();
         QVERIFY(CreateMissingTables());
         constexpr int Customers = 30;
         for (int i = 1; i <= Customers; ++i)
             InsertRecord(Store(), "Gomast",
                          NewCustomerValues(QString("%1").arg(i, 5, 10, QChar('0')), QString("고객%1").arg(i),
                                            QDate(2025, 1, 1)));
-        const QString dataPath = state().DataPath;
         CloseStore();
 
         const tools::CounterRun run = tools::RunCounters(COUNTER_DRIVER, 3, 150, "mixed");
@@ -84,7 +86,8 @@ private Q_SLOTS:
               qint64(reports.sales.size()), qint64(reports.deletedSales.size()),
               qint64(reports.deletedCustomers.size()), qint64(reports.newCustomers.size()), reports.refused);
 
-        QSqlDatabase db = OpenStore(dataPath);
+        QVERIFY(CreateMissingTables());
+        QSqlDatabase db = Store();
         for (auto it = reports.sales.cbegin(); it != reports.sales.cend(); ++it) {
             const bool gone =
                 reports.deletedSales.contains(it.key()) || reports.deletedCustomers.contains(it.value());

@@ -289,8 +289,8 @@ private Q_SLOTS:
             QTest::mouseClick(child<QPushButton>(dialog, "btnOk"), Qt::LeftButton);
         });
         TFrmSales::Sell(nullptr, customer, QDate(2026, 3, 4));
-        QCOMPARE(scalar("SELECT Sangpum || '/' || OutPay || '/' || CashPay FROM InOut").toString(),
-                 QString("아메리카노/3000.0/3000.0"));
+        QCOMPARE(firstRow("SELECT Sangpum, OutPay, CashPay FROM InOut"),
+                 (QVariantList{"아메리카노", 3000.0, 3000.0}));
         QCOMPARE(scalar("SELECT COUNT(*) FROM Sangpum").toInt(), 3);
     }
 

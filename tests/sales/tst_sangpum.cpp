@@ -65,7 +65,7 @@ private Q_SLOTS:
         });
         QCOMPARE(window->windowTitle(), QString("상품 리스트"));
         click("btnInsert");
-        QCOMPARE(scalar("SELECT SangPum || '/' || Pay FROM Sangpum").toString(), QString("딸기 케이크/25000.0"));
+        QCOMPARE(firstRow("SELECT SangPum, Pay FROM Sangpum"), (QVariantList{"딸기 케이크", 25000.0}));
         QCOMPARE(grid()->model()->rowCount(), 1);
         QCOMPARE(grid()->model()->index(0, 2).data().toString(), QString("25,000"));
 

@@ -5,6 +5,7 @@
 #include "foundation/SqlDialect.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace kivotra::test {
 
@@ -12,6 +13,16 @@ QVariant scalar(const QString &sql, const QVariantList &values)
 {
     QSqlQuery q = Exec(Store(), sql, values);
     return q.next() ? q.value(0) : QVariant();
+}
+
+QVariantList firstRow(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q = Exec(Store(), sql, values);
+    QVariantList row;
+    if (q.next())
+        for (int i = 0; i < q.record().count(); ++i)
+            row << q.value(i);
+    return row;
 }
 
 QStringList texts(const QString &sql, const QVariantList &values)

@@ -10,6 +10,11 @@ namespace kivotra::test {
 // when it gives no row. Throws StoreError on a bad statement.
 QVariant scalar(const QString &sql, const QVariantList &values = {});
 
+// Every value of the first row; empty when the query gives no row. Numbers
+// come as numbers on either engine (text made of them would not: a server
+// writes 3000 where SQLite writes 3000.0).
+QVariantList firstRow(const QString &sql, const QVariantList &values = {});
+
 // The first value of every row, as text, in the query's order.
 QStringList texts(const QString &sql, const QVariantList &values = {});
 
