@@ -273,6 +273,7 @@ private Q_SLOTS:
             "FrmDspSum",
             [&](QDialog &d) {
                 QCOMPARE(child<QLineEdit>(d, "dspSum")->text(), total);
+                QCOMPARE(d.focusWidget(), child<QPushButton>(d, "btnClose"));
                 QVERIFY(d.windowTitle().startsWith("필드명["));
             },
             [&] { menu("선택 필드 평균 합계"); });
