@@ -10,6 +10,8 @@
 
 #include "AnalyzeShop.h"
 #include "sms/SmsScript.h"
+#include "support/ExportReadBack.h"
+#include "support/FileBytes.h"
 #include "support/PdfText.h"
 #include "support/TestStore.h"
 #include "support/WidgetInput.h"
@@ -25,38 +27,9 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <zip.h>
 
 using namespace kivotra;
 using namespace kivotra::test;
-
-namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QByteArray zipEntry(const QString &path, const char *name)
-{
-    int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
-    if (!archive)
-        return {};
-    QByteArray out;
-    zip_stat_t st;
-    if (zip_stat(archive, name, 0, &st) == 0)
-        if (zip_file_t *f = zip_fopen(archive, name, 0)) {
-            out.resize(qsizetype(st.size));
-            out.resize(qsizetype(qMax<zip_int64_t>(0, zip_fread(f, out.data(), st.size))));
-            zip_fclose(f);
-        }
-    zip_close(archive);
-    return out;
-}
-
-} // namespace
 
 // The analysis window offscreen on a real store: every set through its
 // menu, conditions, sorts, totals, exports, prints, SMS recipients.
@@ -278,9 +251,9 @@ private Q_SLOTS:
             [&] { menu("선택 필드 평균 합계"); });
 
         const QString csv = exportTo("list.csv");
-        const QStringList lines = QString::fromUtf8(fileBytes(csv).mid(3)).split("\r\n", Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), sorted.size() + 1);
-        QVERIFY(lines.at(1).contains(sorted.first()));
+        const QList<QStringList> records = readCsv(QString::fromUtf8(readFile(csv).mid(3)));
+        QCOMPARE(records.size(), sorted.size() + 1);
+        QVERIFY(records.at(1).contains(sorted.first()));
 
         const QStringList pages = print();
         QCOMPARE(pages.size(), 1);
@@ -296,17 +269,17 @@ private Q_SLOTS:
         choose(2);
         selectColumn("Juso1");
         menu("필드 숨기기");
-        const QByteArray text = fileBytes(exportTo("sales.txt"));
+        const QByteArray text = readFile(exportTo("sales.txt"));
         QVERIFY(text.startsWith("고객번호\t거래일\t"));
         QVERIFY(!text.contains("주소1"));
         QVERIFY(text.contains("00002\t2008-03-10\t"));
         QVERIFY(text.contains("\t4,000\t"));
-        QVERIFY(fileBytes(exportTo("sales.htm")).contains("<td align=\"right\">2,000</td>"));
-        QVERIFY(fileBytes(exportTo("sales.rtf")).contains("\\u-14476?\\u-14847?\\u-10388?")); // 이영희
+        QVERIFY(readFile(exportTo("sales.htm")).contains("<td align=\"right\">2,000</td>"));
+        QVERIFY(readFile(exportTo("sales.rtf")).contains("\\u-14476?\\u-14847?\\u-10388?")); // 이영희
         const QString sheet = QString::fromUtf8(zipEntry(exportTo("sales.xlsx"), "xl/worksheets/sheet1.xml"));
         QVERIFY(sheet.contains("<v>4000</v>"));
         QVERIFY(sheet.contains("이영희"));
-        QVERIFY(fileBytes(exportTo("sales.csv")).contains("\"4,000\""));
+        QVERIFY(readFile(exportTo("sales.csv")).contains("\"4,000\""));
     }
 
     void aBoundThatIsNoNumberIsRefusedAndTheListKept()
@@ -351,11 +324,7 @@ private Q_SLOTS:
     void aFailedExportSaysSoAndKeepsTheOldFile()
     {
         const QString path = store->folders.file("old.csv");
-        {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("old");
-        }
+        writeFile(path, "old");
         choose(2);
         exportTo("no-such-folder/list.csv");
         QCOMPARE(store->prompter.lastBox(), ScriptedPrompter::Box::Error);
@@ -365,7 +334,7 @@ private Q_SLOTS:
         exportTo("old.csv");
         QCOMPARE(store->prompter.lastBox(), ScriptedPrompter::Box::Error);
         QVERIFY(store->prompter.shown.last().contains("InOut"));
-        QCOMPARE(fileBytes(path), QByteArray("old"));
+        QCOMPARE(readFile(path), QByteArray("old"));
     }
 
     void layoutIsKeptPerSetAndADamagedOneIgnored()
