@@ -1,15 +1,17 @@
 #include "analysis/uAnalyze.h"
 #include "controls/WidgetDateBox.h"
 #include "foundation/Clock.h"
+#include "foundation/CreateDB.h"
 #include "foundation/IniFile.h"
+#include "foundation/Records.h"
 #include "foundation/Settings.h"
 #include "foundation/WidgetModal.h"
 #include "foundation/uDm.h"
 #include "report/WidgetReportPreview.h"
 #include "sms/uSurem.h"
 
-#include "AnalyzeShop.h"
 #include "sms/SmsScript.h"
+#include "support/AnalyzeShop.h"
 #include "support/ExportReadBack.h"
 #include "support/FileBytes.h"
 #include "support/PdfText.h"
@@ -140,14 +142,7 @@ private Q_SLOTS:
     void init()
     {
         store = std::make_unique<TestStore>();
-        AddCustomer("00001", "김철수", 19, 0);
-        AddCustomer("00002", "이영희", 20, 5000);
-        AddCustomer("00003", "박민수", 30, 0, "거부");
-        AddCustomer("00004", "최지영", 31, 1200, "허용", "없음");
-        AddSale("00001", "2008-01-15", 1000, 400);
-        AddSale("00002", "2008-01-31", 2000, 2000, 500);
-        AddSale("00003", "2008-02-10", 3000, 0);
-        AddSale("00002", "2008-03-10", 4000, 1000);
+        FillAnalyzeShop();
         dm = std::make_unique<TDm>(Store());
         window = std::make_unique<TFrmAnalyze>();
         child<TDateBox>(*window, "Edit1")->setText("2008-01-15");
