@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QApplication>
 #include <QTest>
 #include <QWidget>
 
@@ -22,6 +23,15 @@ inline void typeInto(QWidget *w, const QString &text)
     w->setFocus(Qt::MouseFocusReason);
     for (const QChar c : text)
         QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// Activates the window and waits until it really has the keyboard: a dialog
+// opened over an active window counts as active before it has. False when it
+// never gets it.
+[[nodiscard]] inline bool takeKeyboard(QWidget &window)
+{
+    window.activateWindow();
+    return QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; });
 }
 
 } // namespace kivotra::test
