@@ -14,6 +14,7 @@
 #include "support/AnalyzeShop.h"
 #include "support/ExportReadBack.h"
 #include "support/FileBytes.h"
+#include "support/PdfPrinter.h"
 #include "support/PdfText.h"
 #include "support/TestStore.h"
 #include "support/WidgetInput.h"
@@ -24,7 +25,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
@@ -125,12 +125,8 @@ class TstAnalyze : public QObject {
     {
         const QString pdf = store->folders.file("analysis.pdf");
         QFile::remove(pdf);
-        report::TReportPreview::installPrinterChoice([&](QWidget *, const report::Document &) {
-            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(pdf);
-            return printer;
-        });
+        report::TReportPreview::installPrinterChoice(
+            [&](QWidget *, const report::Document &) { return PdfPrinter(pdf); });
         withModal(
             "TReportPreview", [](QDialog &d) { child<QPushButton>(d, "btnPrint")->click(); },
             [&] { child<QPushButton>(*window, "btnPrint")->click(); });

@@ -5,11 +5,11 @@
 #include "foundation/WidgetModal.h"
 #include "report/WidgetReportPreview.h"
 
+#include "support/PdfPrinter.h"
 #include "support/PdfText.h"
 #include "support/TestStore.h"
 #include "support/WidgetInput.h"
 
-#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -87,12 +87,8 @@ class TstLabelPrint : public QObject {
     {
         QStringList pdfs;
         QString next;
-        report::TReportPreview::installPrinterChoice([&](QWidget *, const report::Document &) {
-            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(next);
-            return printer;
-        });
+        report::TReportPreview::installPrinterChoice(
+            [&](QWidget *, const report::Document &) { return PdfPrinter(next); });
         installModalHook([&](QDialog &d) {
             if (auto *preview = qobject_cast<report::TReportPreview *>(&d)) {
                 child<QPushButton>(d, "btnPrint")->click();
