@@ -53,12 +53,9 @@ class TstAnalyze : public QObject {
     }
     void selectColumn(const QString &field, int row = 0)
     {
-        for (int c = 0; c < grid()->model()->columnCount(); ++c)
-            if (grid()->model()->headerData(c, Qt::Horizontal, Qt::UserRole).toString() == field) {
-                grid()->setCurrentIndex(grid()->model()->index(row, c));
-                return;
-            }
-        QFAIL(qPrintable("no column " + field));
+        const int c = fieldColumn(*grid(), field);
+        QVERIFY2(c >= 0, qPrintable("no column " + field));
+        grid()->setCurrentIndex(grid()->model()->index(row, c));
     }
     QAction *action(const QString &text)
     {
@@ -106,11 +103,10 @@ class TstAnalyze : public QObject {
     }
     QStringList column(const QString &field)
     {
+        const int c = fieldColumn(*grid(), field);
         QStringList out;
-        for (int c = 0; c < grid()->model()->columnCount(); ++c)
-            if (grid()->model()->headerData(c, Qt::Horizontal, Qt::UserRole).toString() == field)
-                for (int r = 0; r < grid()->model()->rowCount(); ++r)
-                    out << grid()->model()->index(r, c).data().toString();
+        for (int r = 0; c >= 0 && r < grid()->model()->rowCount(); ++r)
+            out << grid()->model()->index(r, c).data().toString();
         return out;
     }
     QString exportTo(const QString &name)
