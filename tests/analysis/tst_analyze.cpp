@@ -1,4 +1,5 @@
 #include "analysis/uAnalyze.h"
+#include "analysis/uLabelPrint.h"
 #include "controls/WidgetDateBox.h"
 #include "foundation/Clock.h"
 #include "foundation/CreateDB.h"
@@ -322,6 +323,37 @@ private Q_SLOTS:
         QCOMPARE(store->prompter.lastBox(), ScriptedPrompter::Box::Error);
         QVERIFY(store->prompter.shown.last().contains("InOut"));
         QCOMPARE(readFile(path), QByteArray("old"));
+    }
+
+    // The label window's bar runs on the rows the window counted, with no
+    // counting run of its own, and ends full though the labels are fewer.
+    void dmLabelsProgressOnTheRowsShown_data()
+    {
+        QTest::addColumn<int>("set");
+        QTest::newRow("customers: 00003 refuses mail") << 0;
+        QTest::newRow("sales: 00002 bought twice") << 2;
+    }
+    void dmLabelsProgressOnTheRowsShown()
+    {
+        QFETCH(int, set);
+        choose(set);
+        QCOMPARE(count(), QString("자료수 : 4"));
+        bool previewed = false;
+        withModal(
+            "FrmLabelPrint",
+            [&](QDialog &d) {
+                auto &labels = static_cast<TFrmLabelPrint &>(d);
+                installModalHook([&](QDialog &preview) {
+                    QCOMPARE(preview.objectName(), QString("TReportPreview"));
+                    previewed = true;
+                    preview.accept();
+                });
+                labels.btnPrnClick();
+                QCOMPARE(labels.pbCustomers->maximum(), 4);
+                QCOMPARE(labels.pbCustomers->value(), 4);
+            },
+            [&] { menu("DM라벨 출력"); });
+        QVERIFY(previewed);
     }
 
     void layoutIsKeptPerSetAndADamagedOneIgnored()
