@@ -45,18 +45,13 @@ report::Font labelFont(int pixels, bool bold = false)
 
 } // namespace
 
-DmLabelSheet ReadDmLabels(QSqlQuery &resultSet, int blanks, const ProgressReport &progress)
+DmLabelSheet ReadDmLabels(QSqlQuery &resultSet, int blanks, int total, const ProgressReport &progress)
 {
     run(resultSet);
     const QSqlRecord record = resultSet.record();
     const int gono = column(record, QStringLiteral("gono")), dmyn = column(record, QStringLiteral("dmyn")),
               juso1 = column(record, QStringLiteral("Juso1")), juso2 = column(record, QStringLiteral("Juso2")),
               gname = column(record, QStringLiteral("gname")), zipcode = column(record, QStringLiteral("zipcode"));
-    // The set is read forward only, so counting it for the progress takes a run of its own.
-    int total = 0;
-    while (resultSet.next())
-        ++total;
-    run(resultSet);
     DmLabelSheet sheet;
     sheet.blanks = qMax(0, blanks);
     QSet<QString> seen;
@@ -71,9 +66,14 @@ DmLabelSheet ReadDmLabels(QSqlQuery &resultSet, int blanks, const ProgressReport
                                  cutToBytes(resultSet.value(gname).toString(), GnameBytes),
                                  cutToBytes(resultSet.value(zipcode).toString(), ZipcodeBytes)});
         }
+        ++done;
         if (progress)
-            progress(++done, qMax(total, done));
+            progress(done, qMax(total, done));
     }
+    // Fewer rows than counted: the set leaves out refusals and repeated
+    // customers the count included, or the store lost rows since.
+    if (progress && done < total)
+        progress(total, total);
     return sheet;
 }
 

@@ -34,10 +34,13 @@ inline const QString NoDmLabelsMessage =
 // set has a row per sale), and only customers who allow mailings ("허용" in
 // dmyn), the others get no mail at all, as they get no SMS. The columns gono,
 // dmyn, Juso1, Juso2, gname and zipcode are found in any case. blanks cells
-// stay empty before the first label. progress sees the rows read of the rows
-// there are. Throws StoreError when the set cannot
-// be run and OperationError when it lacks a column.
-DmLabelSheet ReadDmLabels(QSqlQuery &resultSet, int blanks, const ProgressReport &progress = {});
+// stay empty before the first label. progress sees the rows read of total,
+// the rows counted beforehand (the analysis window's 자료수, which takes in
+// the refusals and repeated customers the set leaves out), and ends at total,
+// or at the rows read should the store have gained rows since. Throws
+// StoreError when the set cannot be run and OperationError when it lacks a
+// column.
+DmLabelSheet ReadDmLabels(QSqlQuery &resultSet, int blanks, int total, const ProgressReport &progress = {});
 
 // The label sheet: A4 with two columns of eight labels, filled column by
 // column: down the first column, then down the second.

@@ -362,7 +362,7 @@ void TFrmAnalyze::MenuDmLabelClick()
         return;
     auto rows = RunStoreOperation([&] { return OpenAnalyzeRows(Store(), DmLabelQuery(currentRequest())); });
     if (rows)
-        OpenDmLabels(std::move(*rows), this);
+        OpenDmLabels(std::move(*rows), analyzeResult().rowCount(), this);
 }
 
 void TFrmAnalyze::btnSaveClick()

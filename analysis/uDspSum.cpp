@@ -29,6 +29,10 @@ TFrmDspSum::TFrmDspSum(const QString &columnTitle, double sum, double average, Q
     auto *close = new QPushButton(QStringLiteral("닫기"), this);
     close->setObjectName(QStringLiteral("btnClose"));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    // A number box shows its bare digits while it has the focus: the window
+    // opens on its button so both numbers read with their separators.
+    close->setDefault(true);
+    close->setFocus();
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(close, 0, Qt::AlignRight);

@@ -21,9 +21,9 @@ namespace {
 constexpr int MaxBlanks = 99999;
 } // namespace
 
-TFrmLabelPrint::TFrmLabelPrint(QSqlQuery rows, QWidget *parent)
+TFrmLabelPrint::TFrmLabelPrint(QSqlQuery rows, int rowCount, QWidget *parent)
     : QDialog(parent), edtBlank(new QSpinBox(this)), pbCustomers(new QProgressBar(this)),
-      pbBlanks(new QProgressBar(this)), m_rows(std::move(rows))
+      pbBlanks(new QProgressBar(this)), m_rows(std::move(rows)), m_rowCount(rowCount)
 {
     setObjectName(QStringLiteral("FrmLabelPrint"));
     setWindowTitle(QStringLiteral("DM 라벨 출력"));
@@ -67,8 +67,8 @@ void TFrmLabelPrint::btnPrnClick()
     pbBlanks->setValue(blanks);
     pbCustomers->setValue(0);
     DmLabelSheet sheet;
-    const LongOperation read{false,
-                             [&](const ProgressReport &report) { sheet = ReadDmLabels(m_rows, blanks, report); }};
+    const LongOperation read{
+        false, [&](const ProgressReport &report) { sheet = ReadDmLabels(m_rows, blanks, m_rowCount, report); }};
     if (RunLongOperation(read, *pbCustomers) != LongRunResult::Done)
         return;
     if (sheet.labels.isEmpty()) {
@@ -78,9 +78,9 @@ void TFrmLabelPrint::btnPrnClick()
     RunStoreOperation([&] { report::PreviewReport(LayOutDmLabels(sheet), this); });
 }
 
-void OpenDmLabels(QSqlQuery rows, QWidget *parent)
+void OpenDmLabels(QSqlQuery rows, int rowCount, QWidget *parent)
 {
-    TFrmLabelPrint window(std::move(rows), parent);
+    TFrmLabelPrint window(std::move(rows), rowCount, parent);
     showModal(window);
 }
 

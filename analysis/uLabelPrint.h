@@ -17,7 +17,8 @@ public:
     // rows: an executed forward-only result set with the columns gono, dmyn,
     // Juso1, Juso2, gname and zipcode. Every "출력" runs it again with its
     // bound values, so it must be a query of its own, not one a grid reads.
-    explicit TFrmLabelPrint(QSqlQuery rows, QWidget *parent = nullptr);
+    // rowCount: the rows counted beforehand, the progress bar's length.
+    TFrmLabelPrint(QSqlQuery rows, int rowCount, QWidget *parent = nullptr);
 
     void btnPrnClick();
 
@@ -27,9 +28,11 @@ public:
 
 private:
     QSqlQuery m_rows;
+    int m_rowCount;
 };
 
-// Opens the label window on the result set, modally (the analysis window's "DM라벨 출력").
-void OpenDmLabels(QSqlQuery rows, QWidget *parent);
+// Opens the label window on the result set, modally (the analysis window's
+// "DM라벨 출력"); rowCount as for the window.
+void OpenDmLabels(QSqlQuery rows, int rowCount, QWidget *parent);
 
 } // namespace kivotra

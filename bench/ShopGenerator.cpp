@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -150,6 +151,19 @@ QString CachedShopFolder(const ShopSize &size)
     }
     CloseStore();
     return folder;
+}
+
+QByteArray CachedFile(const QString &name, const std::function<QByteArray()> &make)
+{
+    QFile file(QDir(QStringLiteral(KIVOTRA_BENCH_DATA)).filePath(name));
+    if (file.open(QIODevice::ReadOnly))
+        return file.readAll();
+    const QByteArray bytes = make();
+    QDir().mkpath(QStringLiteral(KIVOTRA_BENCH_DATA));
+    QSaveFile out(file.fileName());
+    if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size())
+        out.commit();
+    return bytes;
 }
 
 EmptyShop::EmptyShop(const std::optional<ServerAlias> &server)

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <optional>
 
 namespace kivotra::bench {
@@ -21,7 +22,9 @@ struct ShopSize {
 inline constexpr ShopSize Shop10k{10'000, 10'000, 10'000, 20};
 inline constexpr ShopSize Shop100k{100'000, 100'000, 100'000, 50};
 inline constexpr ShopSize Shop100kWith1MSales{100'000, 1'000'000, 100'000, 50};
-inline constexpr ShopSize Shop1M{1'000'000, 1'000'000, 1'000'000, 100};
+inline constexpr ShopSize Shop1M{1'000'000, 1'000'000, 1'000'000, 100}; // about 430 MB
+// A store of about a gigabyte, for the backup and restore benchmarks.
+inline constexpr ShopSize ShopGigabyte{1'000'000, 7'000'000, 1'000'000, 100};
 // A small shop with a long cash book, for the cash-book benchmarks.
 inline constexpr ShopSize CashBook1M{10'000, 10'000, 1'000'000, 20};
 
@@ -32,6 +35,10 @@ void GenerateShop(const ShopSize &size, unsigned seed = 1);
 // under the build folder for the next runs. Sets KIVOTRA_HOME and
 // KIVOTRA_CONFIG_DIR to it and leaves the store closed.
 QString CachedShopFolder(const ShopSize &size);
+
+// The bytes of a file kept under the build folder, made by `make` the first
+// time they are asked for: input that takes long to produce.
+QByteArray CachedFile(const QString &name, const std::function<QByteArray()> &make);
 
 // The time the sqlite3 shell's own timer gives for the script's statements on
 // the store file (the shell's start not counted). Dot commands and statements

@@ -25,11 +25,11 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// The cached shop of that size (0: 100k customers with 1M sales; 1: the
-// 1M shop of about a gigabyte), and a work folder beside it on the same disk.
+// The cached shop of that size (0: 100k customers with 1M sales; 1: a shop
+// of about a gigabyte), and a work folder beside it on the same disk.
 QString shopStore(int64_t size)
 {
-    const QString folder = bench::CachedShopFolder(size == 0 ? bench::Shop100kWith1MSales : bench::Shop1M);
+    const QString folder = bench::CachedShopFolder(size == 0 ? bench::Shop100kWith1MSales : bench::ShopGigabyte);
     if (!CreateMissingTables())
         throw std::runtime_error("no store");
     CloseStore();

@@ -63,7 +63,7 @@ void BM_DmLabels10kToPdf(benchmark::State &state)
         rows.addBindValue(QStringLiteral("0"));
         QElapsedTimer timer;
         timer.start();
-        const DmLabelSheet sheet = ReadDmLabels(rows, 3);
+        const DmLabelSheet sheet = ReadDmLabels(rows, 3, Customers);
         readMs += timer.nsecsElapsed() / 1e6;
         timer.restart();
         const report::Document document = LayOutDmLabels(sheet);

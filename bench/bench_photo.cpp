@@ -76,7 +76,6 @@ static void BM_PhotoOnCustomerChange(benchmark::State &run)
         }
         std::sort(times.begin(), times.end());
         run.counters["median_ms"] = times[times.size() / 2];
-        main.close();
     }
 }
 BENCHMARK(BM_PhotoOnCustomerChange)->Unit(benchmark::kMillisecond)->Iterations(30);

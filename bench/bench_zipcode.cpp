@@ -1,7 +1,7 @@
 // The postal-code directory at the size of the national one (300k rows): the
 // register window's town search (goal: median under 10 ms) and putting a
-// downloaded directory in place, read whole from its file
-// and written in one transaction (goal: under 5 s).
+// downloaded directory in place, read whole from its file (an SQLite file or
+// a Paradox table) and written in one transaction (goal: under 5 s).
 #include "ShopGenerator.h"
 #include "customers/PostalCodes.h"
 #include "customers/PostalDirectory.h"
@@ -9,6 +9,7 @@
 #include "foundation/ProcessState.h"
 #include "foundation/Records.h"
 #include "foundation/StoreModel.h"
+#include "support/ParadoxTable.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -77,6 +78,28 @@ QByteArray sqliteFile(const QList<PostalRow> &rows)
     return f.readAll();
 }
 
+// The directory as the Paradox table the download serves, its fields in
+// the table's order. pxlib writes it at about half a millisecond a record,
+// so it is made once and kept.
+QByteArray paradoxFile(const QList<PostalRow> &rows)
+{
+    return bench::CachedFile(QStringLiteral("zipcode-%1.db").arg(rows.size()), [&] {
+        QList<QStringList> records;
+        records.reserve(rows.size());
+        for (const PostalRow &r : rows)
+            records.append({r[7], r[0], r[1], r[2], r[3], r[4], r[5], r[6]});
+        return test::ParadoxTable({{"ZIPCODE", 7},
+                                   {"SIDO", 4},
+                                   {"GUGUN", 15},
+                                   {"DONG", 25},
+                                   {"RI", 30},
+                                   {"BUNJI", 20},
+                                   {"ILAND", 30},
+                                   {"ABULK", 30}},
+                                  records);
+    });
+}
+
 } // namespace
 
 // "검색" in the register window once it is in town order (the first search
@@ -106,17 +129,15 @@ static void BM_PostalSearch(benchmark::State &run)
 }
 BENCHMARK(BM_PostalSearch)->Unit(benchmark::kMillisecond)->Iterations(25);
 
-// "다운로드" once the bytes are in: read whole, checked, put in place.
+// "다운로드" once the bytes are in: read whole, checked, put in place; from
+// an SQLite file (0) or a Paradox table (1).
 static void BM_PostalImport(benchmark::State &run)
 {
+    const QList<PostalRow> rows = directory(DirectoryRows);
+    const QByteArray file = run.range(0) == 0 ? sqliteFile(rows) : paradoxFile(rows);
     bench::EmptyShop shop;
-    const QByteArray file = sqliteFile(directory(DirectoryRows));
-    for (auto _ : run) {
-        const QList<PostalRow> rows = ReadPostalDirectory(file);
-        ReplacePostalDirectory(Store(), rows);
-    }
+    for (auto _ : run)
+        ReplacePostalDirectory(Store(), ReadPostalDirectory(file));
     run.counters["rows"] = DirectoryRows;
 }
-// The directory comes as an SQLite file here: pxlib writes a Paradox table at
-// about a millisecond a record, too slow to make one of this size per run.
-BENCHMARK(BM_PostalImport)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_PostalImport)->ArgName("paradox")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);

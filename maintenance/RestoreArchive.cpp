@@ -209,7 +209,12 @@ void checkStagedStore(const QString &file, int livePageSize)
     QSqlQuery q(db);
     if (!db.open() || !q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
         throw foreign(q.lastError().text().isEmpty() ? db.lastError().text() : q.lastError().text());
-    if (!q.exec(QStringLiteral("PRAGMA integrity_check")))
+    // The archive's checksums already vouch for every byte of the snapshot
+    // the backup took; what is left to check is that the file is a sound
+    // store: every page, record and free-list of it. Whether each index
+    // still matches its table (the full check, ten times as long on a large
+    // store) is left to table repair, which rebuilds the indexes anyway.
+    if (!q.exec(QStringLiteral("PRAGMA quick_check")))
         throw refused(QStringLiteral("백업 파일의 자료가 손상되었습니다.\r\r%1").arg(q.lastError().text()));
     QStringList problems;
     while (q.next())

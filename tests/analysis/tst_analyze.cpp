@@ -1,15 +1,21 @@
 #include "analysis/uAnalyze.h"
+#include "analysis/uLabelPrint.h"
 #include "controls/WidgetDateBox.h"
 #include "foundation/Clock.h"
+#include "foundation/CreateDB.h"
 #include "foundation/IniFile.h"
+#include "foundation/Records.h"
 #include "foundation/Settings.h"
 #include "foundation/WidgetModal.h"
 #include "foundation/uDm.h"
 #include "report/WidgetReportPreview.h"
 #include "sms/uSurem.h"
 
-#include "AnalyzeShop.h"
 #include "sms/SmsScript.h"
+#include "support/AnalyzeShop.h"
+#include "support/ExportReadBack.h"
+#include "support/FileBytes.h"
+#include "support/PdfPrinter.h"
 #include "support/PdfText.h"
 #include "support/TestStore.h"
 #include "support/WidgetInput.h"
@@ -20,43 +26,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <zip.h>
 
 using namespace kivotra;
 using namespace kivotra::test;
-
-namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QByteArray zipEntry(const QString &path, const char *name)
-{
-    int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
-    if (!archive)
-        return {};
-    QByteArray out;
-    zip_stat_t st;
-    if (zip_stat(archive, name, 0, &st) == 0)
-        if (zip_file_t *f = zip_fopen(archive, name, 0)) {
-            out.resize(qsizetype(st.size));
-            out.resize(qsizetype(qMax<zip_int64_t>(0, zip_fread(f, out.data(), st.size))));
-            zip_fclose(f);
-        }
-    zip_close(archive);
-    return out;
-}
-
-} // namespace
 
 // The analysis window offscreen on a real store: every set through its
 // menu, conditions, sorts, totals, exports, prints, SMS recipients.
@@ -78,12 +54,9 @@ class TstAnalyze : public QObject {
     }
     void selectColumn(const QString &field, int row = 0)
     {
-        for (int c = 0; c < grid()->model()->columnCount(); ++c)
-            if (grid()->model()->headerData(c, Qt::Horizontal, Qt::UserRole).toString() == field) {
-                grid()->setCurrentIndex(grid()->model()->index(row, c));
-                return;
-            }
-        QFAIL(qPrintable("no column " + field));
+        const int c = fieldColumn(*grid(), field);
+        QVERIFY2(c >= 0, qPrintable("no column " + field));
+        grid()->setCurrentIndex(grid()->model()->index(row, c));
     }
     QAction *action(const QString &text)
     {
@@ -131,11 +104,10 @@ class TstAnalyze : public QObject {
     }
     QStringList column(const QString &field)
     {
+        const int c = fieldColumn(*grid(), field);
         QStringList out;
-        for (int c = 0; c < grid()->model()->columnCount(); ++c)
-            if (grid()->model()->headerData(c, Qt::Horizontal, Qt::UserRole).toString() == field)
-                for (int r = 0; r < grid()->model()->rowCount(); ++r)
-                    out << grid()->model()->index(r, c).data().toString();
+        for (int r = 0; c >= 0 && r < grid()->model()->rowCount(); ++r)
+            out << grid()->model()->index(r, c).data().toString();
         return out;
     }
     QString exportTo(const QString &name)
@@ -150,12 +122,8 @@ class TstAnalyze : public QObject {
     {
         const QString pdf = store->folders.file("analysis.pdf");
         QFile::remove(pdf);
-        report::TReportPreview::installPrinterChoice([&](QWidget *, const report::Document &) {
-            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(pdf);
-            return printer;
-        });
+        report::TReportPreview::installPrinterChoice(
+            [&](QWidget *, const report::Document &) { return PdfPrinter(pdf); });
         withModal(
             "TReportPreview", [](QDialog &d) { child<QPushButton>(d, "btnPrint")->click(); },
             [&] { child<QPushButton>(*window, "btnPrint")->click(); });
@@ -167,14 +135,7 @@ private Q_SLOTS:
     void init()
     {
         store = std::make_unique<TestStore>();
-        AddCustomer("00001", "김철수", 19, 0);
-        AddCustomer("00002", "이영희", 20, 5000);
-        AddCustomer("00003", "박민수", 30, 0, "거부");
-        AddCustomer("00004", "최지영", 31, 1200, "허용", "없음");
-        AddSale("00001", "2008-01-15", 1000, 400);
-        AddSale("00002", "2008-01-31", 2000, 2000, 500);
-        AddSale("00003", "2008-02-10", 3000, 0);
-        AddSale("00002", "2008-03-10", 4000, 1000);
+        FillAnalyzeShop();
         dm = std::make_unique<TDm>(Store());
         window = std::make_unique<TFrmAnalyze>();
         child<TDateBox>(*window, "Edit1")->setText("2008-01-15");
@@ -273,14 +234,15 @@ private Q_SLOTS:
             "FrmDspSum",
             [&](QDialog &d) {
                 QCOMPARE(child<QLineEdit>(d, "dspSum")->text(), total);
+                QCOMPARE(d.focusWidget(), child<QPushButton>(d, "btnClose"));
                 QVERIFY(d.windowTitle().startsWith("필드명["));
             },
             [&] { menu("선택 필드 평균 합계"); });
 
         const QString csv = exportTo("list.csv");
-        const QStringList lines = QString::fromUtf8(fileBytes(csv).mid(3)).split("\r\n", Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), sorted.size() + 1);
-        QVERIFY(lines.at(1).contains(sorted.first()));
+        const QList<QStringList> records = readCsv(QString::fromUtf8(readFile(csv).mid(3)));
+        QCOMPARE(records.size(), sorted.size() + 1);
+        QVERIFY(records.at(1).contains(sorted.first()));
 
         const QStringList pages = print();
         QCOMPARE(pages.size(), 1);
@@ -296,17 +258,17 @@ private Q_SLOTS:
         choose(2);
         selectColumn("Juso1");
         menu("필드 숨기기");
-        const QByteArray text = fileBytes(exportTo("sales.txt"));
+        const QByteArray text = readFile(exportTo("sales.txt"));
         QVERIFY(text.startsWith("고객번호\t거래일\t"));
         QVERIFY(!text.contains("주소1"));
         QVERIFY(text.contains("00002\t2008-03-10\t"));
         QVERIFY(text.contains("\t4,000\t"));
-        QVERIFY(fileBytes(exportTo("sales.htm")).contains("<td align=\"right\">2,000</td>"));
-        QVERIFY(fileBytes(exportTo("sales.rtf")).contains("\\u-14476?\\u-14847?\\u-10388?")); // 이영희
+        QVERIFY(readFile(exportTo("sales.htm")).contains("<td align=\"right\">2,000</td>"));
+        QVERIFY(readFile(exportTo("sales.rtf")).contains("\\u-14476?\\u-14847?\\u-10388?")); // 이영희
         const QString sheet = QString::fromUtf8(zipEntry(exportTo("sales.xlsx"), "xl/worksheets/sheet1.xml"));
         QVERIFY(sheet.contains("<v>4000</v>"));
         QVERIFY(sheet.contains("이영희"));
-        QVERIFY(fileBytes(exportTo("sales.csv")).contains("\"4,000\""));
+        QVERIFY(readFile(exportTo("sales.csv")).contains("\"4,000\""));
     }
 
     void aBoundThatIsNoNumberIsRefusedAndTheListKept()
@@ -351,11 +313,7 @@ private Q_SLOTS:
     void aFailedExportSaysSoAndKeepsTheOldFile()
     {
         const QString path = store->folders.file("old.csv");
-        {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("old");
-        }
+        writeFile(path, "old");
         choose(2);
         exportTo("no-such-folder/list.csv");
         QCOMPARE(store->prompter.lastBox(), ScriptedPrompter::Box::Error);
@@ -365,7 +323,38 @@ private Q_SLOTS:
         exportTo("old.csv");
         QCOMPARE(store->prompter.lastBox(), ScriptedPrompter::Box::Error);
         QVERIFY(store->prompter.shown.last().contains("InOut"));
-        QCOMPARE(fileBytes(path), QByteArray("old"));
+        QCOMPARE(readFile(path), QByteArray("old"));
+    }
+
+    // The label window's bar runs on the rows the window counted, with no
+    // counting run of its own, and ends full though the labels are fewer.
+    void dmLabelsProgressOnTheRowsShown_data()
+    {
+        QTest::addColumn<int>("set");
+        QTest::newRow("customers: 00003 refuses mail") << 0;
+        QTest::newRow("sales: 00002 bought twice") << 2;
+    }
+    void dmLabelsProgressOnTheRowsShown()
+    {
+        QFETCH(int, set);
+        choose(set);
+        QCOMPARE(count(), QString("자료수 : 4"));
+        bool previewed = false;
+        withModal(
+            "FrmLabelPrint",
+            [&](QDialog &d) {
+                auto &labels = static_cast<TFrmLabelPrint &>(d);
+                installModalHook([&](QDialog &preview) {
+                    QCOMPARE(preview.objectName(), QString("TReportPreview"));
+                    previewed = true;
+                    preview.accept();
+                });
+                labels.btnPrnClick();
+                QCOMPARE(labels.pbCustomers->maximum(), 4);
+                QCOMPARE(labels.pbCustomers->value(), 4);
+            },
+            [&] { menu("DM라벨 출력"); });
+        QVERIFY(previewed);
     }
 
     void layoutIsKeptPerSetAndADamagedOneIgnored()

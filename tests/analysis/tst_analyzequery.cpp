@@ -1,8 +1,11 @@
 #include "analysis/AnalyzeQuery.h"
+#include "foundation/CreateDB.h"
 #include "foundation/OperationError.h"
+#include "foundation/Records.h"
 #include "foundation/StoreModel.h"
+#include "foundation/Transaction.h"
 
-#include "AnalyzeShop.h"
+#include "support/AnalyzeShop.h"
 #include "support/TestStore.h"
 
 #include <QSet>
@@ -52,16 +55,7 @@ private Q_SLOTS:
     void init()
     {
         store = std::make_unique<TestStore>();
-        AddCustomer("00001", "김철수", 19, 0);
-        AddCustomer("00002", "이영희", 20, 5000);
-        AddCustomer("00003", "박민수", 30, 0, "거부");
-        AddCustomer("00004", "최지영", 31, 1200);
-        AddSale("00001", "2008-01-14", 100, 100);
-        AddSale("00001", "2008-01-15", 1000, 400);
-        AddSale("00002", "2008-01-31", 2000, 2000, 500);
-        AddSale("00003", "2008-02-10", 3000, 0);
-        AddSale("00002", "2008-03-10", 4000, 1000);
-        AddSale("00004", "2008-03-11", 9000, 9000);
+        FillAnalyzeShop();
     }
     void cleanup() { store.reset(); }
 

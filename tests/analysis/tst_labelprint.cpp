@@ -5,14 +5,16 @@
 #include "foundation/WidgetModal.h"
 #include "report/WidgetReportPreview.h"
 
+#include "support/PdfPrinter.h"
 #include "support/PdfText.h"
 #include "support/TestStore.h"
 #include "support/WidgetInput.h"
 
-#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 #include <memory>
 
@@ -40,27 +42,31 @@ void addSale(int customer, const QString &date)
     Exec(Store(), "INSERT INTO InOut (Gono, GDate, OutPay) VALUES (?, ?, 1000)", {"C" + two(customer), date});
 }
 
-// The customer set as the analysis window runs it: prepared, with a bound value.
-QSqlQuery customerSet()
+// A set as the analysis window hands it over: prepared, so that every
+// "출력" can run it again, and run once.
+QSqlQuery preparedSet(const QString &sql, const QVariantList &values = {})
 {
     QSqlQuery q(Store());
     q.setForwardOnly(true);
-    q.prepare("SELECT Gono, gName, Dmyn, Juso1, Juso2, Zipcode FROM Gomast WHERE Gono >= ? ORDER BY Gono");
-    q.addBindValue("C");
+    q.prepare(sql);
+    for (const QVariant &v : values)
+        q.addBindValue(v);
     if (!q.exec())
-        qFatal("customer set failed");
+        qFatal("the set failed: %s", qPrintable(q.lastError().text()));
     return q;
+}
+
+QSqlQuery customerSet()
+{
+    return preparedSet("SELECT Gono, gName, Dmyn, Juso1, Juso2, Zipcode FROM Gomast WHERE Gono >= ? ORDER BY Gono",
+                       {"C"});
 }
 
 // The sales set: a row per sale, its columns named in another case.
 QSqlQuery salesSet()
 {
-    QSqlQuery q(Store());
-    q.setForwardOnly(true);
-    if (!q.exec("SELECT i.GDate, g.GONO, g.GNAME, g.DMYN, g.JUSO1, g.JUSO2, g.ZIPCODE FROM InOut i "
-                "JOIN Gomast g ON g.Gono = i.Gono ORDER BY i.GDate, i.Num"))
-        qFatal("sales set failed");
-    return q;
+    return preparedSet("SELECT i.GDate, g.GONO, g.GNAME, g.DMYN, g.JUSO1, g.JUSO2, g.ZIPCODE FROM InOut i "
+                       "JOIN Gomast g ON g.Gono = i.Gono ORDER BY i.GDate, i.Num");
 }
 
 struct Cell {
@@ -80,19 +86,16 @@ class TstLabelPrint : public QObject {
 
     std::unique_ptr<TestStore> store;
 
-    // Opens the window on the set as the analysis window does, presses
-    // "출력" once per blank count and prints each preview to a PDF; returns
-    // the PDFs (an empty name where no preview opened).
-    QStringList print(QSqlQuery rows, const QList<int> &blankCounts)
+    // Opens the window on the set and the rows counted of it as the analysis
+    // window does, presses "출력" once per blank count and prints each
+    // preview to a PDF; returns the PDFs (an empty name where no preview
+    // opened).
+    QStringList print(QSqlQuery rows, int counted, const QList<int> &blankCounts)
     {
         QStringList pdfs;
         QString next;
-        report::TReportPreview::installPrinterChoice([&](QWidget *, const report::Document &) {
-            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(next);
-            return printer;
-        });
+        report::TReportPreview::installPrinterChoice(
+            [&](QWidget *, const report::Document &) { return PdfPrinter(next); });
         installModalHook([&](QDialog &d) {
             if (auto *preview = qobject_cast<report::TReportPreview *>(&d)) {
                 child<QPushButton>(d, "btnPrint")->click();
@@ -112,7 +115,7 @@ class TstLabelPrint : public QObject {
             }
             child<QPushButton>(d, "BitBtn3")->click();
         });
-        OpenDmLabels(std::move(rows), nullptr);
+        OpenDmLabels(std::move(rows), counted, nullptr);
         installModalHook({});
         report::TReportPreview::installPrinterChoice({});
         return pdfs;
@@ -159,7 +162,7 @@ private Q_SLOTS:
         QFETCH(int, pages);
         for (int i = 1; i <= customers; ++i)
             addCustomer(i);
-        const QString pdf = print(customerSet(), {blanks}).value(0);
+        const QString pdf = print(customerSet(), customers, {blanks}).value(0);
         QCOMPARE(PdfPagesText(pdf).size(), pages);
         const QMap<QString, PdfLine> lines = addressLines(pdf);
         QCOMPARE(lines.size(), customers);
@@ -176,7 +179,7 @@ private Q_SLOTS:
         Exec(Store(), "INSERT INTO Gomast (Gono, gName, Dmyn, Juso1, Juso2, Zipcode) VALUES (?, ?, ?, ?, ?, ?)",
              {"C77", "가나다라마바사아자차카", Allowed, "가나다라마바사아자차카타파하가나다라마바사아자A",
               "둘째줄", "123-456"});
-        const QString pdf = print(customerSet(), {0}).value(0);
+        const QString pdf = print(customerSet(), 1, {0}).value(0);
         const QStringList lines = SqueezedLines(PdfPagesText(pdf).value(0));
         QCOMPARE(lines.value(0), QStringLiteral("가나다라마바사아자차카타파하가나다라마바"));
         QCOMPARE(lines.value(1), QStringLiteral("둘째줄"));
@@ -200,7 +203,7 @@ private Q_SLOTS:
         addSale(1, "2026-03-03");
         addSale(3, "2026-03-04");
         addSale(3, "2026-03-05");
-        const QString pdf = print(salesSet(), {2}).value(0);
+        const QString pdf = print(salesSet(), 5, {2}).value(0);
         const QString text = PdfPagesText(pdf).value(0);
         QCOMPARE(text.count(QStringLiteral("고객01")), 1);
         QCOMPARE(text.count(QStringLiteral("고객02")), 0);
@@ -211,13 +214,26 @@ private Q_SLOTS:
         verifyCell(lines.value("주소일03"), cellOf(3));
     }
 
+    // The customer bar runs on the rows counted before the window opened;
+    // it ends full whether the set held as many rows, fewer (the count took
+    // in refusals or repeated customers) or more (rows added since).
+    void theProgressBarsCountBlanksAndRows_data()
+    {
+        QTest::addColumn<int>("counted");
+        QTest::addColumn<int>("full");
+        QTest::newRow("as counted") << 3 << 3;
+        QTest::newRow("fewer than counted") << 5 << 5;
+        QTest::newRow("more than counted") << 1 << 3;
+    }
     void theProgressBarsCountBlanksAndRows()
     {
+        QFETCH(int, counted);
+        QFETCH(int, full);
         addCustomer(1);
         addSale(1, "2026-03-01");
         addSale(1, "2026-03-02");
         addSale(1, "2026-03-03");
-        TFrmLabelPrint window(salesSet());
+        TFrmLabelPrint window(salesSet(), counted);
         window.show();
         QCOMPARE(window.edtBlank->maximum() >= 99999, true);
         window.edtBlank->setValue(4);
@@ -226,15 +242,15 @@ private Q_SLOTS:
         installModalHook({});
         QCOMPARE(window.pbBlanks->value(), 4);
         QCOMPARE(window.pbBlanks->maximum(), 4);
-        QCOMPARE(window.pbCustomers->value(), 3);
-        QCOMPARE(window.pbCustomers->maximum(), 3);
+        QCOMPARE(window.pbCustomers->value(), full);
+        QCOMPARE(window.pbCustomers->maximum(), full);
     }
 
     void everyPrintRunsTheSetAgain()
     {
         addCustomer(1);
         addCustomer(2);
-        const QStringList pdfs = print(customerSet(), {0, 1});
+        const QStringList pdfs = print(customerSet(), 2, {0, 1});
         QCOMPARE(pdfs.size(), 2);
         QCOMPARE(addressLines(pdfs[0]).keys(), QStringList({"주소일01", "주소일02"}));
         verifyCell(addressLines(pdfs[1]).value("주소일02"), cellOf(2));
@@ -244,8 +260,8 @@ private Q_SLOTS:
     {
         addCustomer(1, QStringLiteral("거부"));
         addCustomer(2, QString());
-        QCOMPARE(print(customerSet(), {0}), QStringList{QString()});
-        QCOMPARE(print(salesSet(), {0}), QStringList{QString()}); // no sale at all
+        QCOMPARE(print(customerSet(), 2, {0}), QStringList{QString()});
+        QCOMPARE(print(salesSet(), 0, {0}), QStringList{QString()}); // no sale at all
         QCOMPARE(store->prompter.shown, QStringList({NoDmLabelsMessage, NoDmLabelsMessage}));
         QCOMPARE(store->prompter.lastBox(), ScriptedPrompter::Box::Information);
     }
@@ -253,10 +269,8 @@ private Q_SLOTS:
     void aMissingColumnIsAnError()
     {
         addCustomer(1);
-        QSqlQuery q(Store());
-        q.setForwardOnly(true);
-        QVERIFY(q.exec("SELECT Gono, gName, Dmyn, Juso1, Juso2 FROM Gomast"));
-        QCOMPARE(print(std::move(q), {0}), QStringList{QString()});
+        QCOMPARE(print(preparedSet("SELECT Gono, gName, Dmyn, Juso1, Juso2 FROM Gomast"), 1, {0}),
+                 QStringList{QString()});
         QCOMPARE(store->prompter.shown,
                  QStringList{QStringLiteral("DM 라벨에 필요한 항목이 조회 결과에 없습니다: zipcode")});
         QCOMPARE(store->prompter.lastBox(), ScriptedPrompter::Box::Error);

@@ -4,6 +4,7 @@
 #include "foundation/OperationError.h"
 #include "foundation/Records.h"
 
+#include "support/StaffMembers.h"
 #include "support/StoreQuery.h"
 #include "support/TestStore.h"
 
@@ -13,25 +14,6 @@ using namespace kivotra;
 using namespace kivotra::test;
 
 namespace {
-QDateTime at(const QString &text)
-{
-    return QDateTime::fromString(text, MomentFormat);
-}
-
-qint64 addStaff(const QString &name)
-{
-    StaffMember m;
-    m.Code = NextStaffCode(Store());
-    m.dName = name;
-    SaveStaff(Store(), m);
-    return m.Num;
-}
-
-qint64 aKeyOf(qint64 staff)
-{
-    return scalar("SELECT aKey FROM Damdang1 WHERE Num = ?", {staff}).toLongLong();
-}
-
 QVariantList row(qint64 num)
 {
     QSqlQuery q = Exec(Store(),
@@ -59,7 +41,7 @@ private Q_SLOTS:
     {
         QCOMPARE(NextStaffCode(Store()), QString("0001"));
         for (int i = 0; i < 9; ++i)
-            addStaff(QString("사원%1").arg(i));
+            AddStaff(QString("사원%1").arg(i));
         QCOMPARE(NextStaffCode(Store()), QString("0010"));
         Exec(Store(), "UPDATE Damdang1 SET Code = '9999' WHERE Num = (SELECT MAX(Num) FROM Damdang1)");
         try {
@@ -72,7 +54,7 @@ private Q_SLOTS:
 
     void newStaffStartsOutAndDeleteTakesTheirRows()
     {
-        const qint64 kim = addStaff("김"), lee = addStaff("이");
+        const qint64 kim = AddStaff("김"), lee = AddStaff("이");
         QCOMPARE(aKeyOf(kim), -1);
         CheckIn(Store(), kim, at("2026-03-02 09:00:00"));
         CheckIn(Store(), lee, at("2026-03-02 09:05:00"));
@@ -111,7 +93,7 @@ private Q_SLOTS:
         QFETCH(double, hours);
         QFETCH(QString, gdate);
         QFETCH(QString, gweek);
-        const qint64 staff = addStaff("김");
+        const qint64 staff = AddStaff("김");
         const qint64 num = CheckIn(Store(), staff, at(in));
         QCOMPARE(aKeyOf(staff), num);
         WorkSpan span;
@@ -126,7 +108,7 @@ private Q_SLOTS:
 
     void refusalsLeaveTheStoreAsItWas()
     {
-        const qint64 staff = addStaff("김");
+        const qint64 staff = AddStaff("김");
         try {
             CheckOut(Store(), staff, at("2026-03-02 18:00:00"));
             QFAIL("checked out without a check-in");
@@ -171,7 +153,7 @@ private Q_SLOTS:
     void unknownInTime()
     {
         QFETCH(QString, damage);
-        const qint64 staff = addStaff("김"), other = addStaff("이");
+        const qint64 staff = AddStaff("김"), other = AddStaff("이");
         const qint64 own = CheckIn(Store(), staff, at("2026-03-02 09:00:00"));
         const qint64 otherRow = CheckIn(Store(), other, at("2026-03-02 09:30:00"));
         QSqlQuery q(Store());

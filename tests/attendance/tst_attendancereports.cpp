@@ -6,6 +6,7 @@
 #include "foundation/Records.h"
 
 #include "support/PdfText.h"
+#include "support/StaffMembers.h"
 #include "support/TestStore.h"
 
 #include <QTest>
@@ -33,8 +34,8 @@ class TstAttendanceReports : public QObject {
 
     static void work(qint64 staff, const QString &in, const QString &out)
     {
-        CheckIn(Store(), staff, QDateTime::fromString(in, MomentFormat));
-        CheckOut(Store(), staff, QDateTime::fromString(out, MomentFormat));
+        CheckIn(Store(), staff, at(in));
+        CheckOut(Store(), staff, at(out));
     }
 
 private Q_SLOTS:
@@ -43,19 +44,15 @@ private Q_SLOTS:
         Clock::setFixed(QDateTime(QDate(2026, 3, 31), QTime(17, 1, 2)));
         store = std::make_unique<TestStore>();
         // Two members share a name; the third has a row outside the month.
-        for (const char *name : {"김철수", "이영희", "김철수"}) {
-            StaffMember m;
-            m.Code = NextStaffCode(Store());
-            m.dName = QString::fromUtf8(name);
-            SaveStaff(Store(), m);
-        }
+        for (const char *name : {"김철수", "이영희", "김철수"})
+            AddStaff(name);
         work(1, "2026-03-10 09:10:00", "2026-03-10 18:20:00");
         work(1, "2026-03-10 19:00:00", "2026-03-10 21:30:00"); // twice on one day
         work(1, "2026-03-11 09:10:00", "2026-03-11 18:20:00");
         work(3, "2026-03-12 09:10:00", "2026-03-12 18:20:00");
         work(2, "2026-03-10 22:00:00", "2026-03-11 06:00:00");
-        work(3, "2026-02-28 09:00:00", "2026-02-28 10:00:00");                           // before the month
-        CheckIn(Store(), 2, QDateTime::fromString("2026-03-31 09:00:00", MomentFormat)); // still open
+        work(3, "2026-02-28 09:00:00", "2026-02-28 10:00:00"); // before the month
+        CheckIn(Store(), 2, at("2026-03-31 09:00:00"));        // still open
     }
     void cleanup()
     {

@@ -17,6 +17,7 @@
 
 #include "support/FakeClockSetter.h"
 #include "support/LocalSntpServer.h"
+#include "support/StaffMembers.h"
 #include "support/StoreQuery.h"
 #include "support/TestStore.h"
 
@@ -32,11 +33,6 @@ using namespace kivotra;
 using namespace kivotra::test;
 
 namespace {
-QDateTime at(const QString &text)
-{
-    return QDateTime::fromString(text, MomentFormat);
-}
-
 QVariantList rowsOf(const QString &code)
 {
     QSqlQuery q = Exec(
@@ -48,11 +44,6 @@ QVariantList rowsOf(const QString &code)
                                           q.value(3).isNull() ? QVariant() : QVariant(q.value(3).toDouble()),
                                           q.value(4).isNull() ? QVariant() : QVariant(q.value(4).toDouble())}));
     return rows;
-}
-
-qint64 aKeyOf(const QString &code)
-{
-    return scalar("SELECT aKey FROM Damdang1 WHERE Code = ?", {code}).toLongLong();
 }
 } // namespace
 
@@ -100,12 +91,8 @@ private Q_SLOTS:
         store = std::make_unique<TestStore>();
         clockSetter = std::make_unique<FakeClockSetter>();
         settings().writeString("TimeServer", "Host", "");
-        for (const char *name : {"김철수", "이영희"}) {
-            StaffMember m;
-            m.Code = NextStaffCode(Store());
-            m.dName = QString::fromUtf8(name);
-            SaveStaff(Store(), m);
-        }
+        AddStaff("김철수");
+        AddStaff("이영희");
         greetings.clear();
         entries.clear();
         installHook();
@@ -128,12 +115,12 @@ private Q_SLOTS:
         QCOMPARE(greetings,
                  (QStringList{"김철수 님|2026-03-02 09:00:00|즐거운 하루 보내세요",
                               "이영희 님|2026-03-02 09:05:00|즐거운 하루 보내세요"}));
-        QVERIFY(aKeyOf("0001") > 0);
+        QVERIFY(aKeyOf(1) > 0);
         QCOMPARE(w.DBGrid2->model()->rowCount(), 1); // the second member's row
 
         press(w, w.btnCheckOut, 0, "2026-03-02 18:30:00");
         QCOMPARE(greetings.last(), QString("김철수 님|2026-03-02 18:30:00|안녕히 가십시요"));
-        QCOMPARE(aKeyOf("0001"), -1);
+        QCOMPARE(aKeyOf(1), -1);
         QCOMPARE(
             rowsOf("0001"),
             (QVariantList{QVariantList{"2026-03-02", "2026-03-02 09:00:00", "2026-03-02 18:30:00", 570.0, 9.5}}));
@@ -149,7 +136,7 @@ private Q_SLOTS:
         QCOMPARE(store->prompter.shown,
                  (QStringList{"퇴근 체크를 하지 않았습니다.\r\r 퇴근처리를 하시겠습니까?", BadTimeMessage,
                               BadTimeMessage, OutBeforeInMessage}));
-        QCOMPARE(aKeyOf("0002"), -1);
+        QCOMPARE(aKeyOf(2), -1);
         QCOMPARE(
             rowsOf("0002"),
             (QVariantList{QVariantList{"2026-03-02", "2026-03-02 09:05:00", "2026-03-02 17:05:00", 480.0, 8.0}}));
@@ -159,7 +146,7 @@ private Q_SLOTS:
         press(w, w.btnCheckOut, 0, "2026-03-04 06:00:00");
         QCOMPARE(rowsOf("0001").last(),
                  QVariant(QVariantList{"2026-03-03", "2026-03-03 22:00:00", "2026-03-04 06:00:00", 480.0, 8.0}));
-        QCOMPARE(aKeyOf("0001"), -1);
+        QCOMPARE(aKeyOf(1), -1);
         QCOMPARE(w.DBGrid2->model()->rowCount(), 2);
     }
 
@@ -173,7 +160,7 @@ private Q_SLOTS:
         QCOMPARE(store->prompter.shown,
                  (QStringList{"출근 체크를 하지 않았습니다.\r\r출근 체크를 하시겠습니까?", BadDateMessage}));
         QVERIFY(greetings.isEmpty());
-        QVERIFY(aKeyOf("0001") > 0);
+        QVERIFY(aKeyOf(1) > 0);
         press(w, w.btnCheckOut, 0, "2026-03-02 18:20:00");
         QCOMPARE(rowsOf("0001"),
                  (QVariantList{QVariantList{"2026-03-02", "2026-03-02 09:10:00", "2026-03-02 18:20:00", 550.0,
@@ -188,7 +175,7 @@ private Q_SLOTS:
         Exec(Store(), "DELETE FROM Worktime");
         press(w, w.btnCheckOut, 0, "2026-03-02 18:00:00");
         QCOMPARE(store->prompter.shown, QStringList{InTimeUnknownMessage});
-        QCOMPARE(aKeyOf("0001"), -1);
+        QCOMPARE(aKeyOf(1), -1);
         QCOMPARE(scalar("SELECT COUNT(*) FROM Worktime").toInt(), 0);
     }
 
@@ -234,7 +221,7 @@ private Q_SLOTS:
         });
         w.findChild<QToolButton *>("btnInsert")->click();
         QCOMPARE(scalar("SELECT dName FROM Damdang1 WHERE Code = '0003'").toString(), QString("박민수"));
-        QCOMPARE(aKeyOf("0003"), -1);
+        QCOMPARE(aKeyOf(3), -1);
 
         store->prompter.answers.enqueue(true);
         w.DBGrid1->selectRow(0);

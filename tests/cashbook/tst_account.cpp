@@ -13,7 +13,6 @@
 #include "support/TestStore.h"
 #include "support/WidgetInput.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -41,12 +40,6 @@ bool balancesRight()
     return true;
 }
 
-void waitActive(QDialog &d)
-{
-    d.activateWindow();
-    QTRY_VERIFY(QApplication::activeWindow() == &d);
-}
-
 } // namespace
 
 class TstAccount : public QObject {
@@ -64,7 +57,7 @@ class TstAccount : public QObject {
     void onDialog(const std::function<void(QDialog &)> &drive)
     {
         installModalHook([drive](QDialog &d) {
-            waitActive(d);
+            QVERIFY(takeKeyboard(d));
             drive(d);
         });
     }

@@ -44,13 +44,6 @@ class TstMain : public QObject {
 
     QTableView *customers() const { return main->findChild<QTableView *>("DBGridGomast"); }
     QTableView *sales() const { return main->findChild<QTableView *>("DBGridSales"); }
-    static int columnOf(QTableView *grid, const QString &field)
-    {
-        for (int c = 0; c < grid->model()->columnCount(); ++c)
-            if (grid->model()->headerData(c, Qt::Horizontal, Qt::UserRole).toString() == field)
-                return c;
-        return -1;
-    }
 
     void open()
     {
@@ -103,10 +96,8 @@ private Q_SLOTS:
             QTRY_VERIFY(main->findChild<QLabel *>("StatusPanel7")->width() > width - 800);
         }
         // Hidden fields stay out of the grid.
-        const auto *model = customers()->model();
-        for (int c = 0; c < model->columnCount(); ++c)
-            if (model->headerData(c, Qt::Horizontal, Qt::UserRole).toString() == "Num")
-                QVERIFY(customers()->isColumnHidden(c));
+        const int num = fieldColumn(*customers(), "Num");
+        QVERIFY(num < 0 || customers()->isColumnHidden(num));
     }
 
     // A swipe on a serial reader and a call on the caller-ID box reach the
@@ -358,8 +349,8 @@ private Q_SLOTS:
     {
         open();
         auto *header = sales()->horizontalHeader();
-        const int remark = columnOf(sales(), "Bigo");
-        const int time = columnOf(sales(), "GTime");
+        const int remark = fieldColumn(*sales(), "Bigo");
+        const int time = fieldColumn(*sales(), "GTime");
         header->setSectionHidden(remark, true);
         header->moveSection(header->visualIndex(time), 0);
         main->close();
@@ -367,8 +358,8 @@ private Q_SLOTS:
         open();
         for (const char *gono : {"00002", "00003", "00001"}) {
             QVERIFY(main->MoveToCustomer(*FindCustomerByGono(Store(), gono)));
-            QVERIFY(sales()->isColumnHidden(columnOf(sales(), "Bigo")));
-            QCOMPARE(sales()->horizontalHeader()->logicalIndex(0), columnOf(sales(), "GTime"));
+            QVERIFY(sales()->isColumnHidden(fieldColumn(*sales(), "Bigo")));
+            QCOMPARE(sales()->horizontalHeader()->logicalIndex(0), fieldColumn(*sales(), "GTime"));
         }
     }
 
@@ -379,7 +370,7 @@ private Q_SLOTS:
         open();
         main->SaveGridLayouts();
         auto *header = customers()->horizontalHeader();
-        const int name = columnOf(customers(), "gName");
+        const int name = fieldColumn(*customers(), "gName");
         const int saved = header->sectionSize(name);
         header->resizeSection(name, saved + 77);
         QApplication::setActiveWindow(nullptr); // Alt-Tab to another program

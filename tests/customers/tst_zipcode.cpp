@@ -3,11 +3,11 @@
 #include "customers/uZipcodeInput.h"
 #include "foundation/CreateDB.h"
 #include "foundation/WidgetModal.h"
+#include "support/RegisterWindow.h"
 #include "support/StoreQuery.h"
 #include "support/TestStore.h"
 #include "support/WidgetInput.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,26 +25,9 @@ QVariantMap row(const QString &zipcode, const QString &dong, const QString &gugu
 }
 } // namespace
 
-class TstZipcode : public QObject {
+class TstZipcode : public QObject, RegisterWindow<TFrmZipcode, TFrmZipcodeInput> {
     Q_OBJECT
 
-    std::unique_ptr<TestStore> store;
-    std::unique_ptr<TFrmZipcode> window;
-
-    // Opens the register window; the entry form, whenever it opens, runs the steps.
-    void open(const std::function<void(QDialog &)> &entry = {})
-    {
-        installModalHook([entry](QDialog &dialog) {
-            dialog.activateWindow();
-            QTRY_VERIFY(QApplication::activeWindow() == &dialog);
-            QVERIFY(qobject_cast<TFrmZipcodeInput *>(&dialog));
-            QVERIFY(entry);
-            entry(dialog);
-        });
-        window = std::make_unique<TFrmZipcode>();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    }
     QTableView *grid() { return child<QTableView>(*window, "DBGridEh"); }
     void key(int k)
     {
@@ -71,12 +54,7 @@ class TstZipcode : public QObject {
 
 private Q_SLOTS:
     void init() { store = std::make_unique<TestStore>(); }
-    void cleanup()
-    {
-        window.reset();
-        installModalHook({});
-        store.reset();
-    }
+    void cleanup() { closeAll(); }
 
     void addsARowThroughTheEntryFormAndCancelAddsNone()
     {
@@ -110,8 +88,7 @@ private Q_SLOTS:
         QCOMPARE(grid()->model()->rowCount(), 1);
 
         installModalHook([](QDialog &d) {
-            d.activateWindow();
-            QTRY_VERIFY(QApplication::activeWindow() == &d);
+            QVERIFY(takeKeyboard(d));
             typeInto(child<QLineEdit>(d, "DBEdit3"), "버려질동");
             QTest::mouseClick(child<QPushButton>(d, "btnCancel"), Qt::LeftButton);
         });

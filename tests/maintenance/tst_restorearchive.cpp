@@ -65,6 +65,29 @@ QByteArray foreignStore(const QString &folder)
     return readFile(file);
 }
 
+// A snapshot of the live store whose sales table has a page of noise in it.
+QByteArray damagedStore(const QString &folder)
+{
+    const QString file = QDir(folder).filePath("damaged.sqlite");
+    Exec(Store(), "VACUUM INTO ?", {file});
+    int root = 0, pageSize = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "damaged");
+        db.setDatabaseName(file);
+        db.open();
+        QSqlQuery q = Exec(db,
+                           "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_master "
+                           "WHERE type = 'table' AND name = 'InOut'");
+        q.next();
+        root = q.value(0).toInt();
+        pageSize = q.value(1).toInt();
+    }
+    QSqlDatabase::removeDatabase("damaged");
+    QByteArray bytes = readFile(file);
+    bytes.replace((root - 1) * pageSize, pageSize, QByteArray(pageSize, '\xff'));
+    return bytes;
+}
+
 } // namespace
 
 class TstRestoreArchive : public QObject {
@@ -207,6 +230,9 @@ private Q_SLOTS:
         QTest::newRow("store of another program") << Make([items](const QString &folder) {
             return items({{"Kivotra.db", foreignStore(folder)}})(folder);
         }) << cap << "이 프로그램의 자료가 아닙니다";
+        QTest::newRow("damaged store") << Make([items](const QString &folder) {
+            return items({{"Kivotra.db", damagedStore(folder)}})(folder);
+        }) << cap << "손상되었습니다";
     }
     void hostileArchiveChangesNothing()
     {

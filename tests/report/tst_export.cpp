@@ -1,11 +1,11 @@
 #include "report/Export.h"
 
+#include "support/ExportReadBack.h"
+#include "support/FileBytes.h"
 #include "support/TestFolders.h"
 
-#include <QFile>
 #include <QTest>
 #include <QXmlStreamReader>
-#include <zip.h>
 
 using namespace kivotra;
 using namespace kivotra::report;
@@ -32,59 +32,7 @@ QByteArray exported(const TestFolders &folders, ExportFormat format)
     const QString path = folders.file("list." + ExportExtension(format));
     auto rows = ListRows({"name", "note", "pay"}, Rows);
     ExportRows(path, format, Columns, *rows, QStringLiteral("목록 <1>"));
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// RFC 4180 read back: quoted fields may hold separators, quotes and breaks.
-QList<QStringList> readCsv(const QString &text)
-{
-    QList<QStringList> records{{}};
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (quoted) {
-            if (c == '"' && i + 1 < text.size() && text.at(i + 1) == '"')
-                field += '"', ++i;
-            else if (c == '"')
-                quoted = false;
-            else
-                field += c;
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            records.last().append(field), field.clear();
-        } else if (c == '\r' && i + 1 < text.size() && text.at(i + 1) == '\n') {
-            records.last().append(field), field.clear();
-            records.append(QStringList());
-            ++i;
-        } else {
-            field += c;
-        }
-    }
-    if (records.last().isEmpty())
-        records.removeLast();
-    return records;
-}
-
-QByteArray zipEntry(const QString &path, const char *name)
-{
-    int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
-    if (!archive)
-        return {};
-    QByteArray out;
-    zip_stat_t st;
-    if (zip_stat(archive, name, 0, &st) == 0) {
-        if (zip_file_t *f = zip_fopen(archive, name, 0)) {
-            out.resize(qsizetype(st.size));
-            out.resize(qsizetype(qMax<zip_int64_t>(0, zip_fread(f, out.data(), st.size))));
-            zip_fclose(f);
-        }
-    }
-    zip_close(archive);
-    return out;
+    return readFile(path);
 }
 
 // Fails after handing out the given number of rows, as a query that breaks
@@ -209,18 +157,12 @@ private Q_SLOTS:
     {
         TestFolders folders;
         const QString path = folders.file("old.csv");
-        {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("old");
-        }
+        writeFile(path, "old");
         for (ExportFormat format :
              {ExportFormat::Text, ExportFormat::Csv, ExportFormat::Html, ExportFormat::Rtf, ExportFormat::Xlsx}) {
             BreakingRows rows;
             QVERIFY_THROWS_EXCEPTION(ReportError, ExportRows(path, format, Columns, rows));
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            QCOMPARE(f.readAll(), QByteArray("old"));
+            QCOMPARE(readFile(path), QByteArray("old"));
         }
     }
 };

@@ -2,13 +2,13 @@
 #include "report/WidgetReportPreview.h"
 
 #include "support/DriveModal.h"
+#include "support/PdfPrinter.h"
 #include "support/PdfText.h"
 #include "support/TestFolders.h"
 #include "support/WidgetInput.h"
 
 #include <QHeaderView>
 #include <QLabel>
-#include <QPrinter>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -65,12 +65,7 @@ private Q_SLOTS:
     {
         TestFolders folders;
         const QString pdf = folders.file("printed.pdf");
-        TReportPreview::installPrinterChoice([&](QWidget *, const Document &) {
-            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(pdf);
-            return printer;
-        });
+        TReportPreview::installPrinterChoice([&](QWidget *, const Document &) { return PdfPrinter(pdf); });
         TReportPreview preview(pagesOfRows(60));
         DriveModal(preview, [](QDialog &d) { child<QPushButton>(d, "btnPrint")->click(); });
         TReportPreview::installPrinterChoice({});

@@ -9,12 +9,12 @@
 #include "sales/Receipt.h"
 #include "sales/SaleEntry.h"
 #include "sales/WidgetReceiptPrinter.h"
+#include "support/PdfPrinter.h"
 #include "support/PdfText.h"
 
 #include "support/TestStore.h"
 #include <QFile>
 #include <QImage>
-#include <QPrinter>
 #include <QTest>
 
 using namespace kivotra;
@@ -44,12 +44,7 @@ class TstReceipt : public QObject {
     void printToPdf()
     {
         pdf = store->folders.file("receipt.pdf");
-        installReceiptPrinterFactory([this] {
-            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(pdf);
-            return printer;
-        });
+        installReceiptPrinterFactory([this] { return PdfPrinter(pdf); });
     }
 
     // Every receipt line as expected, its text's top left corner within half

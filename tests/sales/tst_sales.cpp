@@ -15,6 +15,7 @@
 #include "sales/SaleEntry.h"
 #include "sales/WidgetReceiptPrinter.h"
 #include "sales/uSales.h"
+#include "support/PdfPrinter.h"
 #include "support/PdfText.h"
 #include "support/StoreQuery.h"
 #include "support/TestStore.h"
@@ -24,7 +25,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -358,12 +358,7 @@ private Q_SLOTS:
         shop.Sangho = "키보트라";
         SaveBusinessInfo(Store(), shop);
         pdf = store->folders.file("receipt.pdf");
-        installReceiptPrinterFactory([this] {
-            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(pdf);
-            return printer;
-        });
+        installReceiptPrinterFactory([this] { return PdfPrinter(pdf); });
         UpdateRecord(Store(), "Gomast", customer, {{"BonusJanPay", 1200.0}});
         Clock::setFixed(QDateTime(QDate(2026, 3, 4), QTime(18, 0, 1)));
         sell({{"ChkPrn", "1"}, {"edtSalePay", "10000"}, {"edtCashPay", "6000"}, {"ok", ""}}, "2026-03-02");

@@ -4,11 +4,11 @@
 #include "sales/Products.h"
 #include "sales/uSangPumInput.h"
 #include "sales/uSangpum.h"
+#include "support/RegisterWindow.h"
 #include "support/StoreQuery.h"
 #include "support/TestStore.h"
 #include "support/WidgetInput.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -19,39 +19,15 @@
 using namespace kivotra;
 using namespace kivotra::test;
 
-class TstSangpum : public QObject {
+class TstSangpum : public QObject, RegisterWindow<TFrmSangpum, TFrmSangpumInput> {
     Q_OBJECT
 
-    std::unique_ptr<TestStore> store;
-    std::unique_ptr<TFrmSangpum> window;
-
-    // Opens the product window and runs entry dialog steps whenever one opens.
-    void open(const std::function<void(QDialog &)> &entry = {})
-    {
-        installModalHook([entry](QDialog &dialog) {
-            // A dialog over an active window counts as active before it has
-            // the keyboard: wait until it really has.
-            dialog.activateWindow();
-            QTRY_VERIFY(QApplication::activeWindow() == &dialog);
-            QVERIFY(qobject_cast<TFrmSangpumInput *>(&dialog));
-            QVERIFY(entry);
-            entry(dialog);
-        });
-        window = std::make_unique<TFrmSangpum>();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    }
     void click(const char *button) { QTest::mouseClick(child<QToolButton>(*window, button), Qt::LeftButton); }
     QTableView *grid() { return child<QTableView>(*window, "DBGrid1"); }
 
 private Q_SLOTS:
     void init() { store = std::make_unique<TestStore>(); }
-    void cleanup()
-    {
-        window.reset();
-        installModalHook({});
-        store.reset();
-    }
+    void cleanup() { closeAll(); }
 
     void addsAProductAndCancelAddsNone()
     {
@@ -70,8 +46,7 @@ private Q_SLOTS:
         QCOMPARE(grid()->model()->index(0, 2).data().toString(), QString("25,000"));
 
         installModalHook([](QDialog &d) {
-            d.activateWindow();
-            QTRY_VERIFY(QApplication::activeWindow() == &d);
+            QVERIFY(takeKeyboard(d));
             typeInto(child<QLineEdit>(d, "edtSangPum"), "버려질 상품");
             QTest::mouseClick(child<QPushButton>(d, "btnCancel"), Qt::LeftButton);
         });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QTest>
 #include <QWidget>
 
@@ -22,6 +24,26 @@ inline void typeInto(QWidget *w, const QString &text)
     w->setFocus(Qt::MouseFocusReason);
     for (const QChar c : text)
         QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// The column of a grid that shows the store field (a store model gives the
+// field's name as the header's Qt::UserRole); -1 when none does.
+inline int fieldColumn(const QAbstractItemView &grid, const QString &field)
+{
+    const QAbstractItemModel *model = grid.model();
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (model->headerData(c, Qt::Horizontal, Qt::UserRole).toString() == field)
+            return c;
+    return -1;
+}
+
+// Activates the window and waits until it really has the keyboard: a dialog
+// opened over an active window counts as active before it has. False when it
+// never gets it.
+[[nodiscard]] inline bool takeKeyboard(QWidget &window)
+{
+    window.activateWindow();
+    return QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; });
 }
 
 } // namespace kivotra::test

@@ -1,17 +1,15 @@
-#pragma once
+#include "support/AnalyzeShop.h"
 
 #include "foundation/CreateDB.h"
 #include "foundation/Records.h"
 #include "foundation/Transaction.h"
 
-#include <QVariantMap>
-
 namespace kivotra::test {
 
-// A few customers and their sales, written as the sale window leaves them.
-inline void AddCustomer(const QString &gono, const QString &name, int age, double miPay,
-                        const QString &dmyn = QStringLiteral("허용"),
-                        const QString &hp = QStringLiteral("010-1234-5678"))
+namespace {
+
+void addCustomer(const QString &gono, const QString &name, int age, double miPay,
+                 const QString &dmyn = QStringLiteral("허용"), const QString &hp = QStringLiteral("010-1234-5678"))
 {
     Transaction t(Store());
     InsertRecord(Store(), QStringLiteral("Gomast"),
@@ -27,7 +25,7 @@ inline void AddCustomer(const QString &gono, const QString &name, int age, doubl
     t.commit();
 }
 
-inline void AddSale(const QString &gono, const QString &date, double outPay, double cashPay, double miPay = 0)
+void addSale(const QString &gono, const QString &date, double outPay, double cashPay, double miPay = 0)
 {
     Transaction t(Store());
     InsertRecord(Store(), QStringLiteral("InOut"),
@@ -41,6 +39,22 @@ inline void AddSale(const QString &gono, const QString &date, double outPay, dou
                   {"UsePoint", 0},
                   {"Mipay", miPay}});
     t.commit();
+}
+
+} // namespace
+
+void FillAnalyzeShop()
+{
+    addCustomer("00001", "김철수", 19, 0);
+    addCustomer("00002", "이영희", 20, 5000);
+    addCustomer("00003", "박민수", 30, 0, "거부");
+    addCustomer("00004", "최지영", 31, 1200, "허용", "없음");
+    addSale("00001", "2008-01-14", 100, 100);
+    addSale("00001", "2008-01-15", 1000, 400);
+    addSale("00002", "2008-01-31", 2000, 2000, 500);
+    addSale("00003", "2008-02-10", 3000, 0);
+    addSale("00002", "2008-03-10", 4000, 1000);
+    addSale("00004", "2008-03-11", 9000, 9000);
 }
 
 } // namespace kivotra::test
