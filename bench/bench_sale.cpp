@@ -35,6 +35,48 @@ void execPrepared(QSqlQuery &q, const QVariantList &values)
         throw StoreError(q.lastError());
 }
 
+// A copy of the cached shop of that size in `folder`, open as the store the
+// benchmark writes to (the cached shop stays as generated); throws StoreError.
+QSqlDatabase openCopyOf(const bench::ShopSize &size, const QTemporaryDir &folder)
+{
+    bench::CachedShopFolder(size);
+    if (!CreateMissingTables())
+        throw StoreError(QStringLiteral("no store"));
+    const QString source = StoreFile(kivotra::state().DataPath);
+    CloseStore();
+    if (!QFile::copy(source, StoreFile(folder.path())))
+        throw StoreError(QStringLiteral("cannot copy the store"));
+    return OpenStore(folder.path());
+}
+
+// A sale of one coffee to a customer drawn at random, paid `cash` of 4500
+// (the rest on account); the same sequence of customers in every run.
+class RandomSales {
+public:
+    RandomSales(QSqlDatabase db, double cash) : m_cash(cash)
+    {
+        QSqlQuery range = Exec(db, "SELECT MIN(Num), MAX(Num) FROM Gomast");
+        range.next();
+        m_pick = std::uniform_int_distribution<qint64>(range.value(0).toLongLong(), range.value(1).toLongLong());
+    }
+    qint64 customer() { return m_pick(m_rng); }
+    SaleInput next()
+    {
+        SaleInput sale;
+        sale.customerNum = customer();
+        sale.date = "2026-12-15";
+        sale.product = "아메리카노";
+        sale.payment.set(PaymentSplit::Sale, 4500);
+        sale.payment.set(PaymentSplit::Cash, m_cash);
+        return sale;
+    }
+
+private:
+    double m_cash;
+    std::mt19937 m_rng{7};
+    std::uniform_int_distribution<qint64> m_pick;
+};
+
 } // namespace
 
 // One sale applied with its durable commit, against a bare transaction of
@@ -43,26 +85,9 @@ void execPrepared(QSqlQuery &q, const QVariantList &values)
 // which stays as generated.
 static void BM_SaleVersusBareTransaction(benchmark::State &state)
 {
-    bench::CachedShopFolder(bench::Shop100kWith1MSales);
-    if (!CreateMissingTables()) {
-        state.SkipWithError("no store");
-        return;
-    }
-    const QString source = StoreFile(kivotra::state().DataPath);
-    CloseStore();
     QTemporaryDir copy;
-    if (!QFile::copy(source, StoreFile(copy.path()))) {
-        state.SkipWithError("cannot copy the store");
-        return;
-    }
-    QSqlDatabase db = OpenStore(copy.path());
-
-    QSqlQuery range = Exec(db, "SELECT MIN(Num), MAX(Num) FROM Gomast");
-    range.next();
-    const qint64 first = range.value(0).toLongLong(), last = range.value(1).toLongLong();
-    range.finish();
-    std::mt19937 rng(7);
-    std::uniform_int_distribution<qint64> customer(first, last);
+    QSqlDatabase db = openCopyOf(bench::Shop100kWith1MSales, copy);
+    RandomSales sales(db, 2500);
 
     QSqlQuery insert(db), update(db);
     insert.prepare("INSERT INTO InOut (Gono, GDate, OutPay) VALUES (?, ?, ?)");
@@ -71,12 +96,7 @@ static void BM_SaleVersusBareTransaction(benchmark::State &state)
     std::vector<double> saleTimes, bareTimes;
     QElapsedTimer timer;
     for (auto _ : state) {
-        SaleInput sale;
-        sale.customerNum = customer(rng);
-        sale.date = "2026-12-15";
-        sale.product = "아메리카노";
-        sale.payment.set(PaymentSplit::Sale, 4500);
-        sale.payment.set(PaymentSplit::Cash, 2500);
+        const SaleInput sale = sales.next();
         timer.start();
         ApplySale(db, sale);
         const double saleSeconds = timer.nsecsElapsed() / 1e9;
@@ -84,7 +104,7 @@ static void BM_SaleVersusBareTransaction(benchmark::State &state)
         timer.start();
         db.transaction();
         execPrepared(insert, {"99999", "2026-12-15", 4500.0});
-        execPrepared(update, {4500.0, customer(rng)});
+        execPrepared(update, {4500.0, sales.customer()});
         if (!db.commit())
             throw StoreError(db.lastError());
         const double bareSeconds = timer.nsecsElapsed() / 1e9;
@@ -111,41 +131,20 @@ BENCHMARK(BM_SaleVersusBareTransaction)->UseManualTime()->Unit(benchmark::kMilli
 // under 10 ms median.
 static void BM_SaleOnFileAndServer(benchmark::State &state)
 {
-    bench::CachedShopFolder(bench::Shop10k);
-    if (!CreateMissingTables()) {
-        state.SkipWithError("no store");
-        return;
-    }
-    const QString source = StoreFile(kivotra::state().DataPath);
-    CloseStore();
     QTemporaryDir copy;
-    if (!QFile::copy(source, StoreFile(copy.path()))) {
-        state.SkipWithError("cannot copy the store");
-        return;
-    }
-    QSqlDatabase file = OpenStore(copy.path());
+    QSqlDatabase file = openCopyOf(bench::Shop10k, copy);
     test::PostgresServer server(test::PostgresServer::Commits::Durable);
     server.emptyDatabase("bench");
     QSqlDatabase onServer = OpenServerStore(server.alias("bench"), "bench-server");
     CreateTablesIn(onServer);
     CopyStoreToServer(file, onServer);
 
-    QSqlQuery range = Exec(file, "SELECT MIN(Num), MAX(Num) FROM Gomast");
-    range.next();
-    const qint64 first = range.value(0).toLongLong(), last = range.value(1).toLongLong();
-    range.finish();
-    std::mt19937 rng(7);
-    std::uniform_int_distribution<qint64> customer(first, last);
+    RandomSales sales(file, 4500);
 
     std::vector<double> fileTimes, serverTimes;
     QElapsedTimer timer;
     for (auto _ : state) {
-        SaleInput sale;
-        sale.customerNum = customer(rng);
-        sale.date = "2026-12-15";
-        sale.product = "아메리카노";
-        sale.payment.set(PaymentSplit::Sale, 4500);
-        sale.payment.set(PaymentSplit::Cash, 4500);
+        const SaleInput sale = sales.next();
         timer.start();
         ApplySale(onServer, sale);
         const double serverSeconds = timer.nsecsElapsed() / 1e9;
