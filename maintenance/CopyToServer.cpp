@@ -20,6 +20,8 @@ namespace kivotra {
 namespace {
 
 const QString TargetConnection = QStringLiteral("KivotraCopyTarget");
+const QString TargetNotEmptyMessage =
+    QStringLiteral("대상 서버 저장소에 이미 자료가 있습니다.\r\r빈 데이터베이스로만 옮길 수 있습니다.");
 
 QSet<QString> tablesOf(QSqlDatabase db)
 {
@@ -121,8 +123,7 @@ CopiedStore CopyStoreToServer(QSqlDatabase source, QSqlDatabase target)
     CopiedStore copied;
     try {
         if (!ServerStoreIsEmpty(target))
-            throw MaintenanceError(QStringLiteral("대상 서버 저장소에 이미 자료가 있습니다.\r\r"
-                                                  "빈 데이터베이스로만 옮길 수 있습니다."));
+            throw MaintenanceError(TargetNotEmptyMessage);
         Transaction tx(target);
         // The default Setup record of a first start gives way to the shop's.
         Exec(target, QStringLiteral("DELETE FROM %1").arg(sql::Name(target, QStringLiteral("Setup"))));
@@ -168,29 +169,25 @@ QString CopyStoreToAlias(const QString &serverAlias)
     if (sql::IsServer(Store()))
         throw MaintenanceError(QStringLiteral("이 프로그램의 데이터 경로가 이미 서버 저장소입니다."));
     UpgradeTables(Store(), *start);
-    CopiedStore copied;
-    {
-        // Declared first, so it runs once the connection below is gone.
-        struct Released {
-            ~Released() { QSqlDatabase::removeDatabase(TargetConnection); }
-        } released;
-        try {
-            QSqlDatabase target = OpenServerStore(*server, TargetConnection);
-            // Refused before anything is made in a store that holds data.
-            if (!ServerStoreIsEmpty(target))
-                throw MaintenanceError(QStringLiteral("대상 서버 저장소에 이미 자료가 있습니다.\r\r"
-                                                      "빈 데이터베이스로만 옮길 수 있습니다."));
-            UpgradeTables(target, CreateTablesIn(target));
-            copied = CopyStoreToServer(Store(), target);
-        } catch (const StoreError &e) {
+    // Declared first, so that it runs once the connection below is gone.
+    struct Released {
+        ~Released()
+        {
+            QSqlDatabase::removeDatabase(TargetConnection);
             CloseStore();
-            throw MaintenanceError(e.message());
-        } catch (const MaintenanceError &) {
-            CloseStore();
-            throw;
         }
+    } released;
+    CopiedStore copied;
+    try {
+        QSqlDatabase target = OpenServerStore(*server, TargetConnection);
+        // Refused before anything is made in a store that holds data.
+        if (!ServerStoreIsEmpty(target))
+            throw MaintenanceError(TargetNotEmptyMessage);
+        UpgradeTables(target, CreateTablesIn(target));
+        copied = CopyStoreToServer(Store(), target);
+    } catch (const StoreError &e) {
+        throw MaintenanceError(e.message());
     }
-    CloseStore();
     return QStringLiteral("%1개 표, %2행을 서버 저장소 \"%3\"(으)로 옮겼습니다.")
         .arg(copied.tables)
         .arg(copied.rows)
