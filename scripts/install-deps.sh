@@ -16,7 +16,9 @@ packages=(
 if [ "${1:-}" = fuzz ]; then packages+=(clang libclang-rt-14-dev); fi
 
 # One query for all of them: a second `make run` should not wait on dpkg.
-installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null \
+# dpkg-query exits 1 when it has never heard of one of the packages, which is
+# the normal state of a fresh machine; what it printed is still the answer.
+installed=$({ dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true; } \
   | awk '$NF == "installed" && $(NF-1) == "ok" {print $1}')
 missing=()
 for p in "${packages[@]}"; do
@@ -27,16 +29,22 @@ done
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
+if ! $sudo apt-get update -qq; then
+  echo "install-deps: apt-get update failed" >&2
+  exit 1
+fi
 # Packages of servers (PostgreSQL, Kannel) start their daemon when installed;
 # on a machine without an init system that start fails and would fail the
 # install. The tests start servers of their own, so the packages' daemons are
 # kept from starting during the install (the standard policy-rc.d hook of
 # invoke-rc.d), unless the machine has a policy of its own.
-policy=/usr/sbin/policy-rc.d
+policy=${KIVOTRA_POLICY_RC_D:-/usr/sbin/policy-rc.d}
 if [ ! -e "$policy" ]; then
   printf '#!/bin/sh\nexit 101\n' | $sudo tee "$policy" >/dev/null
   $sudo chmod 755 "$policy"
   trap '$sudo rm -f "$policy"' EXIT
 fi
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if ! DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"; then
+  echo "install-deps: apt-get could not install: ${missing[*]}" >&2
+  exit 1
+fi
