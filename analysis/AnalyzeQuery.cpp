@@ -1,10 +1,10 @@
 #include "analysis/AnalyzeQuery.h"
 
 #include "foundation/OperationError.h"
-#include "foundation/Records.h"
-#include "foundation/Schema.h"
-#include "foundation/SqlDialect.h"
-#include "foundation/StoreError.h"
+#include "store/Records.h"
+#include "store/Schema.h"
+#include "store/SqlDialect.h"
+#include "store/StoreError.h"
 
 #include <QSqlError>
 

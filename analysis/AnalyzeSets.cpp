@@ -1,6 +1,6 @@
 #include "analysis/AnalyzeSets.h"
 
-#include "foundation/Schema.h"
+#include "store/Schema.h"
 
 #include <array>
 

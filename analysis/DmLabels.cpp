@@ -1,7 +1,7 @@
 #include "analysis/DmLabels.h"
 
-#include "foundation/Cp949.h"
-#include "foundation/StoreError.h"
+#include "store/StoreError.h"
+#include "text/Cp949.h"
 
 #include <QSet>
 #include <QSqlError>

@@ -1,6 +1,6 @@
 #include "analysis/uDspSum.h"
 
-#include "controls/uNumFloatEdit.h"
+#include "widgets/uNumFloatEdit.h"
 
 #include <QFormLayout>
 #include <QPushButton>

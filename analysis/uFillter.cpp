@@ -1,7 +1,7 @@
 #include "analysis/uFillter.h"
 
-#include "foundation/WidgetEntryKeys.h"
-#include "foundation/WidgetStoreOperation.h"
+#include "widgets/WidgetEntryKeys.h"
+#include "widgets/WidgetStoreOperation.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

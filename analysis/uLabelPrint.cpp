@@ -2,10 +2,10 @@
 
 #include "analysis/DmLabels.h"
 #include "foundation/Prompter.h"
-#include "foundation/WidgetLongOperation.h"
-#include "foundation/WidgetModal.h"
-#include "foundation/WidgetStoreOperation.h"
 #include "report/WidgetReportPreview.h"
+#include "widgets/WidgetLongOperation.h"
+#include "widgets/WidgetModal.h"
+#include "widgets/WidgetStoreOperation.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "devices/MainWindowDevices.h"
+#include "app/MainWindowDevices.h"
 
 #include "customers/CustomerRecords.h"
 #include "devices/CallerLookup.h"
@@ -8,7 +8,7 @@
 #include "devices/QtSerialLine.h"
 #include "devices/Tp3700Terminal.h"
 #include "devices/Tw2000Terminal.h"
-#include "foundation/StoreError.h"
+#include "store/StoreError.h"
 
 namespace kivotra {
 

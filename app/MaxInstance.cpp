@@ -1,4 +1,4 @@
-#include "controls/MaxInstance.h"
+#include "app/MaxInstance.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,7 +1,7 @@
-#include "foundation/uAbout.h"
+#include "app/uAbout.h"
 
 #include "foundation/ProgramVersion.h"
-#include "foundation/Settings.h"
+#include "settings/Settings.h"
 
 #include <QDialogButtonBox>
 #include <QFile>

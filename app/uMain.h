@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/MaxInstance.h"
+#include "app/MaxInstance.h"
 #include "customers/CardBuffer.h"
 #include "devices/DeviceHost.h"
 

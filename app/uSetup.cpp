@@ -1,14 +1,14 @@
-#include "foundation/uSetup.h"
+#include "app/uSetup.h"
 
-#include "foundation/CreateDB.h"
-#include "foundation/NumberFormat.h"
 #include "foundation/Prompter.h"
-#include "foundation/Settings.h"
-#include "foundation/WidgetAutoUpdate.h"
-#include "foundation/WidgetCombo.h"
-#include "foundation/WidgetPrinters.h"
-#include "foundation/WidgetStoreOperation.h"
+#include "network/WidgetAutoUpdate.h"
+#include "settings/Settings.h"
+#include "store/CreateDB.h"
+#include "text/NumberFormat.h"
 #include "ui_uSetup.h"
+#include "widgets/WidgetCombo.h"
+#include "widgets/WidgetPrinters.h"
+#include "widgets/WidgetStoreOperation.h"
 
 #include <QFocusEvent>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/ShopSetup.h"
+#include "store/ShopSetup.h"
 
 #include <QDialog>
 #include <memory>

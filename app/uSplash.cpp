@@ -1,4 +1,4 @@
-#include "foundation/uSplash.h"
+#include "app/uSplash.h"
 
 #include "foundation/ProcessState.h"
 

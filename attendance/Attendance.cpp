@@ -1,11 +1,11 @@
 #include "attendance/Attendance.h"
 
 #include "attendance/Staff.h"
-#include "controls/DTCalc.h"
-#include "foundation/DateText.h"
+#include "calendar/DTCalc.h"
 #include "foundation/OperationError.h"
-#include "foundation/Records.h"
-#include "foundation/Transaction.h"
+#include "store/Records.h"
+#include "store/Transaction.h"
+#include "text/DateText.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #include "attendance/AttendanceReports.h"
 
-#include "foundation/DateText.h"
-#include "foundation/Records.h"
+#include "store/Records.h"
+#include "text/DateText.h"
 
 namespace kivotra {
 

@@ -1,8 +1,8 @@
 #include "attendance/Staff.h"
 
 #include "foundation/OperationError.h"
-#include "foundation/Records.h"
-#include "foundation/Transaction.h"
+#include "store/Records.h"
+#include "store/Transaction.h"
 
 namespace kivotra {
 

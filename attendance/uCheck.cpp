@@ -6,15 +6,15 @@
 #include "attendance/uCheckPrnSelect.h"
 #include "attendance/uTimeSelect.h"
 #include "foundation/Clock.h"
-#include "foundation/CreateDB.h"
-#include "foundation/NetworkAddress.h"
 #include "foundation/Prompter.h"
-#include "foundation/Settings.h"
-#include "foundation/Sntp.h"
-#include "foundation/StoreModel.h"
-#include "foundation/WidgetListGrid.h"
-#include "foundation/WidgetModal.h"
-#include "foundation/WidgetStoreOperation.h"
+#include "network/NetworkAddress.h"
+#include "network/Sntp.h"
+#include "settings/Settings.h"
+#include "store/CreateDB.h"
+#include "store/StoreModel.h"
+#include "widgets/WidgetListGrid.h"
+#include "widgets/WidgetModal.h"
+#include "widgets/WidgetStoreOperation.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,13 +1,13 @@
 #include "attendance/uCheckPrnSelect.h"
 
 #include "attendance/AttendanceReports.h"
-#include "controls/WidgetDateBox.h"
 #include "foundation/Clock.h"
-#include "foundation/CreateDB.h"
-#include "foundation/DateText.h"
 #include "foundation/Prompter.h"
-#include "foundation/WidgetStoreOperation.h"
 #include "report/WidgetReportPreview.h"
+#include "store/CreateDB.h"
+#include "text/DateText.h"
+#include "widgets/WidgetDateBox.h"
+#include "widgets/WidgetStoreOperation.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

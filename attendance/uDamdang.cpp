@@ -2,10 +2,10 @@
 
 #include "attendance/Staff.h"
 #include "attendance/uDamdangInput.h"
-#include "foundation/CreateDB.h"
 #include "foundation/Prompter.h"
-#include "foundation/WidgetModal.h"
-#include "foundation/WidgetStoreOperation.h"
+#include "store/CreateDB.h"
+#include "widgets/WidgetModal.h"
+#include "widgets/WidgetStoreOperation.h"
 
 namespace kivotra {
 

@@ -1,7 +1,7 @@
 #include "attendance/uDamdangInput.h"
 
 #include "foundation/Prompter.h"
-#include "foundation/WidgetEntryForm.h"
+#include "widgets/WidgetEntryForm.h"
 
 #include <QLineEdit>
 

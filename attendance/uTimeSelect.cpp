@@ -2,14 +2,14 @@
 
 #include "attendance/Attendance.h"
 #include "attendance/Staff.h"
-#include "controls/WidgetDateBox.h"
 #include "foundation/Clock.h"
-#include "foundation/CreateDB.h"
-#include "foundation/DateText.h"
 #include "foundation/OperationError.h"
 #include "foundation/Prompter.h"
-#include "foundation/WidgetEntryKeys.h"
-#include "foundation/WidgetStoreOperation.h"
+#include "store/CreateDB.h"
+#include "text/DateText.h"
+#include "widgets/WidgetDateBox.h"
+#include "widgets/WidgetEntryKeys.h"
+#include "widgets/WidgetStoreOperation.h"
 
 #include <QFormLayout>
 #include <QLabel>

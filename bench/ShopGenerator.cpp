@@ -1,12 +1,12 @@
 #include "ShopGenerator.h"
 
-#include "foundation/CreateDB.h"
-#include "foundation/DataAlias.h"
 #include "foundation/ProcessState.h"
-#include "foundation/Records.h"
-#include "foundation/StoreError.h"
-#include "foundation/Transaction.h"
-#include "foundation/UpgradeTables.h"
+#include "store/CreateDB.h"
+#include "store/DataAlias.h"
+#include "store/Records.h"
+#include "store/StoreError.h"
+#include "store/Transaction.h"
+#include "store/UpgradeTables.h"
 
 #include <QDate>
 #include <QDir>

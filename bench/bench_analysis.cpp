@@ -1,10 +1,10 @@
 #include "ShopGenerator.h"
 
 #include "analysis/AnalyzeQuery.h"
-#include "foundation/CreateDB.h"
 #include "foundation/ProcessState.h"
-#include "foundation/StoreModel.h"
 #include "report/Export.h"
+#include "store/CreateDB.h"
+#include "store/StoreModel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

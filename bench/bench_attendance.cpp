@@ -2,11 +2,11 @@
 
 #include "attendance/Attendance.h"
 #include "attendance/AttendanceReports.h"
-#include "foundation/CreateDB.h"
-#include "foundation/DateText.h"
-#include "foundation/Records.h"
-#include "foundation/Transaction.h"
 #include "report/Report.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
+#include "store/Transaction.h"
+#include "text/DateText.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 #include "ShopGenerator.h"
 
-#include "foundation/CreateDB.h"
 #include "foundation/ProcessState.h"
 #include "maintenance/BackupArchive.h"
 #include "maintenance/RestoreArchive.h"
 #include "maintenance/TableRepair.h"
+#include "store/CreateDB.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -4,10 +4,10 @@
 // are written, as in a real yearly run. Goal: under 2 s median.
 #include "ShopGenerator.h"
 
-#include "customers/BirthdayRecompute.h"
+#include "calendar/BirthdayRecompute.h"
 #include "foundation/Clock.h"
-#include "foundation/CreateDB.h"
 #include "foundation/ProcessState.h"
+#include "store/CreateDB.h"
 
 #include <QFile>
 #include <QTemporaryDir>

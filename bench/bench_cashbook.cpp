@@ -2,10 +2,10 @@
 
 #include "cashbook/AccountReports.h"
 #include "cashbook/CashBook.h"
-#include "foundation/CreateDB.h"
 #include "foundation/ProcessState.h"
-#include "foundation/StoreModel.h"
 #include "report/Report.h"
+#include "store/CreateDB.h"
+#include "store/StoreModel.h"
 
 #include <QElapsedTimer>
 #include <QFile>

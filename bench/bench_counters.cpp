@@ -2,9 +2,9 @@
 #include "ShopGenerator.h"
 
 #include "customers/CustomerRecords.h"
-#include "foundation/CreateDB.h"
-#include "foundation/Records.h"
-#include "foundation/Transaction.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
+#include "store/Transaction.h"
 #include "support/PostgresServer.h"
 #include "support/SaleTotals.h"
 

@@ -3,9 +3,9 @@
 #include "ShopGenerator.h"
 
 #include "analysis/DmLabels.h"
-#include "foundation/CreateDB.h"
-#include "foundation/StoreError.h"
-#include "foundation/Transaction.h"
+#include "store/CreateDB.h"
+#include "store/StoreError.h"
+#include "store/Transaction.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "foundation/PasswordHash.h"
+#include "users/PasswordHash.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

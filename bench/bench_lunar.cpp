@@ -2,7 +2,7 @@
 // skipping moon search the program uses and with the day/hour/minute walk it
 // replaces. Dates cycle through forty years so leap months, year ends and the
 // deep look-backs of the first months of a year all take their share.
-#include "customers/SolarLunar.h"
+#include "calendar/SolarLunar.h"
 
 #include <benchmark/benchmark.h>
 

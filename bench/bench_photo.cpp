@@ -2,12 +2,12 @@
 // are 20-megapixel JPEGs: from the move to the photo in the frame, decoded at
 // the frame's size. Goal: median under 50 ms.
 #include "ShopGenerator.h"
+#include "app/uMain.h"
 #include "customers/CustomerRecords.h"
-#include "customers/uMain.h"
-#include "foundation/CreateDB.h"
 #include "foundation/ProcessState.h"
-#include "foundation/Records.h"
-#include "foundation/uDm.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
+#include "store/uDm.h"
 
 #include <QCoreApplication>
 #include <QDir>

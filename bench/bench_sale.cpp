@@ -1,11 +1,11 @@
 #include "ShopGenerator.h"
 
-#include "foundation/CreateDB.h"
 #include "foundation/ProcessState.h"
-#include "foundation/Records.h"
-#include "foundation/StoreError.h"
 #include "maintenance/CopyToServer.h"
 #include "sales/SaleEntry.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
+#include "store/StoreError.h"
 #include "support/PostgresServer.h"
 
 #include <QElapsedTimer>

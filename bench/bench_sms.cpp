@@ -4,10 +4,10 @@
 // the scripted test library (goal: under 0.1 ms).
 #include "ShopGenerator.h"
 
-#include "foundation/CreateDB.h"
-#include "foundation/StoreModel.h"
 #include "sms/SmsLibrary.h"
 #include "sms/SmsRecipients.h"
+#include "store/CreateDB.h"
+#include "store/StoreModel.h"
 
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>

@@ -1,10 +1,10 @@
 #include "ShopGenerator.h"
 
-#include "foundation/CreateDB.h"
 #include "foundation/ProcessState.h"
-#include "foundation/StoreCheck.h"
-#include "foundation/UpgradeTables.h"
-#include "foundation/uDm.h"
+#include "store/CreateDB.h"
+#include "store/StoreCheck.h"
+#include "store/UpgradeTables.h"
+#include "store/uDm.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

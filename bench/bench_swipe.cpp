@@ -6,16 +6,16 @@
 #include "DeviceMessages.h"
 #include "PtyDevice.h"
 #include "ShopGenerator.h"
+#include "app/MainWindowDevices.h"
+#include "app/uMain.h"
 #include "customers/CardBuffer.h"
-#include "customers/uMain.h"
 #include "devices/DeviceHost.h"
-#include "devices/MainWindowDevices.h"
-#include "foundation/CreateDB.h"
-#include "foundation/IniFile.h"
 #include "foundation/ProcessState.h"
-#include "foundation/Records.h"
-#include "foundation/Settings.h"
-#include "foundation/uDm.h"
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
+#include "store/uDm.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -3,12 +3,12 @@
 // downloaded directory in place, read whole from its file (an SQLite file or
 // a Paradox table) and written in one transaction (goal: under 5 s).
 #include "ShopGenerator.h"
-#include "customers/PostalCodes.h"
-#include "customers/PostalDirectory.h"
-#include "foundation/CreateDB.h"
 #include "foundation/ProcessState.h"
-#include "foundation/Records.h"
-#include "foundation/StoreModel.h"
+#include "postal/PostalCodes.h"
+#include "postal/PostalDirectory.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
+#include "store/StoreModel.h"
 #include "support/ParadoxTable.h"
 
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
-#include "customers/AnniversaryGreeting.h"
+#include "calendar/AnniversaryGreeting.h"
 
-#include "foundation/DateText.h"
-#include "foundation/Records.h"
+#include "store/Records.h"
+#include "text/DateText.h"
 
 #include <QSqlQuery>
 

@@ -1,11 +1,11 @@
-#include "customers/BirthdayRecompute.h"
+#include "calendar/BirthdayRecompute.h"
 
-#include "customers/ThisYearDate.h"
+#include "calendar/ThisYearDate.h"
 #include "foundation/Clock.h"
-#include "foundation/Records.h"
-#include "foundation/SqlDialect.h"
-#include "foundation/StoreError.h"
-#include "foundation/Transaction.h"
+#include "store/Records.h"
+#include "store/SqlDialect.h"
+#include "store/StoreError.h"
+#include "store/Transaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,4 +1,4 @@
-#include "customers/LunarMonthTable.h"
+#include "calendar/LunarMonthTable.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -20,7 +20,7 @@ auto key(const LunarMonthTable::Month &m)
 const LunarMonthTable &LunarMonthTable::official()
 {
     static const LunarMonthTable table = [] {
-        QFile file(QStringLiteral(":/customers/data/korean-lunar-months.txt"));
+        QFile file(QStringLiteral(":/calendar/data/korean-lunar-months.txt"));
         file.open(QIODevice::ReadOnly);
         return parse(QString::fromUtf8(file.readAll()));
     }();

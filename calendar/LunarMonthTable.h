@@ -1,6 +1,6 @@
 #pragma once
 
-#include "customers/SolarLunar.h"
+#include "calendar/SolarLunar.h"
 
 #include <QString>
 

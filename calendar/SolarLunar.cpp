@@ -1,4 +1,4 @@
-#include "customers/SolarLunar.h"
+#include "calendar/SolarLunar.h"
 
 #include "foundation/Clock.h"
 

@@ -1,7 +1,7 @@
-#include "customers/ThisYearDate.h"
+#include "calendar/ThisYearDate.h"
 
-#include "customers/LunarMonthTable.h"
-#include "customers/SolarLunar.h"
+#include "calendar/LunarMonthTable.h"
+#include "calendar/SolarLunar.h"
 #include "foundation/Clock.h"
 
 namespace kivotra {

@@ -1,4 +1,4 @@
-#include "customers/WidgetCelebrationPicture.h"
+#include "calendar/WidgetCelebrationPicture.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,12 +1,12 @@
-#include "customers/uBirthDayCalcu.h"
+#include "calendar/uBirthDayCalcu.h"
 
-#include "customers/BirthdayRecompute.h"
-#include "customers/WidgetCelebrationPicture.h"
-#include "foundation/CreateDB.h"
+#include "calendar/BirthdayRecompute.h"
+#include "calendar/WidgetCelebrationPicture.h"
 #include "foundation/Prompter.h"
-#include "foundation/WidgetLongOperation.h"
-#include "foundation/uDm.h"
+#include "store/CreateDB.h"
+#include "store/uDm.h"
 #include "ui_uBirthDayCalcu.h"
+#include "widgets/WidgetLongOperation.h"
 
 namespace kivotra {
 

@@ -1,12 +1,12 @@
-#include "customers/uMessage.h"
+#include "calendar/uMessage.h"
 
-#include "customers/AnniversaryGreeting.h"
-#include "customers/WidgetCelebrationPicture.h"
+#include "calendar/AnniversaryGreeting.h"
+#include "calendar/WidgetCelebrationPicture.h"
 #include "foundation/Clock.h"
 #include "foundation/Prompter.h"
-#include "foundation/WidgetModal.h"
-#include "foundation/WidgetStoreOperation.h"
 #include "ui_uMessage.h"
+#include "widgets/WidgetModal.h"
+#include "widgets/WidgetStoreOperation.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>

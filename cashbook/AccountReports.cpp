@@ -1,6 +1,6 @@
 #include "cashbook/AccountReports.h"
 
-#include "foundation/StoreError.h"
+#include "store/StoreError.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
 #include "cashbook/Accounts.h"
 
 #include "cashbook/CashBook.h"
-#include "foundation/Records.h"
-#include "foundation/Transaction.h"
+#include "store/Records.h"
+#include "store/Transaction.h"
 
 namespace kivotra {
 

@@ -1,9 +1,9 @@
 #include "cashbook/CashBook.h"
 
-#include "foundation/DateText.h"
-#include "foundation/Records.h"
-#include "foundation/StoreError.h"
-#include "foundation/Transaction.h"
+#include "store/Records.h"
+#include "store/StoreError.h"
+#include "store/Transaction.h"
+#include "text/DateText.h"
 
 #include <QDate>
 

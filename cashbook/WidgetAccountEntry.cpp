@@ -1,11 +1,11 @@
 #include "cashbook/WidgetAccountEntry.h"
 
 #include "cashbook/Accounts.h"
-#include "controls/WidgetDateBox.h"
-#include "controls/uNumFloatEdit.h"
-#include "foundation/CreateDB.h"
-#include "foundation/StoreModel.h"
-#include "foundation/WidgetFieldSize.h"
+#include "store/CreateDB.h"
+#include "store/StoreModel.h"
+#include "widgets/WidgetDateBox.h"
+#include "widgets/WidgetFieldSize.h"
+#include "widgets/uNumFloatEdit.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
 #include "cashbook/uAccountEdit.h"
 
 #include "cashbook/WidgetAccountEntry.h"
-#include "controls/WidgetDateBox.h"
-#include "foundation/CreateDB.h"
-#include "foundation/DateText.h"
 #include "foundation/Prompter.h"
-#include "foundation/WidgetStoreOperation.h"
+#include "store/CreateDB.h"
+#include "text/DateText.h"
+#include "widgets/WidgetDateBox.h"
+#include "widgets/WidgetStoreOperation.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

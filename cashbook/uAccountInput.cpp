@@ -1,13 +1,13 @@
 #include "cashbook/uAccountInput.h"
 
 #include "cashbook/WidgetAccountEntry.h"
-#include "controls/WidgetDateBox.h"
-#include "controls/uNumFloatEdit.h"
 #include "foundation/Clock.h"
-#include "foundation/CreateDB.h"
-#include "foundation/DateText.h"
 #include "foundation/Prompter.h"
-#include "foundation/WidgetStoreOperation.h"
+#include "store/CreateDB.h"
+#include "text/DateText.h"
+#include "widgets/WidgetDateBox.h"
+#include "widgets/WidgetStoreOperation.h"
+#include "widgets/uNumFloatEdit.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

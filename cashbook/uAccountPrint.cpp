@@ -1,12 +1,12 @@
 #include "cashbook/uAccountPrint.h"
 
 #include "cashbook/AccountReports.h"
-#include "controls/WidgetDateBox.h"
-#include "foundation/CreateDB.h"
-#include "foundation/DateText.h"
 #include "foundation/Prompter.h"
-#include "foundation/WidgetStoreOperation.h"
 #include "report/WidgetReportPreview.h"
+#include "store/CreateDB.h"
+#include "text/DateText.h"
+#include "widgets/WidgetDateBox.h"
+#include "widgets/WidgetStoreOperation.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -2,10 +2,10 @@
 
 #include "cashbook/Accounts.h"
 #include "cashbook/uGaejungInput.h"
-#include "foundation/CreateDB.h"
 #include "foundation/Prompter.h"
-#include "foundation/WidgetModal.h"
-#include "foundation/WidgetStoreOperation.h"
+#include "store/CreateDB.h"
+#include "widgets/WidgetModal.h"
+#include "widgets/WidgetStoreOperation.h"
 
 namespace kivotra {
 

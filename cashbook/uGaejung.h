@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/WidgetRecordList.h"
+#include "widgets/WidgetRecordList.h"
 
 namespace kivotra {
 

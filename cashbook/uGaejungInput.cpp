@@ -1,7 +1,7 @@
 #include "cashbook/uGaejungInput.h"
 
 #include "foundation/Prompter.h"
-#include "foundation/WidgetEntryForm.h"
+#include "widgets/WidgetEntryForm.h"
 
 #include <QComboBox>
 #include <QLineEdit>

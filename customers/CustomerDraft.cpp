@@ -1,12 +1,12 @@
 #include "customers/CustomerDraft.h"
 
+#include "calendar/ThisYearDate.h"
 #include "customers/CustomerRecords.h"
-#include "customers/ThisYearDate.h"
-#include "foundation/DateText.h"
-#include "foundation/Records.h"
-#include "foundation/Schema.h"
-#include "foundation/StoreError.h"
-#include "foundation/Transaction.h"
+#include "store/Records.h"
+#include "store/Schema.h"
+#include "store/StoreError.h"
+#include "store/Transaction.h"
+#include "text/DateText.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

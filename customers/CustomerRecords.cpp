@@ -1,11 +1,11 @@
 #include "customers/CustomerRecords.h"
 
-#include "foundation/PhoneNumbers.h"
-#include "foundation/Records.h"
-#include "foundation/Schema.h"
-#include "foundation/SqlDialect.h"
-#include "foundation/StoreError.h"
-#include "foundation/Transaction.h"
+#include "store/Records.h"
+#include "store/Schema.h"
+#include "store/SqlDialect.h"
+#include "store/StoreError.h"
+#include "store/Transaction.h"
+#include "text/PhoneNumbers.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,9 +1,9 @@
 #include "customers/CustomerSearch.h"
 
-#include "foundation/Records.h"
-#include "foundation/SqlDialect.h"
-#include "foundation/TextHelpers.h"
-#include "foundation/uDm.h"
+#include "store/Records.h"
+#include "store/SqlDialect.h"
+#include "store/uDm.h"
+#include "text/TextHelpers.h"
 
 #include <QSqlQuery>
 

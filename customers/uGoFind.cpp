@@ -1,16 +1,16 @@
 #include "customers/uGoFind.h"
-#include "foundation/ShopSetup.h"
+#include "store/ShopSetup.h"
 #include "ui_uGoFind.h"
 
-#include "controls/WidgetCaptionProxy.h"
 #include "customers/CustomerRecords.h"
 #include "customers/CustomerSearch.h"
-#include "foundation/CreateDB.h"
 #include "foundation/Prompter.h"
-#include "foundation/Settings.h"
-#include "foundation/WidgetModal.h"
-#include "foundation/WidgetStoreOperation.h"
-#include "foundation/uDm.h"
+#include "settings/Settings.h"
+#include "store/CreateDB.h"
+#include "store/uDm.h"
+#include "widgets/WidgetCaptionProxy.h"
+#include "widgets/WidgetModal.h"
+#include "widgets/WidgetStoreOperation.h"
 
 #include <QButtonGroup>
 #include <QHeaderView>

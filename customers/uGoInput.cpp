@@ -2,19 +2,19 @@
 #include "ui_uGoInput.h"
 
 #include "customers/CustomerDraft.h"
-#include "customers/PostalLookup.h"
 #include "customers/uGonoEdit.h"
-#include "customers/uPostFind.h"
 #include "foundation/Clock.h"
-#include "foundation/CreateDB.h"
 #include "foundation/ProcessState.h"
 #include "foundation/Prompter.h"
-#include "foundation/UserRights.h"
-#include "foundation/WidgetEntryKeys.h"
-#include "foundation/WidgetFieldSize.h"
-#include "foundation/WidgetModal.h"
-#include "foundation/WidgetStoreOperation.h"
-#include "foundation/uDm.h"
+#include "postal/PostalLookup.h"
+#include "postal/uPostFind.h"
+#include "store/CreateDB.h"
+#include "store/uDm.h"
+#include "users/UserRights.h"
+#include "widgets/WidgetEntryKeys.h"
+#include "widgets/WidgetFieldSize.h"
+#include "widgets/WidgetModal.h"
+#include "widgets/WidgetStoreOperation.h"
 
 #include <QIntValidator>
 #include <QKeyEvent>

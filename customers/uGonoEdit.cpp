@@ -2,12 +2,12 @@
 #include "ui_uGonoEdit.h"
 
 #include "customers/CustomerRecords.h"
-#include "foundation/CreateDB.h"
 #include "foundation/Prompter.h"
-#include "foundation/WidgetFieldSize.h"
-#include "foundation/WidgetModal.h"
-#include "foundation/WidgetStoreOperation.h"
-#include "foundation/uDm.h"
+#include "store/CreateDB.h"
+#include "store/uDm.h"
+#include "widgets/WidgetFieldSize.h"
+#include "widgets/WidgetModal.h"
+#include "widgets/WidgetStoreOperation.h"
 
 #include <QKeyEvent>
 

@@ -1,7 +1,7 @@
 #include "devices/CallerIdProtocol.h"
 
-#include "foundation/Cp949.h"
-#include "foundation/PhoneNumbers.h"
+#include "text/Cp949.h"
+#include "text/PhoneNumbers.h"
 
 namespace kivotra {
 

@@ -1,6 +1,6 @@
 #include "devices/CallerLookup.h"
 
-#include "foundation/Records.h"
+#include "store/Records.h"
 
 namespace kivotra {
 

@@ -1,9 +1,9 @@
 #include "devices/CardCustomer.h"
 
 #include "customers/CustomerRecords.h"
-#include "foundation/Records.h"
-#include "foundation/StoreError.h"
-#include "foundation/Transaction.h"
+#include "store/Records.h"
+#include "store/StoreError.h"
+#include "store/Transaction.h"
 
 namespace kivotra {
 

@@ -1,6 +1,6 @@
 #include "devices/DeviceConfig.h"
 
-#include "foundation/Records.h"
+#include "store/Records.h"
 
 namespace kivotra {
 

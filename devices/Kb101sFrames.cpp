@@ -2,10 +2,10 @@
 
 #include "devices/TerminalFrames.h"
 #include "devices/Tw2000Frames.h"
-#include "foundation/Cp949.h"
-#include "foundation/Johab.h"
-#include "foundation/NumberFormat.h"
-#include "foundation/TextHelpers.h"
+#include "text/Cp949.h"
+#include "text/Johab.h"
+#include "text/NumberFormat.h"
+#include "text/TextHelpers.h"
 
 #include <QHash>
 

@@ -6,10 +6,10 @@
 #include "devices/Kb101sFrames.h"
 #include "devices/SerialLine.h"
 #include "devices/TerminalFrames.h"
-#include "foundation/Cp949.h"
 #include "foundation/Logging.h"
-#include "foundation/ShopSetup.h"
-#include "foundation/StoreError.h"
+#include "store/ShopSetup.h"
+#include "store/StoreError.h"
+#include "text/Cp949.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "devices/QtSerialLine.h"
 
-#include "foundation/Settings.h"
+#include "settings/Settings.h"
 
 namespace kivotra {
 

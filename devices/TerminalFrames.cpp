@@ -1,6 +1,6 @@
 #include "devices/TerminalFrames.h"
 
-#include "foundation/Cp949.h"
+#include "text/Cp949.h"
 
 namespace kivotra {
 

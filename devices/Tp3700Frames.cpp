@@ -1,10 +1,10 @@
 #include "devices/Tp3700Frames.h"
 
 #include "devices/TerminalFrames.h"
-#include "foundation/Cp949.h"
-#include "foundation/Johab.h"
-#include "foundation/NumberFormat.h"
-#include "foundation/TextHelpers.h"
+#include "text/Cp949.h"
+#include "text/Johab.h"
+#include "text/NumberFormat.h"
+#include "text/TextHelpers.h"
 
 namespace kivotra::tp3700 {
 

@@ -4,11 +4,11 @@
 #include "devices/CardState.h"
 #include "devices/DeviceHost.h"
 #include "foundation/Clock.h"
-#include "foundation/Cp949.h"
-#include "foundation/Johab.h"
-#include "foundation/Settings.h"
-#include "foundation/ShopSetup.h"
-#include "foundation/StoreError.h"
+#include "settings/Settings.h"
+#include "store/ShopSetup.h"
+#include "store/StoreError.h"
+#include "text/Cp949.h"
+#include "text/Johab.h"
 
 #include <QTimer>
 #include <limits>

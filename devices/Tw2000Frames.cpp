@@ -1,9 +1,9 @@
 #include "devices/Tw2000Frames.h"
 
 #include "devices/TerminalFrames.h"
-#include "foundation/Cp949.h"
-#include "foundation/NumberFormat.h"
-#include "foundation/TextHelpers.h"
+#include "text/Cp949.h"
+#include "text/NumberFormat.h"
+#include "text/TextHelpers.h"
 
 #include <QHash>
 #include <algorithm>

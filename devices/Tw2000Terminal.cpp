@@ -6,9 +6,9 @@
 #include "devices/SerialLine.h"
 #include "devices/TerminalFrames.h"
 #include "devices/Tw2000Frames.h"
-#include "foundation/Cp949.h"
-#include "foundation/ShopSetup.h"
-#include "foundation/StoreError.h"
+#include "store/ShopSetup.h"
+#include "store/StoreError.h"
+#include "text/Cp949.h"
 
 #include <QTimer>
 

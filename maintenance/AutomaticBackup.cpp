@@ -1,8 +1,8 @@
 #include "maintenance/AutomaticBackup.h"
 
-#include "foundation/DateText.h"
-#include "foundation/Records.h"
-#include "foundation/Transaction.h"
+#include "store/Records.h"
+#include "store/Transaction.h"
+#include "text/DateText.h"
 
 namespace kivotra {
 

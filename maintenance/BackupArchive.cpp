@@ -1,11 +1,11 @@
 #include "maintenance/BackupArchive.h"
 
 #include "foundation/Clock.h"
-#include "foundation/CreateDB.h"
 #include "foundation/ProcessState.h"
-#include "foundation/ShopSetup.h"
 #include "maintenance/ServerStoreMaintenance.h"
 #include "maintenance/StoreCopy.h"
+#include "store/CreateDB.h"
+#include "store/ShopSetup.h"
 
 #include <QDir>
 #include <QFile>

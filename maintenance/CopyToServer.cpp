@@ -1,14 +1,14 @@
 #include "maintenance/CopyToServer.h"
 
-#include "foundation/CreateDB.h"
-#include "foundation/DataAlias.h"
-#include "foundation/Records.h"
-#include "foundation/Schema.h"
-#include "foundation/SqlDialect.h"
-#include "foundation/StoreError.h"
-#include "foundation/Transaction.h"
-#include "foundation/UpgradeTables.h"
 #include "maintenance/MaintenanceProgress.h"
+#include "store/CreateDB.h"
+#include "store/DataAlias.h"
+#include "store/Records.h"
+#include "store/Schema.h"
+#include "store/SqlDialect.h"
+#include "store/StoreError.h"
+#include "store/Transaction.h"
+#include "store/UpgradeTables.h"
 
 #include <QSet>
 #include <QSqlQuery>

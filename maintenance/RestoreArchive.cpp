@@ -1,9 +1,9 @@
 #include "maintenance/RestoreArchive.h"
 
-#include "foundation/CreateDB.h"
-#include "foundation/UpgradeTables.h"
 #include "maintenance/ServerStoreMaintenance.h"
 #include "maintenance/StoreCopy.h"
+#include "store/CreateDB.h"
+#include "store/UpgradeTables.h"
 
 #include <QDateTime>
 #include <QDir>

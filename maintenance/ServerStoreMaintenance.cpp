@@ -1,7 +1,7 @@
 #include "maintenance/ServerStoreMaintenance.h"
 
-#include "foundation/SqlDialect.h"
 #include "maintenance/MaintenanceProgress.h"
+#include "store/SqlDialect.h"
 
 namespace kivotra {
 

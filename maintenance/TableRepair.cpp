@@ -1,7 +1,7 @@
 #include "maintenance/TableRepair.h"
 
-#include "foundation/CreateDB.h"
 #include "maintenance/ServerStoreMaintenance.h"
+#include "store/CreateDB.h"
 
 #include <QFileInfo>
 #include <QSqlError>

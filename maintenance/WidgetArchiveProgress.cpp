@@ -1,9 +1,9 @@
 #include "maintenance/WidgetArchiveProgress.h"
 
-#include "foundation/CreateDB.h"
 #include "foundation/ProcessState.h"
-#include "foundation/WidgetLongOperation.h"
 #include "maintenance/BackupArchive.h"
+#include "store/CreateDB.h"
+#include "widgets/WidgetLongOperation.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,16 +1,16 @@
 #include "maintenance/uAutoBackup.h"
 
 #include "foundation/Clock.h"
-#include "foundation/CreateDB.h"
 #include "foundation/Logging.h"
 #include "foundation/Prompter.h"
-#include "foundation/ShopSetup.h"
-#include "foundation/SqlDialect.h"
-#include "foundation/StoreError.h"
-#include "foundation/WidgetModal.h"
 #include "maintenance/AutomaticBackup.h"
 #include "maintenance/WidgetArchiveProgress.h"
 #include "maintenance/uBackup.h"
+#include "store/CreateDB.h"
+#include "store/ShopSetup.h"
+#include "store/SqlDialect.h"
+#include "store/StoreError.h"
+#include "widgets/WidgetModal.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

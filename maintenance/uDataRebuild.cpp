@@ -1,11 +1,11 @@
 #include "maintenance/uDataRebuild.h"
 
-#include "foundation/CreateDB.h"
 #include "foundation/ProcessState.h"
 #include "foundation/Prompter.h"
-#include "foundation/uDm.h"
 #include "maintenance/TableRepair.h"
 #include "maintenance/WidgetArchiveProgress.h"
+#include "store/CreateDB.h"
+#include "store/uDm.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

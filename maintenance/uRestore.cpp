@@ -1,13 +1,13 @@
 #include "maintenance/uRestore.h"
 
-#include "foundation/CreateDB.h"
 #include "foundation/ProcessState.h"
 #include "foundation/Prompter.h"
-#include "foundation/ShopSetup.h"
-#include "foundation/uDm.h"
 #include "maintenance/BackupArchive.h"
 #include "maintenance/RestoreArchive.h"
 #include "maintenance/WidgetArchiveProgress.h"
+#include "store/CreateDB.h"
+#include "store/ShopSetup.h"
+#include "store/uDm.h"
 
 #include <QHBoxLayout>
 #include <QProgressBar>

@@ -1,4 +1,4 @@
-#include "foundation/CodeSignature.h"
+#include "network/CodeSignature.h"
 
 #include <sodium.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/HttpTransfer.h"
+#include "network/HttpTransfer.h"
 
 #include <QByteArray>
 #include <QString>

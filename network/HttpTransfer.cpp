@@ -1,4 +1,4 @@
-#include "foundation/HttpTransfer.h"
+#include "network/HttpTransfer.h"
 
 #include "foundation/Logging.h"
 

@@ -1,4 +1,4 @@
-#include "foundation/MakerServer.h"
+#include "network/MakerServer.h"
 
 namespace kivotra {
 

@@ -1,4 +1,4 @@
-#include "foundation/NetworkAddress.h"
+#include "network/NetworkAddress.h"
 
 #include <QHostInfo>
 #include <QNetworkInterface>

@@ -1,11 +1,11 @@
-#include "foundation/OnlineUpgrade.h"
+#include "network/OnlineUpgrade.h"
 
-#include "foundation/HttpTransfer.h"
 #include "foundation/Logging.h"
-#include "foundation/MakerServer.h"
-#include "foundation/NetworkAddress.h"
-#include "foundation/Settings.h"
-#include "foundation/SignedDownload.h"
+#include "network/HttpTransfer.h"
+#include "network/MakerServer.h"
+#include "network/NetworkAddress.h"
+#include "network/SignedDownload.h"
+#include "settings/Settings.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "foundation/SignedDownload.h"
+#include "network/SignedDownload.h"
 
-#include "foundation/CodeSignature.h"
-#include "foundation/HttpTransfer.h"
-#include "foundation/Settings.h"
+#include "network/CodeSignature.h"
+#include "network/HttpTransfer.h"
+#include "settings/Settings.h"
 
 #include <QFile>
 #include <QSaveFile>

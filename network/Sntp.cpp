@@ -1,4 +1,4 @@
-#include "foundation/Sntp.h"
+#include "network/Sntp.h"
 
 #include "foundation/Logging.h"
 

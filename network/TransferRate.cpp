@@ -1,4 +1,4 @@
-#include "foundation/TransferRate.h"
+#include "network/TransferRate.h"
 
 #include <algorithm>
 #include <cmath>

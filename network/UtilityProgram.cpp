@@ -1,9 +1,9 @@
-#include "foundation/UtilityProgram.h"
+#include "network/UtilityProgram.h"
 
-#include "foundation/MakerServer.h"
 #include "foundation/ProcessState.h"
-#include "foundation/Settings.h"
-#include "foundation/SignedDownload.h"
+#include "network/MakerServer.h"
+#include "network/SignedDownload.h"
+#include "settings/Settings.h"
 
 #include <QDir>
 #include <QFile>

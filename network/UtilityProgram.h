@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/DownloadRequest.h"
+#include "network/DownloadRequest.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "foundation/WidgetAutoUpdate.h"
+#include "network/WidgetAutoUpdate.h"
 
 #include "foundation/Prompter.h"
-#include "foundation/Settings.h"
+#include "settings/Settings.h"
 
 namespace kivotra {
 

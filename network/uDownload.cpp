@@ -1,7 +1,7 @@
-#include "foundation/uDownload.h"
+#include "network/uDownload.h"
 
 #include "foundation/Prompter.h"
-#include "foundation/TransferRate.h"
+#include "network/TransferRate.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/DownloadRequest.h"
-#include "foundation/HttpTransfer.h"
+#include "network/DownloadRequest.h"
+#include "network/HttpTransfer.h"
 
 #include <QDialog>
 #include <QElapsedTimer>

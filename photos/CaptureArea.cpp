@@ -1,4 +1,4 @@
-#include "customers/CaptureArea.h"
+#include "photos/CaptureArea.h"
 
 #include <cmath>
 

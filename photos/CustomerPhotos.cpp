@@ -1,9 +1,9 @@
-#include "customers/CustomerPhotos.h"
+#include "photos/CustomerPhotos.h"
 
-#include "customers/JpegCheck.h"
-#include "foundation/Records.h"
-#include "foundation/StoreError.h"
-#include "foundation/Transaction.h"
+#include "photos/JpegCheck.h"
+#include "store/Records.h"
+#include "store/StoreError.h"
+#include "store/Transaction.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "customers/JpegCheck.h"
+#include "photos/JpegCheck.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "customers/WidgetCamera.h"
+#include "photos/WidgetCamera.h"
 
 #include <QCamera>
 #include <QCameraDevice>

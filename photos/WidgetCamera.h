@@ -1,6 +1,6 @@
 #pragma once
 
-#include "customers/FrameSource.h"
+#include "photos/FrameSource.h"
 
 #include <QList>
 #include <memory>

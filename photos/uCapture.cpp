@@ -1,14 +1,14 @@
-#include "customers/uCapture.h"
+#include "photos/uCapture.h"
 #include "ui_uCapture.h"
 
-#include "customers/CustomerPhotos.h"
-#include "customers/WidgetCamera.h"
-#include "foundation/CreateDB.h"
 #include "foundation/ProcessState.h"
 #include "foundation/Prompter.h"
-#include "foundation/Settings.h"
-#include "foundation/WidgetModal.h"
-#include "foundation/WidgetStoreOperation.h"
+#include "photos/CustomerPhotos.h"
+#include "photos/WidgetCamera.h"
+#include "settings/Settings.h"
+#include "store/CreateDB.h"
+#include "widgets/WidgetModal.h"
+#include "widgets/WidgetStoreOperation.h"
 
 #include <QMenu>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "customers/CaptureArea.h"
-#include "customers/FrameSource.h"
+#include "photos/CaptureArea.h"
+#include "photos/FrameSource.h"
 
 #include <QDialog>
 #include <QElapsedTimer>

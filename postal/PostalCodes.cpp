@@ -1,8 +1,8 @@
-#include "customers/PostalCodes.h"
+#include "postal/PostalCodes.h"
 
-#include "foundation/Records.h"
-#include "foundation/StoreError.h"
-#include "foundation/Transaction.h"
+#include "store/Records.h"
+#include "store/StoreError.h"
+#include "store/Transaction.h"
 
 #include <QSqlQuery>
 

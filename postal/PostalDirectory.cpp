@@ -1,11 +1,11 @@
-#include "customers/PostalDirectory.h"
+#include "postal/PostalDirectory.h"
 
-#include "customers/PostalCodes.h"
-#include "foundation/Cp949.h"
-#include "foundation/Records.h"
-#include "foundation/Schema.h"
-#include "foundation/StoreError.h"
-#include "foundation/Transaction.h"
+#include "postal/PostalCodes.h"
+#include "store/Records.h"
+#include "store/Schema.h"
+#include "store/StoreError.h"
+#include "store/Transaction.h"
+#include "text/Cp949.h"
 
 #include <QCryptographicHash>
 #include <QSqlDatabase>

@@ -1,8 +1,8 @@
-#include "customers/PostalLookup.h"
+#include "postal/PostalLookup.h"
 
-#include "foundation/SqlDialect.h"
-#include "foundation/TextHelpers.h"
-#include "foundation/uDm.h"
+#include "store/SqlDialect.h"
+#include "store/uDm.h"
+#include "text/TextHelpers.h"
 
 namespace kivotra {
 

@@ -1,9 +1,9 @@
-#include "customers/uPostFind.h"
+#include "postal/uPostFind.h"
 #include "ui_uPostFind.h"
 
-#include "controls/WidgetCaptionProxy.h"
-#include "foundation/StoreModel.h"
-#include "foundation/WidgetModal.h"
+#include "store/StoreModel.h"
+#include "widgets/WidgetCaptionProxy.h"
+#include "widgets/WidgetModal.h"
 
 #include <QKeyEvent>
 

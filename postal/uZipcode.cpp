@@ -1,14 +1,14 @@
-#include "customers/uZipcode.h"
+#include "postal/uZipcode.h"
 #include "ui_uZipcode.h"
 
-#include "customers/PostalCodes.h"
-#include "customers/uZipcodeInput.h"
-#include "foundation/CreateDB.h"
 #include "foundation/Prompter.h"
-#include "foundation/StoreError.h"
-#include "foundation/StoreModel.h"
-#include "foundation/WidgetListGrid.h"
-#include "foundation/WidgetModal.h"
+#include "postal/PostalCodes.h"
+#include "postal/uZipcodeInput.h"
+#include "store/CreateDB.h"
+#include "store/StoreError.h"
+#include "store/StoreModel.h"
+#include "widgets/WidgetListGrid.h"
+#include "widgets/WidgetModal.h"
 
 #include <QHeaderView>
 #include <QStyle>

@@ -1,12 +1,12 @@
-#include "customers/uZipcodeDownload.h"
+#include "postal/uZipcodeDownload.h"
 
-#include "customers/PostalDirectory.h"
-#include "foundation/CreateDB.h"
-#include "foundation/MakerServer.h"
 #include "foundation/ProcessState.h"
-#include "foundation/Settings.h"
-#include "foundation/StoreError.h"
-#include "foundation/WidgetLongOperation.h"
+#include "network/MakerServer.h"
+#include "postal/PostalDirectory.h"
+#include "settings/Settings.h"
+#include "store/CreateDB.h"
+#include "store/StoreError.h"
+#include "widgets/WidgetLongOperation.h"
 
 #include <QDir>
 #include <QProgressBar>

@@ -1,8 +1,8 @@
-#include "customers/uZipcodeInput.h"
+#include "postal/uZipcodeInput.h"
 #include "ui_uZipcodeInput.h"
 
-#include "customers/PostalCodes.h"
-#include "foundation/WidgetEntryKeys.h"
+#include "postal/PostalCodes.h"
+#include "widgets/WidgetEntryKeys.h"
 
 namespace kivotra {
 

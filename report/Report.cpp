@@ -1,7 +1,7 @@
 #include "report/Report.h"
 
 #include "foundation/Clock.h"
-#include "foundation/NumberFormat.h"
+#include "text/NumberFormat.h"
 
 #include <QAbstractItemModel>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "report/WidgetReportPreview.h"
 
 #include "foundation/Prompter.h"
-#include "foundation/WidgetModal.h"
+#include "widgets/WidgetModal.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

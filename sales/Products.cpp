@@ -1,9 +1,9 @@
 #include "sales/Products.h"
 
-#include "foundation/Records.h"
-#include "foundation/Schema.h"
-#include "foundation/StoreError.h"
-#include "foundation/Transaction.h"
+#include "store/Records.h"
+#include "store/Schema.h"
+#include "store/StoreError.h"
+#include "store/Transaction.h"
 
 #include <QSqlQuery>
 #include <QVariant>

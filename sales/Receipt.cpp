@@ -1,10 +1,10 @@
 #include "sales/Receipt.h"
 
 #include "foundation/Clock.h"
-#include "foundation/NumberFormat.h"
 #include "foundation/ProcessState.h"
-#include "foundation/Records.h"
-#include "foundation/StoreError.h"
+#include "store/Records.h"
+#include "store/StoreError.h"
+#include "text/NumberFormat.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>

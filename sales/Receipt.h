@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/BusinessInfo.h"
 #include "foundation/OperationError.h"
+#include "store/BusinessInfo.h"
 
 #include <QDateTime>
 #include <QList>

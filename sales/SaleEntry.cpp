@@ -2,14 +2,14 @@
 
 #include "customers/CustomerRecords.h"
 #include "foundation/Clock.h"
-#include "foundation/DateText.h"
-#include "foundation/NumberFormat.h"
-#include "foundation/Records.h"
-#include "foundation/Schema.h"
-#include "foundation/SqlDialect.h"
-#include "foundation/StoreError.h"
-#include "foundation/Transaction.h"
 #include "sales/Products.h"
+#include "store/Records.h"
+#include "store/Schema.h"
+#include "store/SqlDialect.h"
+#include "store/StoreError.h"
+#include "store/Transaction.h"
+#include "text/DateText.h"
+#include "text/NumberFormat.h"
 
 #include <QSqlQuery>
 

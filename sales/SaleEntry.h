@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/ShopSetup.h"
 #include "sales/PaymentSplit.h"
+#include "store/ShopSetup.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "sales/WidgetReceiptPrinter.h"
 
-#include "foundation/Settings.h"
-#include "foundation/WidgetPrinters.h"
 #include "sales/Receipt.h"
+#include "settings/Settings.h"
+#include "widgets/WidgetPrinters.h"
 
 #include <QPrinter>
 #include <QPrinterInfo>

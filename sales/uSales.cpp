@@ -2,19 +2,19 @@
 #include "ui_uSales.h"
 
 #include "customers/uGonoEdit.h"
-#include "foundation/CreateDB.h"
-#include "foundation/DateText.h"
-#include "foundation/NumberFormat.h"
 #include "foundation/Prompter.h"
-#include "foundation/Records.h"
-#include "foundation/Settings.h"
-#include "foundation/StoreModel.h"
-#include "foundation/WidgetEntryKeys.h"
-#include "foundation/WidgetModal.h"
-#include "foundation/WidgetStoreOperation.h"
 #include "sales/Products.h"
 #include "sales/SaleEntry.h"
 #include "sales/WidgetReceiptPrinter.h"
+#include "settings/Settings.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
+#include "store/StoreModel.h"
+#include "text/DateText.h"
+#include "text/NumberFormat.h"
+#include "widgets/WidgetEntryKeys.h"
+#include "widgets/WidgetModal.h"
+#include "widgets/WidgetStoreOperation.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -1,11 +1,11 @@
 #include "sales/uSangPumInput.h"
 #include "ui_uSangPumInput.h"
 
-#include "foundation/NumberFormat.h"
 #include "foundation/Prompter.h"
-#include "foundation/TextHelpers.h"
-#include "foundation/WidgetEntryKeys.h"
-#include "foundation/WidgetFieldSize.h"
+#include "text/NumberFormat.h"
+#include "text/TextHelpers.h"
+#include "widgets/WidgetEntryKeys.h"
+#include "widgets/WidgetFieldSize.h"
 
 #include <QKeyEvent>
 

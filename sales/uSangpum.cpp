@@ -1,14 +1,14 @@
 #include "sales/uSangpum.h"
 #include "ui_uSangpum.h"
 
-#include "foundation/CreateDB.h"
 #include "foundation/Prompter.h"
-#include "foundation/StoreModel.h"
-#include "foundation/WidgetListGrid.h"
-#include "foundation/WidgetModal.h"
-#include "foundation/WidgetStoreOperation.h"
 #include "sales/Products.h"
 #include "sales/uSangPumInput.h"
+#include "store/CreateDB.h"
+#include "store/StoreModel.h"
+#include "widgets/WidgetListGrid.h"
+#include "widgets/WidgetModal.h"
+#include "widgets/WidgetStoreOperation.h"
 
 #include <QHeaderView>
 

@@ -1,4 +1,4 @@
-#include "foundation/IniFile.h"
+#include "settings/IniFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "foundation/Settings.h"
+#include "settings/Settings.h"
 
-#include "foundation/IniFile.h"
-#include "foundation/MakerInfo.h"
+#include "settings/IniFile.h"
+#include "settings/MakerInfo.h"
 
 #include <QDir>
 #include <QRegularExpression>

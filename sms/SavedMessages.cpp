@@ -1,7 +1,7 @@
 #include "sms/SavedMessages.h"
 
-#include "foundation/Records.h"
-#include "foundation/Transaction.h"
+#include "store/Records.h"
+#include "store/Transaction.h"
 
 namespace kivotra {
 

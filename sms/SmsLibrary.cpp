@@ -1,8 +1,8 @@
 #include "sms/SmsLibrary.h"
 
-#include "foundation/Cp949.h"
 #include "sms/SmsResult.h"
 #include "sms/SmsWait.h"
+#include "text/Cp949.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

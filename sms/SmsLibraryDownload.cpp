@@ -1,8 +1,8 @@
 #include "sms/SmsLibraryDownload.h"
 
-#include "foundation/MakerServer.h"
-#include "foundation/Settings.h"
-#include "foundation/SignedDownload.h"
+#include "network/MakerServer.h"
+#include "network/SignedDownload.h"
+#include "settings/Settings.h"
 #include "sms/SmsSettings.h"
 
 #include <QFile>

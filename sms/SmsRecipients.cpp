@@ -1,8 +1,8 @@
 #include "sms/SmsRecipients.h"
 
-#include "foundation/Cp949.h"
-#include "foundation/PhoneNumbers.h"
 #include "sms/SmsText.h"
+#include "text/Cp949.h"
+#include "text/PhoneNumbers.h"
 
 #include <QSaveFile>
 #include <QSet>

@@ -1,7 +1,7 @@
 #include "sms/SmsSettings.h"
 
-#include "foundation/IniFile.h"
-#include "foundation/Settings.h"
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
 
 #include <QCoreApplication>
 #include <QDir>

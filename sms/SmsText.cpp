@@ -1,8 +1,8 @@
 #include "sms/SmsText.h"
 
-#include "foundation/Cp949.h"
-#include "foundation/DateText.h"
-#include "foundation/TextHelpers.h"
+#include "text/Cp949.h"
+#include "text/DateText.h"
+#include "text/TextHelpers.h"
 
 #include <QRegularExpression>
 

@@ -1,12 +1,12 @@
 #include "sms/WidgetSms.h"
 
 #include "foundation/Prompter.h"
-#include "foundation/WidgetModal.h"
 #include "sms/SmsLibrary.h"
 #include "sms/SmsLibraryDownload.h"
 #include "sms/SmsSettings.h"
 #include "sms/SmsText.h"
 #include "sms/uDlldownload.h"
+#include "widgets/WidgetModal.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/uDownload.h"
+#include "network/uDownload.h"
 
 namespace kivotra {
 

@@ -2,20 +2,20 @@
 #include "ui_uSurem.h"
 
 #include "foundation/Clock.h"
-#include "foundation/Cp949.h"
-#include "foundation/CreateDB.h"
-#include "foundation/DateText.h"
-#include "foundation/NumberFormat.h"
 #include "foundation/Prompter.h"
-#include "foundation/Settings.h"
-#include "foundation/StoreError.h"
-#include "foundation/WidgetEntryKeys.h"
+#include "settings/Settings.h"
 #include "sms/BulkSmsRun.h"
 #include "sms/SavedMessages.h"
 #include "sms/SmsResult.h"
 #include "sms/SmsSettings.h"
 #include "sms/SmsText.h"
 #include "sms/WidgetSms.h"
+#include "store/CreateDB.h"
+#include "store/StoreError.h"
+#include "text/Cp949.h"
+#include "text/DateText.h"
+#include "text/NumberFormat.h"
+#include "widgets/WidgetEntryKeys.h"
 
 #include <QDesktopServices>
 #include <QHeaderView>

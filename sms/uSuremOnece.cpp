@@ -1,15 +1,15 @@
 #include "sms/uSuremOnece.h"
 #include "ui_uSuremOnece.h"
 
-#include "foundation/PhoneNumbers.h"
 #include "foundation/Prompter.h"
-#include "foundation/Settings.h"
-#include "foundation/WidgetEntryKeys.h"
-#include "foundation/WidgetModal.h"
+#include "settings/Settings.h"
 #include "sms/SmsResult.h"
 #include "sms/SmsSettings.h"
 #include "sms/SmsText.h"
 #include "sms/WidgetSms.h"
+#include "text/PhoneNumbers.h"
+#include "widgets/WidgetEntryKeys.h"
+#include "widgets/WidgetModal.h"
 
 #include <QRegularExpressionValidator>
 

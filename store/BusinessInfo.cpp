@@ -1,6 +1,6 @@
-#include "foundation/BusinessInfo.h"
+#include "store/BusinessInfo.h"
 
-#include "foundation/Records.h"
+#include "store/Records.h"
 
 namespace kivotra {
 

@@ -1,15 +1,15 @@
-#include "foundation/CreateDB.h"
+#include "store/CreateDB.h"
 
-#include "foundation/DataAlias.h"
-#include "foundation/MountTable.h"
 #include "foundation/ProcessState.h"
-#include "foundation/Records.h"
-#include "foundation/Schema.h"
-#include "foundation/ShopSetup.h"
-#include "foundation/SqlDialect.h"
-#include "foundation/StoreCheck.h"
-#include "foundation/StoreError.h"
-#include "foundation/Transaction.h"
+#include "store/DataAlias.h"
+#include "store/MountTable.h"
+#include "store/Records.h"
+#include "store/Schema.h"
+#include "store/ShopSetup.h"
+#include "store/SqlDialect.h"
+#include "store/StoreCheck.h"
+#include "store/StoreError.h"
+#include "store/Transaction.h"
 
 #include <QDir>
 #include <QFile>

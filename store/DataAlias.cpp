@@ -1,8 +1,8 @@
-#include "foundation/DataAlias.h"
+#include "store/DataAlias.h"
 
-#include "foundation/IniFile.h"
 #include "foundation/ProcessState.h"
-#include "foundation/StoreError.h"
+#include "settings/IniFile.h"
+#include "store/StoreError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "foundation/ParadoxChange.h"
+#include "store/ParadoxChange.h"
 
-#include "foundation/Records.h"
-#include "foundation/SqlDialect.h"
-#include "foundation/StoreError.h"
-#include "foundation/Transaction.h"
+#include "store/Records.h"
+#include "store/SqlDialect.h"
+#include "store/StoreError.h"
+#include "store/Transaction.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>

@@ -1,9 +1,9 @@
-#include "foundation/Records.h"
+#include "store/Records.h"
 
-#include "foundation/Schema.h"
-#include "foundation/SqlDialect.h"
-#include "foundation/StoreError.h"
-#include "foundation/Transaction.h"
+#include "store/Schema.h"
+#include "store/SqlDialect.h"
+#include "store/StoreError.h"
+#include "store/Transaction.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "foundation/Schema.h"
+#include "store/Schema.h"
 
-#include "foundation/Cp949.h"
+#include "text/Cp949.h"
 
 namespace kivotra {
 

@@ -1,8 +1,8 @@
-#include "foundation/ShopSetup.h"
+#include "store/ShopSetup.h"
 
 #include "foundation/Clock.h"
 #include "foundation/ProcessState.h"
-#include "foundation/Records.h"
+#include "store/Records.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "foundation/SqlDialect.h"
+#include "store/SqlDialect.h"
 
 #include <QStringList>
 

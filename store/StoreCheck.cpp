@@ -1,4 +1,4 @@
-#include "foundation/StoreCheck.h"
+#include "store/StoreCheck.h"
 
 #include <QDir>
 #include <QSqlDatabase>

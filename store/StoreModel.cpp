@@ -1,8 +1,8 @@
-#include "foundation/StoreModel.h"
+#include "store/StoreModel.h"
 
-#include "foundation/CreateDB.h"
-#include "foundation/NumberFormat.h"
-#include "foundation/SqlDialect.h"
+#include "store/CreateDB.h"
+#include "store/SqlDialect.h"
+#include "text/NumberFormat.h"
 
 #include <QSqlField>
 #include <QSqlQuery>

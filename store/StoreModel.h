@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/Schema.h"
+#include "store/Schema.h"
 
 #include <QAbstractTableModel>
 #include <QHash>

@@ -1,7 +1,7 @@
-#include "foundation/Transaction.h"
+#include "store/Transaction.h"
 
-#include "foundation/SqlDialect.h"
-#include "foundation/StoreError.h"
+#include "store/SqlDialect.h"
+#include "store/StoreError.h"
 
 #include <QSqlQuery>
 

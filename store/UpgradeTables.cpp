@@ -1,12 +1,12 @@
-#include "foundation/UpgradeTables.h"
+#include "store/UpgradeTables.h"
 
 #include "foundation/Logging.h"
-#include "foundation/ParadoxChange.h"
-#include "foundation/Records.h"
-#include "foundation/Settings.h"
-#include "foundation/SqlDialect.h"
-#include "foundation/StoreError.h"
-#include "foundation/Transaction.h"
+#include "settings/Settings.h"
+#include "store/ParadoxChange.h"
+#include "store/Records.h"
+#include "store/SqlDialect.h"
+#include "store/StoreError.h"
+#include "store/Transaction.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/CreateDB.h"
+#include "store/CreateDB.h"
 
 namespace kivotra {
 

@@ -1,4 +1,4 @@
-#include "foundation/uDm.h"
+#include "store/uDm.h"
 
 #include "foundation/ProcessState.h"
 

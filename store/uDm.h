@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/StoreModel.h"
+#include "store/StoreModel.h"
 
 #include <QObject>
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
-#include "foundation/DateText.h"
+#include "text/DateText.h"
 
-#include "foundation/TextHelpers.h"
+#include "text/TextHelpers.h"
 
 namespace kivotra {
 

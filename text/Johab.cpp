@@ -1,6 +1,6 @@
-#include "foundation/Johab.h"
+#include "text/Johab.h"
 
-#include "foundation/Cp949.h"
+#include "text/Cp949.h"
 
 #include <QString>
 #include <array>

@@ -1,4 +1,4 @@
-#include "foundation/NumberFormat.h"
+#include "text/NumberFormat.h"
 
 #include <cmath>
 

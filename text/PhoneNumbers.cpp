@@ -1,6 +1,6 @@
-#include "foundation/PhoneNumbers.h"
+#include "text/PhoneNumbers.h"
 
-#include "foundation/TextHelpers.h"
+#include "text/TextHelpers.h"
 
 namespace kivotra {
 

@@ -1,4 +1,4 @@
-#include "foundation/TextHelpers.h"
+#include "text/TextHelpers.h"
 
 #include <algorithm>
 

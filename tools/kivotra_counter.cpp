@@ -14,11 +14,11 @@
 // A store failure ends it with the message on stderr and exit code 1.
 #include "customers/CustomerDraft.h"
 #include "customers/CustomerRecords.h"
-#include "foundation/CreateDB.h"
-#include "foundation/Records.h"
-#include "foundation/StoreError.h"
-#include "foundation/UpgradeTables.h"
 #include "sales/SaleEntry.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
+#include "store/StoreError.h"
+#include "store/UpgradeTables.h"
 
 #include <QCoreApplication>
 #include <QDate>

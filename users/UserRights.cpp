@@ -1,4 +1,4 @@
-#include "foundation/UserRights.h"
+#include "users/UserRights.h"
 
 namespace kivotra {
 

@@ -1,13 +1,13 @@
-#include "foundation/Users.h"
+#include "users/Users.h"
 
-#include "foundation/Cp949.h"
 #include "foundation/Logging.h"
-#include "foundation/PasswordHash.h"
-#include "foundation/Records.h"
-#include "foundation/Schema.h"
-#include "foundation/StoreError.h"
-#include "foundation/Transaction.h"
-#include "foundation/uEncode.h"
+#include "store/Records.h"
+#include "store/Schema.h"
+#include "store/StoreError.h"
+#include "store/Transaction.h"
+#include "text/Cp949.h"
+#include "users/PasswordHash.h"
+#include "users/uEncode.h"
 
 #include <QSqlQuery>
 #include <QVariantMap>

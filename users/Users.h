@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/UserRights.h"
+#include "users/UserRights.h"
 
 #include <QList>
 #include <QSqlDatabase>

@@ -1,17 +1,17 @@
-#include "foundation/uLogin.h"
+#include "users/uLogin.h"
 
-#include "foundation/CreateDB.h"
-#include "foundation/NetworkAddress.h"
-#include "foundation/OnlineUpgrade.h"
 #include "foundation/ProcessState.h"
 #include "foundation/Prompter.h"
-#include "foundation/Settings.h"
-#include "foundation/Sntp.h"
-#include "foundation/Users.h"
-#include "foundation/WidgetAutoUpdate.h"
-#include "foundation/WidgetEntryKeys.h"
-#include "foundation/WidgetStoreOperation.h"
+#include "network/NetworkAddress.h"
+#include "network/OnlineUpgrade.h"
+#include "network/Sntp.h"
+#include "network/WidgetAutoUpdate.h"
+#include "settings/Settings.h"
+#include "store/CreateDB.h"
 #include "ui_uLogin.h"
+#include "users/Users.h"
+#include "widgets/WidgetEntryKeys.h"
+#include "widgets/WidgetStoreOperation.h"
 
 #include <QCompleter>
 #include <QCoreApplication>

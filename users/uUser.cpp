@@ -1,11 +1,11 @@
-#include "foundation/uUser.h"
+#include "users/uUser.h"
 
-#include "foundation/CreateDB.h"
 #include "foundation/Prompter.h"
-#include "foundation/WidgetEntryKeys.h"
-#include "foundation/WidgetFieldSize.h"
-#include "foundation/WidgetStoreOperation.h"
+#include "store/CreateDB.h"
 #include "ui_uUser.h"
+#include "widgets/WidgetEntryKeys.h"
+#include "widgets/WidgetFieldSize.h"
+#include "widgets/WidgetStoreOperation.h"
 
 #include <QLineEdit>
 

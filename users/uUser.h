@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/BusinessInfo.h"
+#include "store/BusinessInfo.h"
 
 #include <QDialog>
 #include <QList>

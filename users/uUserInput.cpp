@@ -1,12 +1,12 @@
-#include "foundation/uUserInput.h"
+#include "users/uUserInput.h"
 
-#include "foundation/CreateDB.h"
 #include "foundation/Prompter.h"
-#include "foundation/WidgetCombo.h"
-#include "foundation/WidgetEntryKeys.h"
-#include "foundation/WidgetFieldSize.h"
-#include "foundation/WidgetStoreOperation.h"
+#include "store/CreateDB.h"
 #include "ui_uUserInput.h"
+#include "widgets/WidgetCombo.h"
+#include "widgets/WidgetEntryKeys.h"
+#include "widgets/WidgetFieldSize.h"
+#include "widgets/WidgetStoreOperation.h"
 
 namespace kivotra {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/Users.h"
+#include "users/Users.h"
 
 #include <QDialog>
 #include <memory>

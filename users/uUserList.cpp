@@ -1,15 +1,15 @@
-#include "foundation/uUserList.h"
+#include "users/uUserList.h"
 
-#include "foundation/CreateDB.h"
 #include "foundation/ProcessState.h"
 #include "foundation/Prompter.h"
-#include "foundation/StoreModel.h"
-#include "foundation/Users.h"
-#include "foundation/WidgetListGrid.h"
-#include "foundation/WidgetModal.h"
-#include "foundation/WidgetStoreOperation.h"
-#include "foundation/uUserInput.h"
+#include "store/CreateDB.h"
+#include "store/StoreModel.h"
 #include "ui_uUserList.h"
+#include "users/Users.h"
+#include "users/uUserInput.h"
+#include "widgets/WidgetListGrid.h"
+#include "widgets/WidgetModal.h"
+#include "widgets/WidgetStoreOperation.h"
 
 namespace kivotra {
 

@@ -1,6 +1,6 @@
-#include "controls/PhoneDbEdit.h"
+#include "widgets/PhoneDbEdit.h"
 
-#include "controls/PhoneInput.h"
+#include "widgets/PhoneInput.h"
 
 #include <QKeyEvent>
 #include <QValidator>

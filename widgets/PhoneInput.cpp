@@ -1,6 +1,6 @@
-#include "controls/PhoneInput.h"
+#include "widgets/PhoneInput.h"
 
-#include "foundation/TextHelpers.h"
+#include "text/TextHelpers.h"
 
 #include <array>
 

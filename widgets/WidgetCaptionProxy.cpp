@@ -1,4 +1,4 @@
-#include "controls/WidgetCaptionProxy.h"
+#include "widgets/WidgetCaptionProxy.h"
 
 namespace kivotra {
 

@@ -1,4 +1,4 @@
-#include "foundation/WidgetCombo.h"
+#include "widgets/WidgetCombo.h"
 
 #include <QComboBox>
 

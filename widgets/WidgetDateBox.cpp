@@ -1,7 +1,7 @@
-#include "controls/WidgetDateBox.h"
+#include "widgets/WidgetDateBox.h"
 
 #include "foundation/Clock.h"
-#include "foundation/DateText.h"
+#include "text/DateText.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
-#include "foundation/WidgetEntryForm.h"
+#include "widgets/WidgetEntryForm.h"
 
-#include "foundation/Schema.h"
-#include "foundation/WidgetEntryKeys.h"
-#include "foundation/WidgetFieldSize.h"
+#include "store/Schema.h"
+#include "widgets/WidgetEntryKeys.h"
+#include "widgets/WidgetFieldSize.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

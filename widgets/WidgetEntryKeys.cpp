@@ -1,4 +1,4 @@
-#include "foundation/WidgetEntryKeys.h"
+#include "widgets/WidgetEntryKeys.h"
 
 #include <QKeyEvent>
 #include <QWidget>

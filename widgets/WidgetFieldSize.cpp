@@ -1,7 +1,7 @@
-#include "foundation/WidgetFieldSize.h"
+#include "widgets/WidgetFieldSize.h"
 
-#include "foundation/Cp949.h"
-#include "foundation/Schema.h"
+#include "store/Schema.h"
+#include "text/Cp949.h"
 
 #include <QLineEdit>
 #include <QValidator>

@@ -1,8 +1,8 @@
-#include "foundation/WidgetGridLayout.h"
+#include "widgets/WidgetGridLayout.h"
 
-#include "foundation/IniFile.h"
 #include "foundation/Logging.h"
-#include "foundation/Settings.h"
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
 
 #include <QHeaderView>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "foundation/WidgetKoreanLocale.h"
+#include "widgets/WidgetKoreanLocale.h"
 
 #include "foundation/Logging.h"
 

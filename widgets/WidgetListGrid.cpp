@@ -1,7 +1,7 @@
-#include "foundation/WidgetListGrid.h"
+#include "widgets/WidgetListGrid.h"
 
-#include "foundation/StoreModel.h"
-#include "foundation/WidgetGridLayout.h"
+#include "store/StoreModel.h"
+#include "widgets/WidgetGridLayout.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

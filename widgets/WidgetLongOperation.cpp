@@ -1,7 +1,7 @@
-#include "foundation/WidgetLongOperation.h"
+#include "widgets/WidgetLongOperation.h"
 
 #include "foundation/Prompter.h"
-#include "foundation/WidgetStoreOperation.h"
+#include "widgets/WidgetStoreOperation.h"
 
 #include <QAbstractButton>
 #include <QApplication>

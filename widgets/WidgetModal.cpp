@@ -1,4 +1,4 @@
-#include "foundation/WidgetModal.h"
+#include "widgets/WidgetModal.h"
 
 #include <QDialog>
 #include <QPointer>

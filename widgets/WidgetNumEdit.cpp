@@ -1,4 +1,4 @@
-#include "controls/WidgetNumEdit.h"
+#include "widgets/WidgetNumEdit.h"
 
 #include "foundation/Prompter.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/NumEditRules.h"
+#include "widgets/NumEditRules.h"
 
 #include <QLineEdit>
 

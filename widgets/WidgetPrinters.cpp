@@ -1,4 +1,4 @@
-#include "foundation/WidgetPrinters.h"
+#include "widgets/WidgetPrinters.h"
 
 #include <QPrinterInfo>
 

@@ -1,4 +1,4 @@
-#include "foundation/WidgetPrompter.h"
+#include "widgets/WidgetPrompter.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
-#include "foundation/WidgetRecordList.h"
+#include "widgets/WidgetRecordList.h"
 
-#include "foundation/StoreModel.h"
+#include "store/StoreModel.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

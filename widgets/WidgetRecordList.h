@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/WidgetListGrid.h"
+#include "widgets/WidgetListGrid.h"
 
 #include <QDialog>
 

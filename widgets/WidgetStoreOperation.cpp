@@ -1,4 +1,4 @@
-#include "foundation/WidgetStoreOperation.h"
+#include "widgets/WidgetStoreOperation.h"
 
 #include "foundation/Logging.h"
 #include "foundation/Prompter.h"

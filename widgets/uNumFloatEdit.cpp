@@ -1,4 +1,4 @@
-#include "controls/uNumFloatEdit.h"
+#include "widgets/uNumFloatEdit.h"
 
 namespace kivotra {
 

@@ -1,4 +1,4 @@
-#include "controls/uNumIntEdit.h"
+#include "widgets/uNumIntEdit.h"
 
 namespace kivotra {
 

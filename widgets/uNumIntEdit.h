@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/WidgetNumEdit.h"
+#include "widgets/WidgetNumEdit.h"
 
 namespace kivotra {
 

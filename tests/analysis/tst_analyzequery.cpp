@@ -1,9 +1,9 @@
 #include "analysis/AnalyzeQuery.h"
-#include "foundation/CreateDB.h"
 #include "foundation/OperationError.h"
-#include "foundation/Records.h"
-#include "foundation/StoreModel.h"
-#include "foundation/Transaction.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
+#include "store/StoreModel.h"
+#include "store/Transaction.h"
 
 #include "support/AnalyzeShop.h"
 #include "support/TestStore.h"

@@ -1,9 +1,9 @@
 #include "analysis/DmLabels.h"
 #include "analysis/uLabelPrint.h"
-#include "foundation/CreateDB.h"
-#include "foundation/Records.h"
-#include "foundation/WidgetModal.h"
 #include "report/WidgetReportPreview.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
+#include "widgets/WidgetModal.h"
 
 #include "support/PdfPrinter.h"
 #include "support/PdfText.h"

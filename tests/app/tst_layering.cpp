@@ -13,18 +13,16 @@
 namespace {
 
 // Lowest first. A folder may include its own files and those of the folders
-// before it.
+// before it. The program's main window stands last: it opens the windows of
+// every subsystem and owns the devices.
 const QStringList FolderOrder = {
-    "foundation", "controls", "report",     "customers",   "sales",    "devices",
-    "sms",        "cashbook", "attendance", "maintenance", "analysis",
+    "foundation", "text",     "settings",   "store",       "network",   "widgets", "users",
+    "report",     "calendar", "postal",     "photos",      "customers", "sales",   "devices",
+    "sms",        "cashbook", "attendance", "maintenance", "analysis",  "app",
 };
 
-// The main window is the hub: it opens the windows of every subsystem and
-// owns the devices, so it may include any folder.
-bool isHub(const QString &file)
-{
-    return file.startsWith("customers/uMain.");
-}
+// The program's entry point is built into the executable, not a library.
+const QString EntryPoint = QStringLiteral("app/main.cpp");
 
 const QString Source = QStringLiteral(KIVOTRA_SOURCE_DIR);
 
@@ -75,7 +73,7 @@ QStringList subsystemFiles()
             const QString file = QDir(Source).relativeFilePath(it.next());
             // The Kannel provider library is a shared object of its own, loaded
             // at run time through the SMS binding like any provider's.
-            if (!file.startsWith("sms/kannel/"))
+            if (!file.startsWith("sms/kannel/") && file != EntryPoint)
                 out << file;
         }
     }
@@ -100,8 +98,8 @@ private Q_SLOTS:
     {
         core = librarySources("core-sources.txt");
         ui = librarySources("ui-sources.txt");
-        QVERIFY(core.contains("foundation/Transaction.cpp"));
-        QVERIFY(ui.contains("customers/uMain.cpp"));
+        QVERIFY(core.contains("store/Transaction.cpp"));
+        QVERIFY(ui.contains("app/uMain.cpp"));
     }
 
     void theCoreLinksNoWidgetModule()
@@ -159,12 +157,10 @@ private Q_SLOTS:
     {
         QStringList broken;
         for (const QString &file : subsystemFiles()) {
-            if (isHub(file))
-                continue;
             const qsizetype rank = FolderOrder.indexOf(folderOf(file));
             for (const QString &included : includesOf(file)) {
                 const qsizetype other = FolderOrder.indexOf(folderOf(included));
-                if (included.contains('/') && (other > rank || folderOf(included) == "app"))
+                if (included.contains('/') && other > rank)
                     broken << file + " includes " + included;
             }
         }

@@ -1,8 +1,8 @@
-#include "foundation/CreateDB.h"
-#include "foundation/IniFile.h"
-#include "foundation/Settings.h"
-#include "foundation/ShopSetup.h"
-#include "foundation/uSetup.h"
+#include "app/uSetup.h"
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
+#include "store/CreateDB.h"
+#include "store/ShopSetup.h"
 
 #include "support/DriveModal.h"
 #include "support/TestStore.h"

@@ -1,8 +1,8 @@
 #include "attendance/Attendance.h"
 #include "attendance/Staff.h"
-#include "foundation/CreateDB.h"
 #include "foundation/OperationError.h"
-#include "foundation/Records.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
 
 #include "support/StaffMembers.h"
 #include "support/StoreQuery.h"

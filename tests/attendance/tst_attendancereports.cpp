@@ -2,8 +2,8 @@
 #include "attendance/AttendanceReports.h"
 #include "attendance/Staff.h"
 #include "foundation/Clock.h"
-#include "foundation/CreateDB.h"
-#include "foundation/Records.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
 
 #include "support/PdfText.h"
 #include "support/StaffMembers.h"

@@ -1,6 +1,6 @@
-#include "customers/AnniversaryGreeting.h"
-#include "foundation/CreateDB.h"
-#include "foundation/Records.h"
+#include "calendar/AnniversaryGreeting.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
 
 #include "support/TestStore.h"
 #include <QTest>

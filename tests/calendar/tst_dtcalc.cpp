@@ -1,4 +1,4 @@
-#include "controls/DTCalc.h"
+#include "calendar/DTCalc.h"
 
 #include <QTest>
 

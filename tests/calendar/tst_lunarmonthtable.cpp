@@ -1,4 +1,4 @@
-#include "customers/LunarMonthTable.h"
+#include "calendar/LunarMonthTable.h"
 
 #include <QTest>
 

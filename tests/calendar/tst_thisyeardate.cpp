@@ -1,5 +1,5 @@
-#include "customers/SolarLunar.h"
-#include "customers/ThisYearDate.h"
+#include "calendar/SolarLunar.h"
+#include "calendar/ThisYearDate.h"
 #include "foundation/Clock.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
-#include "customers/uBirthDayCalcu.h"
+#include "calendar/uBirthDayCalcu.h"
 #include "foundation/Clock.h"
-#include "foundation/CreateDB.h"
-#include "foundation/Records.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
 
 #include "support/TestStore.h"
 #include <QProgressBar>

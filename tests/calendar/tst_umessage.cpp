@@ -1,8 +1,8 @@
-#include "customers/uMessage.h"
+#include "calendar/uMessage.h"
 #include "foundation/Clock.h"
-#include "foundation/CreateDB.h"
-#include "foundation/Records.h"
-#include "foundation/WidgetModal.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
+#include "widgets/WidgetModal.h"
 
 #include "support/TestStore.h"
 #include <QLabel>

@@ -2,7 +2,7 @@
 #include "cashbook/Accounts.h"
 #include "cashbook/CashBook.h"
 #include "foundation/Clock.h"
-#include "foundation/CreateDB.h"
+#include "store/CreateDB.h"
 #include "support/PdfText.h"
 
 #include "support/TestStore.h"

@@ -1,8 +1,8 @@
 #include "cashbook/Accounts.h"
 #include "cashbook/CashBook.h"
-#include "foundation/CreateDB.h"
-#include "foundation/Records.h"
-#include "foundation/StoreError.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
+#include "store/StoreError.h"
 
 #include "support/StoreQuery.h"
 #include "support/TestStore.h"

@@ -1,5 +1,5 @@
 #include "customers/CustomerSearch.h"
-#include "customers/PostalLookup.h"
+#include "postal/PostalLookup.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 #include "customers/CustomerDraft.h"
 #include "customers/CustomerRecords.h"
-#include "foundation/CreateDB.h"
-#include "foundation/Records.h"
-#include "foundation/StoreError.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
+#include "store/StoreError.h"
 #include "support/StoreQuery.h"
 #include "support/TestStore.h"
 

@@ -1,10 +1,10 @@
 #include "customers/CustomerRecords.h"
 #include "customers/uGoFind.h"
-#include "foundation/CreateDB.h"
-#include "foundation/Records.h"
-#include "foundation/Settings.h"
-#include "foundation/WidgetModal.h"
-#include "foundation/uDm.h"
+#include "settings/Settings.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
+#include "store/uDm.h"
+#include "widgets/WidgetModal.h"
 
 #include "support/TestStore.h"
 #include <QDialog>

@@ -10,8 +10,8 @@
 #include "customers/CustomerRecords.h"
 #include "devices/CardState.h"
 #include "devices/Kb101sTerminal.h"
-#include "foundation/CreateDB.h"
-#include "foundation/Records.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
 #include "support/FuzzCheck.h"
 #include "support/MemoryDevices.h"
 

@@ -10,8 +10,8 @@
 #include "devices/CardState.h"
 #include "devices/TerminalFrames.h"
 #include "devices/Tw2000Terminal.h"
-#include "foundation/CreateDB.h"
-#include "foundation/Records.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
 #include "support/FuzzCheck.h"
 #include "support/MemoryDevices.h"
 

@@ -1,8 +1,8 @@
 // What the card terminals read and write of a customer, on a real store.
 #include "customers/CustomerRecords.h"
 #include "devices/CardCustomer.h"
-#include "foundation/CreateDB.h"
-#include "foundation/Records.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
 #include "support/StoreQuery.h"
 #include "support/TestStore.h"
 

@@ -1,8 +1,8 @@
 #include "customers/CustomerRecords.h"
 #include "devices/CallerLookup.h"
 #include "devices/DeviceConfig.h"
-#include "foundation/CreateDB.h"
-#include "foundation/Records.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
 
 #include "support/TestStore.h"
 #include <QTest>

@@ -3,17 +3,17 @@
 // the main window.
 #include "DeviceMessages.h"
 #include "PtyDevice.h"
+#include "app/MainWindowDevices.h"
 #include "customers/CustomerRecords.h"
 #include "devices/CallerLookup.h"
-#include "devices/MainWindowDevices.h"
 #include "devices/SerialLine.h"
-#include "foundation/CreateDB.h"
-#include "foundation/IniFile.h"
-#include "foundation/Records.h"
-#include "foundation/Settings.h"
-#include "foundation/WidgetModal.h"
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
 #include "support/TestDeviceHost.h"
 #include "support/TestStore.h"
+#include "widgets/WidgetModal.h"
 
 #include <QDialog>
 #include <QSignalSpy>

@@ -4,19 +4,19 @@
 // follow-up has started writing the card, or after an error's message box.
 #include "Kb101sDevice.h"
 #include "PtyDevice.h"
+#include "app/uMain.h"
 #include "customers/CustomerRecords.h"
-#include "customers/uMain.h"
 #include "devices/Kb101sFrames.h"
-#include "foundation/CreateDB.h"
-#include "foundation/IniFile.h"
 #include "foundation/ProcessState.h"
-#include "foundation/Records.h"
-#include "foundation/Settings.h"
-#include "foundation/WidgetModal.h"
-#include "foundation/uDm.h"
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
+#include "store/uDm.h"
 #include "support/StoreQuery.h"
 #include "support/TestStore.h"
 #include "support/WidgetInput.h"
+#include "widgets/WidgetModal.h"
 
 #include <QApplication>
 #include <QDialog>

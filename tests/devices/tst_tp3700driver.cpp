@@ -3,8 +3,8 @@
 #include "PtyDevice.h"
 #include "devices/SerialLine.h"
 #include "devices/TP3XXProcess.h"
-#include "foundation/IniFile.h"
-#include "foundation/Settings.h"
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
 #include "support/TestFolders.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
 // The TP3700's frames byte for byte, its card lines and the card data it reads.
 #include "devices/Tp3700Frames.h"
-#include "foundation/Cp949.h"
-#include "foundation/Johab.h"
+#include "text/Cp949.h"
+#include "text/Johab.h"
 
 #include <QTest>
 

@@ -6,16 +6,16 @@
 #include "customers/CustomerRecords.h"
 #include "devices/CardState.h"
 #include "devices/Tp3700Terminal.h"
-#include "foundation/Cp949.h"
-#include "foundation/CreateDB.h"
-#include "foundation/IniFile.h"
-#include "foundation/Johab.h"
-#include "foundation/Records.h"
-#include "foundation/Settings.h"
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
 #include "support/CardSale.h"
 #include "support/StoreQuery.h"
 #include "support/TestDeviceHost.h"
 #include "support/TestStore.h"
+#include "text/Cp949.h"
+#include "text/Johab.h"
 
 #include <QTest>
 

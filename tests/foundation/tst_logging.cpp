@@ -1,5 +1,5 @@
-#include "foundation/HttpTransfer.h"
 #include "foundation/Logging.h"
+#include "network/HttpTransfer.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestFolders.h"
 

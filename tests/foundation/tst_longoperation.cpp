@@ -1,8 +1,8 @@
-#include "foundation/CreateDB.h"
 #include "foundation/LongOperation.h"
-#include "foundation/Records.h"
-#include "foundation/StoreError.h"
-#include "foundation/Transaction.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
+#include "store/StoreError.h"
+#include "store/Transaction.h"
 
 #include "support/StoreQuery.h"
 #include "support/TestStore.h"

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "customers/CustomerRecords.h"
-#include "foundation/CreateDB.h"
 #include "foundation/ProcessState.h"
-#include "foundation/Records.h"
-#include "foundation/Transaction.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
+#include "store/Transaction.h"
 
 #include <QDate>
 #include <QDir>

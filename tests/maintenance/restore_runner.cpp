@@ -1,7 +1,7 @@
 // Restores two archives in turn into the store of a data folder until it is
 // killed, printing a line after each restore.
-#include "foundation/CreateDB.h"
 #include "maintenance/RestoreArchive.h"
+#include "store/CreateDB.h"
 
 #include <QCoreApplication>
 #include <cstdio>

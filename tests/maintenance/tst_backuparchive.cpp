@@ -1,10 +1,10 @@
 #include "MaintenanceFixture.h"
 
 #include "foundation/Clock.h"
-#include "foundation/ShopSetup.h"
 #include "maintenance/AutomaticBackup.h"
 #include "maintenance/BackupArchive.h"
 #include "maintenance/RestoreArchive.h"
+#include "store/ShopSetup.h"
 #include "support/SaleTotals.h"
 #include "support/TestStore.h"
 

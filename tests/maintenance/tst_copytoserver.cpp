@@ -1,9 +1,9 @@
-#include "foundation/CreateDB.h"
-#include "foundation/DataAlias.h"
-#include "foundation/Records.h"
-#include "foundation/StoreError.h"
 #include "maintenance/CopyToServer.h"
 #include "maintenance/MaintenanceProgress.h"
+#include "store/CreateDB.h"
+#include "store/DataAlias.h"
+#include "store/Records.h"
+#include "store/StoreError.h"
 #include "support/PostgresServer.h"
 #include "support/TestStore.h"
 

@@ -1,7 +1,7 @@
 #include "MaintenanceFixture.h"
 
-#include "foundation/Schema.h"
 #include "maintenance/TableRepair.h"
+#include "store/Schema.h"
 #include "support/TestStore.h"
 
 using namespace kivotra;

@@ -1,8 +1,8 @@
 #include "Signing.h"
-#include "foundation/CodeSignature.h"
-#include "foundation/IniFile.h"
-#include "foundation/Settings.h"
-#include "foundation/SignedDownload.h"
+#include "network/CodeSignature.h"
+#include "network/SignedDownload.h"
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestFolders.h"
 

@@ -1,5 +1,5 @@
-#include "foundation/NetworkAddress.h"
-#include "foundation/Sntp.h"
+#include "network/NetworkAddress.h"
+#include "network/Sntp.h"
 #include "support/FakeClockSetter.h"
 #include "support/LocalSntpServer.h"
 

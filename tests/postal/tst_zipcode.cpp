@@ -1,12 +1,12 @@
-#include "customers/PostalCodes.h"
-#include "customers/uZipcode.h"
-#include "customers/uZipcodeInput.h"
-#include "foundation/CreateDB.h"
-#include "foundation/WidgetModal.h"
+#include "postal/PostalCodes.h"
+#include "postal/uZipcode.h"
+#include "postal/uZipcodeInput.h"
+#include "store/CreateDB.h"
 #include "support/RegisterWindow.h"
 #include "support/StoreQuery.h"
 #include "support/TestStore.h"
 #include "support/WidgetInput.h"
+#include "widgets/WidgetModal.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

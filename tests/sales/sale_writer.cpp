@@ -3,11 +3,11 @@
 // prints "opening" before the store is opened and, after each commit, the
 // sale's number, customer number, amount and points:
 // "<Num> <Gono> <OutPay> <bPoint>".
-#include "foundation/CreateDB.h"
-#include "foundation/Records.h"
-#include "foundation/StoreError.h"
-#include "foundation/UpgradeTables.h"
 #include "sales/SaleEntry.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
+#include "store/StoreError.h"
+#include "store/UpgradeTables.h"
 
 #include <QCoreApplication>
 #include <QDate>

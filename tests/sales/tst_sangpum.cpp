@@ -1,13 +1,13 @@
-#include "foundation/CreateDB.h"
-#include "foundation/Records.h"
-#include "foundation/WidgetModal.h"
 #include "sales/Products.h"
 #include "sales/uSangPumInput.h"
 #include "sales/uSangpum.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
 #include "support/RegisterWindow.h"
 #include "support/StoreQuery.h"
 #include "support/TestStore.h"
 #include "support/WidgetInput.h"
+#include "widgets/WidgetModal.h"
 
 #include <QLineEdit>
 #include <QPushButton>

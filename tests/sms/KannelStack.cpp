@@ -1,6 +1,6 @@
 #include "KannelStack.h"
 
-#include "foundation/HttpTransfer.h"
+#include "network/HttpTransfer.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/Cp949.h"
-#include "foundation/IniFile.h"
-#include "foundation/Settings.h"
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
+#include "text/Cp949.h"
 
 #include <QDir>
 #include <QFile>

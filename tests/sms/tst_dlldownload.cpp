@@ -1,10 +1,10 @@
 #include "Signing.h"
-#include "foundation/IniFile.h"
-#include "foundation/Settings.h"
-#include "foundation/WidgetModal.h"
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
 #include "sms/SmsLibrary.h"
 #include "sms/WidgetSms.h"
 #include "sms/uDlldownload.h"
+#include "widgets/WidgetModal.h"
 
 #include "SmsScript.h"
 #include "support/LocalHttpServer.h"

@@ -1,9 +1,9 @@
-#include "foundation/CreateDB.h"
-#include "foundation/Records.h"
-#include "foundation/StoreModel.h"
-#include "foundation/Transaction.h"
 #include "sms/uSurem.h"
 #include "sms/uSuremOnece.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
+#include "store/StoreModel.h"
+#include "store/Transaction.h"
 
 #include "KannelStack.h"
 #include "SmsScript.h"

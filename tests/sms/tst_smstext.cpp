@@ -1,11 +1,11 @@
-#include "foundation/Cp949.h"
-#include "foundation/CreateDB.h"
-#include "foundation/Records.h"
-#include "foundation/StoreError.h"
-#include "foundation/Transaction.h"
 #include "sms/SavedMessages.h"
 #include "sms/SmsRecipients.h"
 #include "sms/SmsText.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
+#include "store/StoreError.h"
+#include "store/Transaction.h"
+#include "text/Cp949.h"
 
 #include "support/TestStore.h"
 

@@ -1,10 +1,10 @@
 #include "foundation/Clock.h"
-#include "foundation/CreateDB.h"
-#include "foundation/Records.h"
-#include "foundation/StoreModel.h"
-#include "foundation/Transaction.h"
-#include "foundation/WidgetModal.h"
 #include "sms/uSurem.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
+#include "store/StoreModel.h"
+#include "store/Transaction.h"
+#include "widgets/WidgetModal.h"
 
 #include "SmsScript.h"
 #include "support/TestStore.h"
@@ -20,8 +20,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "controls/WidgetDateBox.h"
-#include "controls/uNumIntEdit.h"
+#include "widgets/WidgetDateBox.h"
+#include "widgets/uNumIntEdit.h"
 
 using namespace kivotra;
 using namespace kivotra::test;

@@ -1,11 +1,11 @@
+#include "app/uMain.h"
 #include "customers/CustomerRecords.h"
-#include "customers/uMain.h"
-#include "foundation/CreateDB.h"
 #include "foundation/ProcessState.h"
-#include "foundation/Records.h"
-#include "foundation/Settings.h"
-#include "foundation/uDm.h"
+#include "settings/Settings.h"
 #include "sms/uSuremOnece.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
+#include "store/uDm.h"
 
 #include "SmsScript.h"
 #include "support/DriveModal.h"
@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "controls/uNumIntEdit.h"
+#include "widgets/uNumIntEdit.h"
 
 using namespace kivotra;
 using namespace kivotra::test;

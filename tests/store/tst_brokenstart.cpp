@@ -1,8 +1,8 @@
-#include "foundation/CreateDB.h"
-#include "foundation/DataAlias.h"
-#include "foundation/IniFile.h"
-#include "foundation/Records.h"
-#include "foundation/Transaction.h"
+#include "settings/IniFile.h"
+#include "store/CreateDB.h"
+#include "store/DataAlias.h"
+#include "store/Records.h"
+#include "store/Transaction.h"
 #include "support/TestFolders.h"
 
 #include <QCryptographicHash>

@@ -1,8 +1,8 @@
-#include "foundation/BusinessInfo.h"
-#include "foundation/CreateDB.h"
-#include "foundation/Records.h"
-#include "foundation/SqlDialect.h"
-#include "foundation/uUser.h"
+#include "store/BusinessInfo.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
+#include "store/SqlDialect.h"
+#include "users/uUser.h"
 
 #include "support/DriveModal.h"
 #include "support/TestStore.h"

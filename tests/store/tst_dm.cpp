@@ -1,9 +1,9 @@
-#include "foundation/CreateDB.h"
-#include "foundation/NumberFormat.h"
 #include "foundation/ProcessState.h"
-#include "foundation/Records.h"
-#include "foundation/uDm.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
+#include "store/uDm.h"
 #include "support/TestStore.h"
+#include "text/NumberFormat.h"
 
 #include <QSqlQuery>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "foundation/MountTable.h"
+#include "store/MountTable.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
-#include "foundation/CreateDB.h"
-#include "foundation/DataAlias.h"
-#include "foundation/IniFile.h"
-#include "foundation/StoreError.h"
+#include "settings/IniFile.h"
+#include "store/CreateDB.h"
+#include "store/DataAlias.h"
+#include "store/StoreError.h"
 #include "support/TestFolders.h"
 
 #include <QFile>

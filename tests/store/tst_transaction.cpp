@@ -1,7 +1,7 @@
-#include "foundation/CreateDB.h"
 #include "foundation/ProcessState.h"
-#include "foundation/Records.h"
-#include "foundation/Transaction.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
+#include "store/Transaction.h"
 #include "support/StoreQuery.h"
 #include "support/TestStore.h"
 

@@ -1,8 +1,8 @@
 #include "support/AnalyzeShop.h"
 
-#include "foundation/CreateDB.h"
-#include "foundation/Records.h"
-#include "foundation/Transaction.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
+#include "store/Transaction.h"
 
 namespace kivotra::test {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/CreateDB.h"
-#include "foundation/Records.h"
 #include "sales/SaleEntry.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
 #include "support/StoreQuery.h"
 
 namespace kivotra::test {

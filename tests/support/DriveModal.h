@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/WidgetModal.h"
+#include "widgets/WidgetModal.h"
 
 #include <QDialog>
 #include <QTest>

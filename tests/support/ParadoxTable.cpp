@@ -1,6 +1,6 @@
 #include "support/ParadoxTable.h"
 
-#include "foundation/Cp949.h"
+#include "text/Cp949.h"
 
 #include <QFile>
 #include <QTemporaryDir>

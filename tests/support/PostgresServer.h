@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/DataAlias.h"
+#include "store/DataAlias.h"
 
 #include <QSet>
 #include <QString>

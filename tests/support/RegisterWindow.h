@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/WidgetModal.h"
 #include "support/TestStore.h"
 #include "support/WidgetInput.h"
+#include "widgets/WidgetModal.h"
 
 #include <QDialog>
 #include <QTest>

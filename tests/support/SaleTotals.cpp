@@ -1,6 +1,6 @@
 #include "support/SaleTotals.h"
 
-#include "foundation/Records.h"
+#include "store/Records.h"
 
 #include <QSqlQuery>
 #include <QtMath>

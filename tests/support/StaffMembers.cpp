@@ -2,7 +2,7 @@
 
 #include "attendance/Attendance.h"
 #include "attendance/Staff.h"
-#include "foundation/CreateDB.h"
+#include "store/CreateDB.h"
 #include "support/StoreQuery.h"
 
 namespace kivotra::test {

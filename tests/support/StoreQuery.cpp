@@ -1,8 +1,8 @@
 #include "support/StoreQuery.h"
 
-#include "foundation/CreateDB.h"
-#include "foundation/Records.h"
-#include "foundation/SqlDialect.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
+#include "store/SqlDialect.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/WidgetActive.h"
 #include "support/MemoryDevices.h"
+#include "widgets/WidgetActive.h"
 
 #include <QMainWindow>
 

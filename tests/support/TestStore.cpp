@@ -1,7 +1,7 @@
 #include "support/TestStore.h"
 
-#include "foundation/CreateDB.h"
-#include "foundation/DataAlias.h"
+#include "store/CreateDB.h"
+#include "store/DataAlias.h"
 #include "support/PostgresServer.h"
 
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "foundation/Cp949.h"
+#include "text/Cp949.h"
 
 #include <QTest>
 

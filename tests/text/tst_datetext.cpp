@@ -1,4 +1,4 @@
-#include "foundation/DateText.h"
+#include "text/DateText.h"
 
 #include <QTest>
 

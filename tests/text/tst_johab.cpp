@@ -1,5 +1,5 @@
-#include "foundation/Cp949.h"
-#include "foundation/Johab.h"
+#include "text/Cp949.h"
+#include "text/Johab.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "foundation/PhoneNumbers.h"
+#include "text/PhoneNumbers.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "foundation/Cp949.h"
-#include "foundation/TextHelpers.h"
+#include "text/Cp949.h"
+#include "text/TextHelpers.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "foundation/uEncode.h"
+#include "users/uEncode.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
-#include "foundation/Cp949.h"
-#include "foundation/CreateDB.h"
-#include "foundation/PasswordHash.h"
-#include "foundation/Records.h"
-#include "foundation/Users.h"
-#include "foundation/uEncode.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
 #include "support/TestFolders.h"
+#include "text/Cp949.h"
+#include "users/PasswordHash.h"
+#include "users/Users.h"
+#include "users/uEncode.h"
 
 #include <QDir>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
-#include "foundation/StoreError.h"
-#include "foundation/WidgetLongOperation.h"
-#include "foundation/WidgetStoreOperation.h"
+#include "store/StoreError.h"
 #include "support/ScriptedPrompter.h"
+#include "widgets/WidgetLongOperation.h"
+#include "widgets/WidgetStoreOperation.h"
 
 #include <QProgressBar>
 #include <QTest>

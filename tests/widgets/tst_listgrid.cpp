@@ -1,7 +1,7 @@
-#include "foundation/CreateDB.h"
-#include "foundation/Records.h"
-#include "foundation/StoreModel.h"
-#include "foundation/WidgetListGrid.h"
+#include "store/CreateDB.h"
+#include "store/Records.h"
+#include "store/StoreModel.h"
+#include "widgets/WidgetListGrid.h"
 
 #include "support/TestStore.h"
 

@@ -1,5 +1,5 @@
-#include "controls/uNumFloatEdit.h"
-#include "controls/uNumIntEdit.h"
+#include "widgets/uNumFloatEdit.h"
+#include "widgets/uNumIntEdit.h"
 
 #include "support/ScriptedPrompter.h"
 

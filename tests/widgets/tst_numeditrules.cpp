@@ -1,4 +1,4 @@
-#include "controls/NumEditRules.h"
+#include "widgets/NumEditRules.h"
 
 #include <QTest>
 #include <charconv>

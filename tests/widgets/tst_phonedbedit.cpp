@@ -1,4 +1,4 @@
-#include "controls/PhoneDbEdit.h"
+#include "widgets/PhoneDbEdit.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "controls/PhoneInput.h"
+#include "widgets/PhoneInput.h"
 
 #include <QTest>
 

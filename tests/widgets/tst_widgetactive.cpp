@@ -1,4 +1,4 @@
-#include "foundation/WidgetActive.h"
+#include "widgets/WidgetActive.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "foundation/WidgetKoreanLocale.h"
-#include "foundation/WidgetPrompter.h"
+#include "widgets/WidgetKoreanLocale.h"
+#include "widgets/WidgetPrompter.h"
 
 #include <QAbstractButton>
 #include <QApplication>
