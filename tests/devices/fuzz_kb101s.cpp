@@ -72,7 +72,7 @@ struct Fixture {
     {
         qputenv("KIVOTRA_HOME", folder.path().toUtf8());
         qputenv("KIVOTRA_CONFIG_DIR", folder.path().toUtf8());
-        check(CreateMissingTables().has_value());
+        check(CreateMissingTables().created.has_value());
         const char *numbers[2] = {"00001", "00002"};
         for (int i = 0; i < 2; ++i) {
             customers[i] =

@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     static QTemporaryDir home, config;
     qputenv("KIVOTRA_HOME", home.path().toUtf8());
     qputenv("KIVOTRA_CONFIG_DIR", config.path().toUtf8());
-    if (!CreateMissingTables())
+    if (!CreateMissingTables().created)
         std::abort();
     // Thousands of issues a second: durability is not what is tested here.
     Exec(Store(), "PRAGMA synchronous = OFF");
