@@ -73,6 +73,11 @@ struct Fixture {
         qputenv("KIVOTRA_HOME", folder.path().toUtf8());
         qputenv("KIVOTRA_CONFIG_DIR", folder.path().toUtf8());
         check(CreateMissingTables().created.has_value());
+        // Thousands of inputs a second: neither durability nor the page cache
+        // of a shop's store is what is tested here, and the cache would count
+        // as the parser's memory.
+        Exec(Store(), "PRAGMA synchronous = OFF");
+        Exec(Store(), "PRAGMA cache_size = -2000");
         const char *numbers[2] = {"00001", "00002"};
         for (int i = 0; i < 2; ++i) {
             customers[i] =

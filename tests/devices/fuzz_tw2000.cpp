@@ -77,8 +77,11 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     qputenv("KIVOTRA_CONFIG_DIR", config.path().toUtf8());
     if (!CreateMissingTables().created)
         std::abort();
-    // Thousands of issues a second: durability is not what is tested here.
+    // Thousands of issues a second: neither durability nor the page cache of
+    // a shop's store is what is tested here, and the cache would count as the
+    // parser's memory.
     Exec(Store(), "PRAGMA synchronous = OFF");
+    Exec(Store(), "PRAGMA cache_size = -2000");
     for (const QString &gono : Numbers) {
         customers << InsertRecord(Store(), "Gomast", NewCustomerValues(gono, "김하나", QDate(2026, 1, 1)));
         InsertRecord(Store(), "InOut",
