@@ -146,7 +146,9 @@ TFrmAccount::~TFrmAccount()
 
 void TFrmAccount::LoadList()
 {
-    const QString from = edtFrom->text(), to = edtTo->text();
+    m_shownFrom = edtFrom->text();
+    m_shownTo = edtTo->text();
+    const QString &from = m_shownFrom, &to = m_shownTo;
     if (!m_list->select(EntryListSql(), {from, to}))
         prompt().message(m_list->lastError().text(), Prompter::Kind::Error);
     DBGrid1->setColumnHidden(0, true);
@@ -187,7 +189,7 @@ void TFrmAccount::btnGaejungClick()
 
 void TFrmAccount::btnPrintClick()
 {
-    TFrmAccountPrint window(edtFrom->text(), edtTo->text(), this);
+    TFrmAccountPrint window(m_shownFrom, m_shownTo, this);
     showModal(window);
 }
 
@@ -232,7 +234,7 @@ void TFrmAccount::btnPeriodDeleteClick()
 
 void TFrmAccount::btnSaveClick()
 {
-    const QString from = edtFrom->text(), to = edtTo->text();
+    const QString from = m_shownFrom, to = m_shownTo;
     const QString money = QStringLiteral(",0;-,0");
     const QList<report::ExportColumn> columns = {{QStringLiteral("월일"), QStringLiteral("월일"), {}},
                                                  {QStringLiteral("코드"), QStringLiteral("코드"), {}},

@@ -33,6 +33,10 @@ private:
     void selectRow(int row);
 
     StoreModel *m_list;
+    // The period the list shows: the export and the reports take it, not
+    // dates typed since without loading the list.
+    QString m_shownFrom;
+    QString m_shownTo;
     TDateBox *edtFrom;
     TDateBox *edtTo;
     QTableView *DBGrid1;
