@@ -1,5 +1,6 @@
 #include "cashbook/CashBook.h"
 
+#include "foundation/Clock.h"
 #include "store/Records.h"
 #include "store/StoreError.h"
 #include "store/Transaction.h"
@@ -131,14 +132,18 @@ qint64 DeletePeriod(QSqlDatabase db, const QString &from, const QString &to)
     const PeriodTotals sums = TotalsOf(db, from, to);
     Exec(db, QStringLiteral("DELETE FROM Account WHERE GDate >= ? AND GDate <= ?"), {from, to});
     CashEntry carry;
-    carry.GDate = to;
+    // Dated the period's last day, so that the entries after the period keep
+    // their balances, but never after today: an entry made later for a day
+    // up to the end of a period running on past today would sort before it
+    // and leave the carried sums out of its balance.
+    carry.GDate = qMin(to, FormatIsoDate(Clock::today()));
     carry.GaejungCode = CarryForwardCode;
     carry.GaejungName = CarryForwardName;
     carry.InOutText = from + QLatin1Char('~') + to;
     carry.Inpay = sums.income;
     carry.Outpay = sums.expense;
     const qint64 num = InsertRecord(db, QStringLiteral("Account"), fields(carry));
-    recomputeFrom(db, from, 0);
+    recomputeFrom(db, qMin(from, carry.GDate), 0);
     transaction.commit();
     return num;
 }

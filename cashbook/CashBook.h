@@ -56,9 +56,11 @@ bool UpdateEntry(QSqlDatabase db, const CashEntry &entry);
 bool DeleteEntry(QSqlDatabase db, qint64 num);
 
 // Deletes every entry dated from..to and appends one carry-forward entry with
-// their income and expense sums, dated the period's last day so that every
-// later entry keeps its balance. Both dates must be dates and from <= to:
-// CashBookError(BadPeriodMessage). Returns the carry-forward entry's Num.
+// their income and expense sums, dated the earlier of the period's last day
+// and today: every entry after the period keeps its balance, and every entry
+// made afterwards for today or a later day counts the carried sums. Both
+// dates must be dates and from <= to: CashBookError(BadPeriodMessage).
+// Returns the carry-forward entry's Num.
 qint64 DeletePeriod(QSqlDatabase db, const QString &from, const QString &to);
 
 struct PeriodTotals {
