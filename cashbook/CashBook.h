@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/LongOperation.h"
 #include "foundation/OperationError.h"
 
 #include <QDate>
@@ -37,9 +38,15 @@ inline const QString BadPeriodMessage = QStringLiteral("기간을 정확히 선�
 inline const QString CarryForwardCode = QStringLiteral("0000");
 inline const QString CarryForwardName = QStringLiteral("자료삭제");
 
-// Every balance of the book, in one statement.
-void RecomputeBalances(QSqlDatabase db);
-// That statement: it sets the balances from the entry at (date, Num) on, in
+// How many entries one step of RecomputeBalances rewrites, about: a date is
+// never split between steps.
+constexpr int RecomputeStep = 10000;
+
+// Every balance of the book, in one transaction, a step of whole dates at a
+// time; report hears after each step how many entries of how many are done
+// (nothing for an empty book).
+void RecomputeBalances(QSqlDatabase db, const ProgressReport &report = {}, int step = RecomputeStep);
+// The statement that sets the balances from the entry at (date, Num) on, in
 // book order, starting from a base balance. Its four values are bound as
 // base, date, date, Num.
 QString RecomputeSql();

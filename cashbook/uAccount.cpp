@@ -15,14 +15,17 @@
 #include "text/NumberFormat.h"
 #include "widgets/WidgetDateBox.h"
 #include "widgets/WidgetListGrid.h"
+#include "widgets/WidgetLongOperation.h"
 #include "widgets/WidgetModal.h"
 #include "widgets/WidgetStoreOperation.h"
 
+#include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QSqlError>
 #include <QTableView>
 #include <QToolButton>
@@ -111,6 +114,18 @@ TFrmAccount::TFrmAccount(QWidget *parent)
     layout->addWidget(DBGrid1, 1);
     layout->addWidget(totals);
 
+    pnRecompute = new QFrame(this);
+    pnRecompute->setObjectName(QStringLiteral("pnRecompute"));
+    pnRecompute->setFrameShape(QFrame::StyledPanel);
+    pnRecompute->setAutoFillBackground(true);
+    auto *recomputeLayout = new QVBoxLayout(pnRecompute);
+    recomputeLayout->addWidget(
+        new QLabel(QStringLiteral("입출금 내역을 정리중입니다.... 잠시만 기다려 주세요......."), pnRecompute));
+    pbRecompute = new QProgressBar(pnRecompute);
+    pbRecompute->setObjectName(QStringLiteral("pbRecompute"));
+    recomputeLayout->addWidget(pbRecompute);
+    pnRecompute->hide();
+
     new ListGrid(*DBGrid1, *m_list,
                  {[this] { btnInsertClick(); },
                   [this] { btnEditClick(); },
@@ -175,7 +190,15 @@ void TFrmAccount::selectRow(int row)
 
 void TFrmAccount::btnRecomputeClick()
 {
-    RunStoreOperation([] { RecomputeBalances(Store()); });
+    // Over the list, as long as the run takes.
+    pnRecompute->adjustSize();
+    pnRecompute->move(DBGrid1->geometry().center() - pnRecompute->rect().center());
+    pnRecompute->raise();
+    pnRecompute->show();
+    pbRecompute->setValue(0);
+    RunLongOperation({false, [](const ProgressReport &report) { RecomputeBalances(Store(), report); }},
+                     *pbRecompute);
+    pnRecompute->hide();
     const int row = DBGrid1->currentIndex().row();
     LoadList();
     selectRow(row);

@@ -2,7 +2,9 @@
 
 #include <QDialog>
 
+class QFrame;
 class QLabel;
+class QProgressBar;
 class QTableView;
 
 namespace kivotra {
@@ -43,6 +45,8 @@ private:
     QLabel *lblIncome;
     QLabel *lblExpense;
     QLabel *lblDiff;
+    QFrame *pnRecompute; // the progress of "고침"
+    QProgressBar *pbRecompute;
 };
 
 } // namespace kivotra

@@ -16,11 +16,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace kivotra;
@@ -246,6 +249,28 @@ private Q_SLOTS:
         QCOMPARE(grid()->model()->rowCount(), 3);
         QCOMPARE(grid()->model()->index(2, 7).data().toString(), QStringLiteral("21,800"));
         QVERIFY(balancesRight());
+    }
+
+    // "고침" runs with its progress over the list, and the window goes on
+    // being served meanwhile: a timer due at the start fires during the run.
+    void recomputeShowsItsProgressAndKeepsTheWindowAlive()
+    {
+        open();
+        Exec(Store(), "UPDATE Account SET Janpay = 0");
+        auto *panel = window->findChild<QFrame *>("pnRecompute");
+        auto *bar = window->findChild<QProgressBar *>("pbRecompute");
+        QVERIFY(panel && bar);
+        QVERIFY(!panel->isVisible());
+        QStringList seen;
+        QTimer::singleShot(0, window.get(), [&] {
+            seen << panel->findChild<QLabel *>()->text()
+                 << QStringLiteral("%1/%2").arg(bar->value()).arg(bar->maximum());
+        });
+        QTest::mouseClick(child<QToolButton>(*window, "btnRecompute"), Qt::LeftButton);
+        QCOMPARE(seen, (QStringList{"입출금 내역을 정리중입니다.... 잠시만 기다려 주세요.......", "3/3"}));
+        QVERIFY(!panel->isVisible());
+        QVERIFY(balancesRight());
+        QCOMPARE(grid()->model()->index(1, 7).data().toString(), QStringLiteral("11,800"));
     }
 
     void deleteAsksFirst()

@@ -93,6 +93,34 @@ private Q_SLOTS:
         QCOMPARE(balances, QList<double>({500, 300, 1300, 1300, 1900}));
     }
 
+    // A step takes whole dates: the two entries of 2026-01-05 stay together,
+    // and each step starts from the balance before it.
+    void recomputeStepsThroughWholeDates()
+    {
+        QSqlDatabase db = Store();
+        Exec(db, "UPDATE Account SET Janpay = 0");
+        QList<std::pair<int, int>> reports;
+        RecomputeBalances(
+            db,
+            [&](int done, int total) {
+                reports.append({done, total});
+            },
+            2);
+        QCOMPARE(reports, (QList<std::pair<int, int>>{{2, 5}, {4, 5}, {5, 5}}));
+        verifyBalances(db);
+        QCOMPARE(lastBalance(db), 1900.0);
+
+        Exec(db, "DELETE FROM Account");
+        reports.clear();
+        RecomputeBalances(
+            db,
+            [&](int done, int total) {
+                reports.append({done, total});
+            },
+            2);
+        QVERIFY(reports.isEmpty());
+    }
+
     void operationsKeepTheInvariant_data()
     {
         QTest::addColumn<Operation>("operation");
