@@ -43,7 +43,8 @@ TFrmAccountInPut::TFrmAccountInPut(QWidget *parent) : QDialog(parent), m_boxes(n
          {static_cast<QWidget *>(m_boxes->edtInpay), static_cast<QWidget *>(m_boxes->edtOutpay),
           static_cast<QWidget *>(btnContinue), static_cast<QWidget *>(btnSave), static_cast<QWidget *>(btnCancel)})
         w->installEventFilter(this);
-    // The boxes move the cursor themselves; F9 saves from any of them.
+    // The boxes move the cursor themselves; from any of them F9 saves, and
+    // Enter on a focused button presses it.
     new EntryKeys(this, EntryKeys::EnterOnly, {}, {[this] { btnSaveClick(); }, {}});
     connect(m_boxes, &TAccountEntryBoxes::amountDone, this, [this] { FocusByKey(btnContinue); });
     connect(btnContinue, &QPushButton::clicked, this, &TFrmAccountInPut::btnContinueClick);
