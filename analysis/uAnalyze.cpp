@@ -205,6 +205,7 @@ void TFrmAnalyze::RunQuerySet()
     const AnalyzeRequest request = currentRequest();
     m_open = RunStoreOperation([&] {
         PrepareAnalyzeRun(Store(), request);
+        m_run = request;
         m_query = BuildAnalyzeQuery(request);
         if (!analyzeResult().selectOrdered(m_query.sql, m_query.values, m_query.orderBy))
             throw StoreError(analyzeResult().lastError());
@@ -360,7 +361,7 @@ void TFrmAnalyze::MenuDmLabelClick()
 {
     if (!isOpen() || !ListsCustomers(*m_set) || analyzeResult().rowCount() == 0)
         return;
-    auto rows = RunStoreOperation([&] { return OpenAnalyzeRows(Store(), DmLabelQuery(currentRequest())); });
+    auto rows = RunStoreOperation([&] { return OpenAnalyzeRows(Store(), DmLabelQuery(m_run)); });
     if (rows)
         OpenDmLabels(std::move(*rows), analyzeResult().rowCount(), this);
 }
@@ -387,7 +388,7 @@ void TFrmAnalyze::btnPrintClick()
             c.align = report::Align::Right;
         }
     report::GridOptions options;
-    options.heading = AnalyzePrintTitle(currentRequest());
+    options.heading = AnalyzePrintTitle(m_run);
     const QString today = Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
     options.headerText = [today](const report::Context &) { return QStringLiteral("출력일 : ") + today; };
     options.footerText = [](const report::Context &c) {

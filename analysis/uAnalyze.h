@@ -75,6 +75,10 @@ private:
 
     std::optional<AnalyzeSet> m_set;
     bool m_open = false;
+    // The run the grid shows: what every reader of the result (totals,
+    // export, print, SMS list, labels) reads, whatever the period boxes
+    // hold since.
+    AnalyzeRequest m_run;
     AnalyzeQuery m_query;
     TMyCollection m_conditions;
     QString m_sortField;

@@ -25,7 +25,7 @@ TFrmFillter::TFrmFillter(const QString &columnTitle, const QString &start, Apply
     btnApply->setObjectName(QStringLiteral("btnApply"));
     auto *btnCancel = new QPushButton(QStringLiteral("취소"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    // Enter moves between the bounds; only a click applies.
+    // Enter moves between the bounds and presses the button it reaches.
     btnApply->setAutoDefault(false);
     btnCancel->setAutoDefault(false);
     auto *buttons = new QHBoxLayout;

@@ -15,6 +15,13 @@ QString NextStaffCode(QSqlDatabase db)
     return QStringLiteral("%1").arg(last + 1, 4, 10, QLatin1Char('0'));
 }
 
+QString StaffCodeMovedMessage(const QString &shown, const QString &stored)
+{
+    return QStringLiteral(
+               "사원코드 %1은(는) 다른 곳에서 먼저 등록되었습니다.\r\r새 사원은 %2 번으로 등록되었습니다.")
+        .arg(shown, stored);
+}
+
 bool LoadStaff(QSqlDatabase db, qint64 num, StaffMember &member)
 {
     QSqlQuery q = Exec(
@@ -40,15 +47,23 @@ void SaveStaff(QSqlDatabase db, StaffMember &member)
                           {QStringLiteral("Addr1"), member.Addr1},
                           {QStringLiteral("Addr2"), member.Addr2}};
     Transaction transaction(db);
-    if (member.Num == 0) {
-        values.insert(QStringLiteral("Code"), member.Code);
-        values.insert(QStringLiteral("aKey"), -1);
-        member.aKey = -1;
-        member.Num = InsertRecord(db, QStringLiteral("Damdang1"), values);
-    } else {
+    if (member.Num != 0) {
         UpdateRecord(db, QStringLiteral("Damdang1"), member.Num, values);
+        transaction.commit();
+        return;
     }
+    // No other counter may take the code between the check and the insert.
+    transaction.lockTable(QStringLiteral("Damdang1"));
+    QString code = member.Code;
+    if (code.isEmpty() || Exec(db, QStringLiteral("SELECT 1 FROM Damdang1 WHERE Code = ?"), {code}).next())
+        code = NextStaffCode(db);
+    values.insert(QStringLiteral("Code"), code);
+    values.insert(QStringLiteral("aKey"), -1);
+    const qint64 num = InsertRecord(db, QStringLiteral("Damdang1"), values);
     transaction.commit();
+    member.Num = num;
+    member.Code = code;
+    member.aKey = -1;
 }
 
 void DeleteStaff(QSqlDatabase db, qint64 num)

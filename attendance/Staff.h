@@ -32,10 +32,17 @@ inline bool IsCheckedIn(qint64 aKey)
 // for an empty register. Past "9999": InputRefused(StaffCodesFullMessage).
 QString NextStaffCode(QSqlDatabase db);
 
+// Told when a new member got the next code instead of the one shown.
+QString StaffCodeMovedMessage(const QString &shown, const QString &stored);
+
 // False when the member is gone.
 bool LoadStaff(QSqlDatabase db, qint64 num, StaffMember &member);
 // Appends a new member (Num 0, checked out) and sets Num, or updates the
-// register fields of an existing one; aKey is the attendance's business.
+// register fields of an existing one; aKey is the attendance's business. A
+// new member's code is taken under the table's lock: the one proposed while
+// it is still free, else the next one (another counter registered it
+// meanwhile), and member.Code then says which. Throws StoreError, and
+// InputRefused(StaffCodesFullMessage) when no code is left.
 void SaveStaff(QSqlDatabase db, StaffMember &member);
 // Deletes the member and every attendance row of the member's code, together.
 void DeleteStaff(QSqlDatabase db, qint64 num);

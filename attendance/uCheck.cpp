@@ -160,15 +160,15 @@ void TFrmCheck::ShowWorktime()
 {
     const int row = m_staff->currentRow();
     const QString code = row >= 0 ? DbDamdang->value(row, QStringLiteral("Code")).toString() : QString();
-    DbWorktime->selectTable(QStringLiteral("Code = ?"), {code}, {QStringLiteral("Gdate"), QStringLiteral("Num")});
+    // Newest first, as the index on code and date (descending) lists them.
+    DbWorktime->selectTable(QStringLiteral("Code = ?"), {code},
+                            {QStringLiteral("Gdate DESC"), QStringLiteral("Num DESC")});
     for (int c = 0; c < DbWorktime->columnCount(); ++c)
         DBGrid2->setColumnHidden(c, DbWorktime->isHidden(c));
     // A check-in or check-out is a whole date and time: one line of it.
     const int momentWidth = DBGrid2->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 16;
     for (const QString &field : {QStringLiteral("InTime"), QStringLiteral("OutTime")})
         DBGrid2->setColumnWidth(DbWorktime->column(field), momentWidth);
-    if (DbWorktime->rowCount() > 0)
-        DBGrid2->scrollToBottom();
 }
 
 void TFrmCheck::RefreshAll(qint64 staffNum)

@@ -10,6 +10,7 @@
 #include "widgets/WidgetStoreOperation.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -53,12 +54,16 @@ TFrmCheckPrnSelect::TFrmCheckPrnSelect(const QString &staffName, QWidget *parent
     layout->addLayout(buttons);
     connect(print, &QPushButton::clicked, this, &TFrmCheckPrnSelect::SpeedButton1Click);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    edtGdate->setText(FormatIsoDate(Clock::today()));
 }
 
-void TFrmCheckPrnSelect::showEvent(QShowEvent *event)
+void TFrmCheckPrnSelect::changeEvent(QEvent *event)
 {
-    QDialog::showEvent(event);
-    edtGdate->setText(FormatIsoDate(Clock::today()));
+    QDialog::changeEvent(event);
+    // Every time the window comes to the front: after a report's preview
+    // or the name prompt too, the reference date is today again.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        edtGdate->setText(FormatIsoDate(Clock::today()));
 }
 
 void TFrmCheckPrnSelect::SpeedButton1Click()

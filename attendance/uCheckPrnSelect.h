@@ -23,7 +23,7 @@ public:
     QRadioButton *rbMonthly;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void SpeedButton1Click();

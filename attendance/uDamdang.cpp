@@ -34,8 +34,11 @@ void TFrmDamdang::btnInsertClick()
     if (showModal(input) != QDialog::Accepted)
         return;
     draft = input.member();
-    if (RunStoreOperation([&draft] { SaveStaff(Store(), draft); }))
-        grid().refresh(draft.Num);
+    if (!RunStoreOperation([&draft] { SaveStaff(Store(), draft); }))
+        return;
+    grid().refresh(draft.Num);
+    if (draft.Code != *code)
+        prompt().message(StaffCodeMovedMessage(*code, draft.Code));
 }
 
 void TFrmDamdang::btnEditClick()

@@ -31,17 +31,34 @@ bool LoadAccount(QSqlDatabase db, qint64 num, Account &account)
     return true;
 }
 
+QString AccountCodeMovedMessage(const QString &shown, const QString &stored)
+{
+    return QStringLiteral(
+               "계정코드 %1은(는) 다른 곳에서 먼저 등록되었습니다.\r\r새 계정은 %2 번으로 등록되었습니다.")
+        .arg(shown, stored);
+}
+
 void SaveAccount(QSqlDatabase db, Account &account)
 {
-    const QVariantMap values = {{QStringLiteral("GaejungCode"), account.GaejungCode},
-                                {QStringLiteral("GaejungName"), account.GaejungName},
-                                {QStringLiteral("InorOut"), account.InorOut}};
     Transaction transaction(db);
-    if (account.Num == 0)
-        account.Num = InsertRecord(db, QStringLiteral("Gaejung"), values);
-    else
+    QVariantMap values = {{QStringLiteral("GaejungName"), account.GaejungName},
+                          {QStringLiteral("InorOut"), account.InorOut}};
+    if (account.Num != 0) {
+        values.insert(QStringLiteral("GaejungCode"), account.GaejungCode);
         UpdateRecord(db, QStringLiteral("Gaejung"), account.Num, values);
+        transaction.commit();
+        return;
+    }
+    // No other counter may take the code between the check and the insert.
+    transaction.lockTable(QStringLiteral("Gaejung"));
+    QString code = account.GaejungCode;
+    if (code.isEmpty() || Exec(db, QStringLiteral("SELECT 1 FROM Gaejung WHERE GaejungCode = ?"), {code}).next())
+        code = NextAccountCode(db);
+    values.insert(QStringLiteral("GaejungCode"), code);
+    const qint64 num = InsertRecord(db, QStringLiteral("Gaejung"), values);
     transaction.commit();
+    account.Num = num;
+    account.GaejungCode = code;
 }
 
 void DeleteAccount(QSqlDatabase db, qint64 num)

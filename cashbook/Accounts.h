@@ -23,9 +23,16 @@ inline const QString AccountCodesFullMessage = QStringLiteral("계정코드는 9
 // "0001" for the first. Past "9999": CashBookError(AccountCodesFullMessage).
 QString NextAccountCode(QSqlDatabase db);
 
+// Told when a new account got the next free code instead of the one shown.
+QString AccountCodeMovedMessage(const QString &shown, const QString &stored);
+
 // False when it is gone.
 bool LoadAccount(QSqlDatabase db, qint64 num, Account &account);
-// Appends when Num is 0 (and sets it), updates otherwise. Throws StoreError.
+// Appends when Num is 0 (and sets it), updates otherwise. A new account's
+// code is taken under the table's lock: the one proposed while it is still
+// free, else the next one (another counter registered it meanwhile), and
+// account.GaejungCode then says which. Throws StoreError, and
+// CashBookError(AccountCodesFullMessage) when no code is left.
 void SaveAccount(QSqlDatabase db, Account &account);
 void DeleteAccount(QSqlDatabase db, qint64 num);
 

@@ -1,5 +1,6 @@
 #include "cashbook/CashBook.h"
 
+#include "foundation/Clock.h"
 #include "store/Records.h"
 #include "store/StoreError.h"
 #include "store/Transaction.h"
@@ -54,12 +55,47 @@ QString RecomputeSql()
                           "WHERE Account.Num = r.Num");
 }
 
-void RecomputeBalances(QSqlDatabase db)
+void RecomputeBalances(QSqlDatabase db, const ProgressReport &report, int step)
 {
     Transaction transaction(db);
     transaction.lockTable(QStringLiteral("Account"));
-    // An empty date, not a null one: a null would bind as NULL and match nothing.
-    recomputeFrom(db, QStringLiteral(""), 0);
+    // Steps of whole dates, counted on the date index alone; each step is
+    // one statement that starts from the balance the step before ended on.
+    struct Step {
+        QString first, last;
+        int entries = 0;
+    };
+    QList<Step> steps;
+    int total = 0;
+    QSqlQuery dates =
+        Exec(db,
+             QStringLiteral(
+                 "SELECT GDate, COUNT(*) FROM Account WHERE GDate IS NOT NULL GROUP BY GDate ORDER BY GDate"));
+    while (dates.next()) {
+        if (steps.isEmpty() || steps.last().entries >= step)
+            steps.append({dates.value(0).toString(), {}, 0});
+        steps.last().last = dates.value(0).toString();
+        steps.last().entries += dates.value(1).toInt();
+        total += dates.value(1).toInt();
+    }
+    dates.finish();
+    double balance = 0;
+    int done = 0;
+    for (const Step &s : steps) {
+        Exec(db,
+             QStringLiteral("UPDATE Account SET Janpay = r.Bal FROM ("
+                            "SELECT Num, ? + SUM(COALESCE(Inpay, 0) - COALESCE(Outpay, 0)) "
+                            "OVER (ORDER BY GDate, Num ROWS UNBOUNDED PRECEDING) AS Bal "
+                            "FROM Account WHERE GDate >= ? AND GDate <= ?) AS r "
+                            "WHERE Account.Num = r.Num"),
+             {balance, s.first, s.last});
+        QSqlQuery last = Exec(
+            db, QStringLiteral("SELECT Janpay FROM Account WHERE GDate = ? ORDER BY Num DESC LIMIT 1"), {s.last});
+        balance = last.next() ? last.value(0).toDouble() : balance;
+        done += s.entries;
+        if (report)
+            report(done, total);
+    }
     transaction.commit();
 }
 
@@ -131,14 +167,18 @@ qint64 DeletePeriod(QSqlDatabase db, const QString &from, const QString &to)
     const PeriodTotals sums = TotalsOf(db, from, to);
     Exec(db, QStringLiteral("DELETE FROM Account WHERE GDate >= ? AND GDate <= ?"), {from, to});
     CashEntry carry;
-    carry.GDate = to;
+    // Dated the period's last day, so that the entries after the period keep
+    // their balances, but never after today: an entry made later for a day
+    // up to the end of a period running on past today would sort before it
+    // and leave the carried sums out of its balance.
+    carry.GDate = qMin(to, FormatIsoDate(Clock::today()));
     carry.GaejungCode = CarryForwardCode;
     carry.GaejungName = CarryForwardName;
     carry.InOutText = from + QLatin1Char('~') + to;
     carry.Inpay = sums.income;
     carry.Outpay = sums.expense;
     const qint64 num = InsertRecord(db, QStringLiteral("Account"), fields(carry));
-    recomputeFrom(db, from, 0);
+    recomputeFrom(db, qMin(from, carry.GDate), 0);
     transaction.commit();
     return num;
 }

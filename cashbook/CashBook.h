@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/LongOperation.h"
 #include "foundation/OperationError.h"
 
 #include <QDate>
@@ -37,9 +38,15 @@ inline const QString BadPeriodMessage = QStringLiteral("기간을 정확히 선�
 inline const QString CarryForwardCode = QStringLiteral("0000");
 inline const QString CarryForwardName = QStringLiteral("자료삭제");
 
-// Every balance of the book, in one statement.
-void RecomputeBalances(QSqlDatabase db);
-// That statement: it sets the balances from the entry at (date, Num) on, in
+// How many entries one step of RecomputeBalances rewrites, about: a date is
+// never split between steps.
+constexpr int RecomputeStep = 10000;
+
+// Every balance of the book, in one transaction, a step of whole dates at a
+// time; report hears after each step how many entries of how many are done
+// (nothing for an empty book).
+void RecomputeBalances(QSqlDatabase db, const ProgressReport &report = {}, int step = RecomputeStep);
+// The statement that sets the balances from the entry at (date, Num) on, in
 // book order, starting from a base balance. Its four values are bound as
 // base, date, date, Num.
 QString RecomputeSql();
@@ -56,9 +63,11 @@ bool UpdateEntry(QSqlDatabase db, const CashEntry &entry);
 bool DeleteEntry(QSqlDatabase db, qint64 num);
 
 // Deletes every entry dated from..to and appends one carry-forward entry with
-// their income and expense sums, dated the period's last day so that every
-// later entry keeps its balance. Both dates must be dates and from <= to:
-// CashBookError(BadPeriodMessage). Returns the carry-forward entry's Num.
+// their income and expense sums, dated the earlier of the period's last day
+// and today: every entry after the period keeps its balance, and every entry
+// made afterwards for today or a later day counts the carried sums. Both
+// dates must be dates and from <= to: CashBookError(BadPeriodMessage).
+// Returns the carry-forward entry's Num.
 qint64 DeletePeriod(QSqlDatabase db, const QString &from, const QString &to);
 
 struct PeriodTotals {

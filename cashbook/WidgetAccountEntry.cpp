@@ -4,6 +4,7 @@
 #include "store/CreateDB.h"
 #include "store/StoreModel.h"
 #include "widgets/WidgetDateBox.h"
+#include "widgets/WidgetEntryKeys.h"
 #include "widgets/WidgetFieldSize.h"
 #include "widgets/uNumFloatEdit.h"
 
@@ -69,7 +70,7 @@ TAccountEntryBoxes::TAccountEntryBoxes(bool pickOnLeave, QWidget *parent)
     connect(edtCode, &QLineEdit::textEdited, this, &TAccountEntryBoxes::edtCodeChange);
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] {
         pickAccount();
-        edtInOutText->setFocus();
+        FocusByKey(edtInOutText);
     });
 }
 
@@ -107,7 +108,16 @@ void TAccountEntryBoxes::clearForNext()
     edtInpay->setValue(0);
     edtOutpay->setValue(0);
     m_kind.clear();
-    edtCode->setFocus();
+    m_takenCode.clear();
+    FocusByKey(edtCode);
+}
+
+void TAccountEntryBoxes::takeTypedAccount()
+{
+    if (!m_pickOnLeave || edtCode->text() == m_takenCode)
+        return;
+    edtCodeChange();
+    pickAccount();
 }
 
 void TAccountEntryBoxes::edtCodeChange()
@@ -122,7 +132,8 @@ void TAccountEntryBoxes::pickAccount()
     const int row = DBGrid1->currentIndex().row();
     if (row < 0 || row >= m_accounts->rowCount())
         return;
-    edtCode->setText(m_accounts->value(row, QStringLiteral("GaejungCode")).toString());
+    m_takenCode = m_accounts->value(row, QStringLiteral("GaejungCode")).toString();
+    edtCode->setText(m_takenCode);
     edtName->setText(m_accounts->value(row, QStringLiteral("GaejungName")).toString());
     m_kind = m_accounts->value(row, QStringLiteral("InorOut")).toString();
     if (m_pickOnLeave) {
@@ -134,9 +145,9 @@ void TAccountEntryBoxes::pickAccount()
 void TAccountEntryBoxes::goToAmount()
 {
     if (m_kind == IncomeKind)
-        edtInpay->setFocus();
+        FocusByKey(edtInpay);
     else if (m_kind == ExpenseKind)
-        edtOutpay->setFocus();
+        FocusByKey(edtOutpay);
 }
 
 bool TAccountEntryBoxes::eventFilter(QObject *watched, QEvent *event)
@@ -152,7 +163,7 @@ bool TAccountEntryBoxes::eventFilter(QObject *watched, QEvent *event)
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (watched == DBGrid1 && enter) {
         pickAccount();
-        edtInOutText->setFocus();
+        FocusByKey(edtInOutText);
         return true;
     }
     if (watched == edtInOutText) {
@@ -161,7 +172,7 @@ bool TAccountEntryBoxes::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (key == Qt::Key_Up) {
-            edtCode->setFocus();
+            FocusByKey(edtCode, false);
             return true;
         }
     }
@@ -171,12 +182,12 @@ bool TAccountEntryBoxes::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (key == Qt::Key_Up) {
-            edtInOutText->setFocus();
+            FocusByKey(edtInOutText, false);
             return true;
         }
     }
     if (watched == edtCode && enter && !m_pickOnLeave) {
-        DBGrid1->setFocus();
+        FocusByKey(DBGrid1);
         return true;
     }
     // Date, code and name: Enter and Down go on, Up goes back.
@@ -185,11 +196,11 @@ bool TAccountEntryBoxes::eventFilter(QObject *watched, QEvent *event)
         if (watched != order[i])
             continue;
         if (enter || key == Qt::Key_Down) {
-            order[i + 1]->setFocus();
+            FocusByKey(order[i + 1]);
             return true;
         }
         if (key == Qt::Key_Up && i > 0) {
-            order[i - 1]->setFocus();
+            FocusByKey(order[i - 1], false);
             return true;
         }
     }

@@ -29,6 +29,10 @@ public:
     CashEntry entry() const;
     // Blank code, name, description and amounts; the date stays.
     void clearForNext();
+    // A code typed but not yet taken (the box not left) becomes the entry's
+    // account as leaving the box would make it, so that the entry is stored
+    // under the code the box shows.
+    void takeTypedAccount();
 
     TDateBox *edtGDate;
     QLineEdit *edtCode;
@@ -51,7 +55,8 @@ private:
     void goToAmount();
 
     bool m_pickOnLeave;
-    QString m_kind; // InorOut of the account taken
+    QString m_kind;      // InorOut of the account taken
+    QString m_takenCode; // its code, as the box showed it when taken
     StoreModel *m_accounts;
 };
 

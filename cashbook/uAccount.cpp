@@ -15,14 +15,17 @@
 #include "text/NumberFormat.h"
 #include "widgets/WidgetDateBox.h"
 #include "widgets/WidgetListGrid.h"
+#include "widgets/WidgetLongOperation.h"
 #include "widgets/WidgetModal.h"
 #include "widgets/WidgetStoreOperation.h"
 
+#include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QSqlError>
 #include <QTableView>
 #include <QToolButton>
@@ -111,6 +114,18 @@ TFrmAccount::TFrmAccount(QWidget *parent)
     layout->addWidget(DBGrid1, 1);
     layout->addWidget(totals);
 
+    pnRecompute = new QFrame(this);
+    pnRecompute->setObjectName(QStringLiteral("pnRecompute"));
+    pnRecompute->setFrameShape(QFrame::StyledPanel);
+    pnRecompute->setAutoFillBackground(true);
+    auto *recomputeLayout = new QVBoxLayout(pnRecompute);
+    recomputeLayout->addWidget(
+        new QLabel(QStringLiteral("입출금 내역을 정리중입니다.... 잠시만 기다려 주세요......."), pnRecompute));
+    pbRecompute = new QProgressBar(pnRecompute);
+    pbRecompute->setObjectName(QStringLiteral("pbRecompute"));
+    recomputeLayout->addWidget(pbRecompute);
+    pnRecompute->hide();
+
     new ListGrid(*DBGrid1, *m_list,
                  {[this] { btnInsertClick(); },
                   [this] { btnEditClick(); },
@@ -146,7 +161,9 @@ TFrmAccount::~TFrmAccount()
 
 void TFrmAccount::LoadList()
 {
-    const QString from = edtFrom->text(), to = edtTo->text();
+    m_shownFrom = edtFrom->text();
+    m_shownTo = edtTo->text();
+    const QString &from = m_shownFrom, &to = m_shownTo;
     if (!m_list->select(EntryListSql(), {from, to}))
         prompt().message(m_list->lastError().text(), Prompter::Kind::Error);
     DBGrid1->setColumnHidden(0, true);
@@ -173,7 +190,15 @@ void TFrmAccount::selectRow(int row)
 
 void TFrmAccount::btnRecomputeClick()
 {
-    RunStoreOperation([] { RecomputeBalances(Store()); });
+    // Over the list, as long as the run takes.
+    pnRecompute->adjustSize();
+    pnRecompute->move(DBGrid1->geometry().center() - pnRecompute->rect().center());
+    pnRecompute->raise();
+    pnRecompute->show();
+    pbRecompute->setValue(0);
+    RunLongOperation({false, [](const ProgressReport &report) { RecomputeBalances(Store(), report); }},
+                     *pbRecompute);
+    pnRecompute->hide();
     const int row = DBGrid1->currentIndex().row();
     LoadList();
     selectRow(row);
@@ -187,7 +212,7 @@ void TFrmAccount::btnGaejungClick()
 
 void TFrmAccount::btnPrintClick()
 {
-    TFrmAccountPrint window(edtFrom->text(), edtTo->text(), this);
+    TFrmAccountPrint window(m_shownFrom, m_shownTo, this);
     showModal(window);
 }
 
@@ -232,7 +257,7 @@ void TFrmAccount::btnPeriodDeleteClick()
 
 void TFrmAccount::btnSaveClick()
 {
-    const QString from = edtFrom->text(), to = edtTo->text();
+    const QString from = m_shownFrom, to = m_shownTo;
     const QString money = QStringLiteral(",0;-,0");
     const QList<report::ExportColumn> columns = {{QStringLiteral("월일"), QStringLiteral("월일"), {}},
                                                  {QStringLiteral("코드"), QStringLiteral("코드"), {}},

@@ -2,7 +2,9 @@
 
 #include <QDialog>
 
+class QFrame;
 class QLabel;
+class QProgressBar;
 class QTableView;
 
 namespace kivotra {
@@ -33,12 +35,18 @@ private:
     void selectRow(int row);
 
     StoreModel *m_list;
+    // The period the list shows: the export and the reports take it, not
+    // dates typed since without loading the list.
+    QString m_shownFrom;
+    QString m_shownTo;
     TDateBox *edtFrom;
     TDateBox *edtTo;
     QTableView *DBGrid1;
     QLabel *lblIncome;
     QLabel *lblExpense;
     QLabel *lblDiff;
+    QFrame *pnRecompute; // the progress of "고침"
+    QProgressBar *pbRecompute;
 };
 
 } // namespace kivotra

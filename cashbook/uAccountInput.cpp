@@ -6,6 +6,7 @@
 #include "store/CreateDB.h"
 #include "text/DateText.h"
 #include "widgets/WidgetDateBox.h"
+#include "widgets/WidgetEntryKeys.h"
 #include "widgets/WidgetStoreOperation.h"
 #include "widgets/uNumFloatEdit.h"
 
@@ -42,7 +43,10 @@ TFrmAccountInPut::TFrmAccountInPut(QWidget *parent) : QDialog(parent), m_boxes(n
          {static_cast<QWidget *>(m_boxes->edtInpay), static_cast<QWidget *>(m_boxes->edtOutpay),
           static_cast<QWidget *>(btnContinue), static_cast<QWidget *>(btnSave), static_cast<QWidget *>(btnCancel)})
         w->installEventFilter(this);
-    connect(m_boxes, &TAccountEntryBoxes::amountDone, this, [this] { btnContinue->setFocus(); });
+    // The boxes move the cursor themselves; from any of them F9 saves, and
+    // Enter on a focused button presses it.
+    new EntryKeys(this, EntryKeys::EnterOnly, {}, {[this] { btnSaveClick(); }, {}});
+    connect(m_boxes, &TAccountEntryBoxes::amountDone, this, [this] { FocusByKey(btnContinue); });
     connect(btnContinue, &QPushButton::clicked, this, &TFrmAccountInPut::btnContinueClick);
     connect(btnSave, &QPushButton::clicked, this, &TFrmAccountInPut::btnSaveClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -52,15 +56,17 @@ TFrmAccountInPut::TFrmAccountInPut(QWidget *parent) : QDialog(parent), m_boxes(n
 
 bool TFrmAccountInPut::post()
 {
+    // Saved from the code box, what it holds is taken as leaving it would.
+    m_boxes->takeTypedAccount();
     const CashEntry e = m_boxes->entry();
     if (!IsDateText(e.GDate)) {
         prompt().message(BadEntryDateMessage, Prompter::Kind::Warning);
-        m_boxes->edtGDate->lineEdit()->setFocus();
+        FocusByKey(m_boxes->edtGDate->lineEdit());
         return false;
     }
     if (e.GaejungCode.isEmpty()) {
         prompt().message(QStringLiteral("계정을 선택하세요."), Prompter::Kind::Warning);
-        m_boxes->edtCode->setFocus();
+        FocusByKey(m_boxes->edtCode);
         return false;
     }
     if (!RunStoreOperation([&e] { AddEntry(Store(), e); }))
@@ -87,10 +93,6 @@ bool TFrmAccountInPut::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_F8) {
             btnContinueClick();
-            return true;
-        }
-        if (key == Qt::Key_F9) {
-            btnSaveClick();
             return true;
         }
         if (key == Qt::Key_Escape && qobject_cast<QPushButton *>(watched)) {

@@ -28,8 +28,11 @@ void TFrmGaejung::btnInsertClick()
     if (showModal(input) != QDialog::Accepted)
         return;
     draft = input.account();
-    if (RunStoreOperation([&draft] { SaveAccount(Store(), draft); }))
-        grid().refresh(draft.Num);
+    if (!RunStoreOperation([&draft] { SaveAccount(Store(), draft); }))
+        return;
+    grid().refresh(draft.Num);
+    if (draft.GaejungCode != *code)
+        prompt().message(AccountCodeMovedMessage(*code, draft.GaejungCode));
 }
 
 void TFrmGaejung::btnEditClick()

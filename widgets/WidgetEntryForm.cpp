@@ -46,7 +46,8 @@ void EntryForm::finish(const QList<QWidget *> &order, const std::function<void()
     okButton->setObjectName(QStringLiteral("btnOk"));
     auto *cancel = new QPushButton(QStringLiteral("취소"), &m_dialog);
     cancel->setObjectName(QStringLiteral("btnCancel"));
-    // Enter belongs to the boxes: it never presses a button by itself.
+    // Enter in a box moves on and never presses a button by itself; on a
+    // focused button it presses that button (EntryKeys).
     okButton->setAutoDefault(false);
     cancel->setAutoDefault(false);
     auto *buttons = new QHBoxLayout;

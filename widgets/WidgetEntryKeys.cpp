@@ -1,7 +1,8 @@
 #include "widgets/WidgetEntryKeys.h"
 
+#include <QApplication>
 #include <QKeyEvent>
-#include <QWidget>
+#include <QPushButton>
 
 namespace kivotra {
 
@@ -15,13 +16,34 @@ void moveFocus(QWidget *from, bool forward)
         w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
         if (w->window() == from->window() && w->isVisibleTo(from->window()) && w->isEnabled()
             && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) {
-            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            FocusByKey(w, forward);
             return;
         }
     } while (w != from);
 }
 
+bool isEnter(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// The push button an Enter reached: one of the boxes, or the focused button
+// whose key travelled up to the window.
+QPushButton *pressedButton(QObject *watched, QWidget *window)
+{
+    auto *button = qobject_cast<QPushButton *>(watched == window ? QApplication::focusWidget() : watched);
+    return button && button->window() == window && button->isEnabled() ? button : nullptr;
+}
+
 } // namespace
+
+void FocusByKey(QWidget *control, bool forward)
+{
+    // A keyboard focus change, as Tab makes one: the style then draws the
+    // focus frame of the control reached.
+    control->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    control->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
 
 EntryKeys::EntryKeys(QWidget *window, Keys keys, const QList<QWidget *> &boxes, Actions actions)
     : QObject(window), m_window(window), m_keys(keys), m_actions(std::move(actions))
@@ -30,8 +52,7 @@ EntryKeys::EntryKeys(QWidget *window, Keys keys, const QList<QWidget *> &boxes, 
         box->installEventFilter(this);
     // Keys the other controls leave alone (buttons, lists, the memo) travel
     // up to the window.
-    if (m_actions.apply || m_actions.cancel)
-        window->installEventFilter(this);
+    window->installEventFilter(this);
 }
 
 bool EntryKeys::eventFilter(QObject *watched, QEvent *event)
@@ -47,6 +68,14 @@ bool EntryKeys::eventFilter(QObject *watched, QEvent *event)
     if (action && *action) {
         (*action)();
         return true;
+    }
+    // Enter moves on from an input box only: on a button it presses the
+    // button, which a button without autoDefault leaves to the window.
+    if (isEnter(key->key())) {
+        if (QPushButton *button = pressedButton(watched, m_window)) {
+            button->click();
+            return true;
+        }
     }
     if (watched == m_window)
         return false;

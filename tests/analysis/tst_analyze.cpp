@@ -20,6 +20,7 @@
 #include "support/TestStore.h"
 #include "support/WidgetInput.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -98,7 +99,14 @@ class TstAnalyze : public QObject {
             [&](QDialog &d) {
                 child<QLineEdit>(d, "edtStart")->setText(from);
                 child<QLineEdit>(d, "edtEnd")->setText(to);
-                child<QPushButton>(d, "btnApply")->click();
+                // Enter through both bounds reaches "적용", and presses it.
+                QVERIFY(takeKeyboard(d));
+                child<QLineEdit>(d, "edtStart")->setFocus();
+                for (int i = 0; i < 2; ++i)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                QCOMPARE(QApplication::focusWidget(), child<QPushButton>(d, "btnApply"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                QVERIFY(!d.isVisible());
             },
             [&] { menu("조건 지정"); });
     }
@@ -355,6 +363,33 @@ private Q_SLOTS:
             },
             [&] { menu("DM라벨 출력"); });
         QVERIFY(previewed);
+    }
+
+    // New dates typed without running the set again change nothing that is
+    // read from the run: the print names the run's period and the labels go
+    // to its customers.
+    void printsAndLabelsReadTheRunShown()
+    {
+        choose(2);
+        child<TDateBox>(*window, "Edit1")->setText("2008-03-11");
+        child<TDateBox>(*window, "Edit2")->setText("2008-03-11");
+        const QStringList printed = SqueezedLines(print().join('\n'));
+        QVERIFY2(printed.contains("기간 거래 현황[2008-01-15~2008-03-10]"), qPrintable(printed.join('|')));
+
+        const QString pdf = store->folders.file("labels.pdf");
+        report::TReportPreview::installPrinterChoice(
+            [&](QWidget *, const report::Document &) { return PdfPrinter(pdf); });
+        withModal(
+            "FrmLabelPrint",
+            [&](QDialog &d) {
+                installModalHook([](QDialog &preview) { child<QPushButton>(preview, "btnPrint")->click(); });
+                static_cast<TFrmLabelPrint &>(d).btnPrnClick();
+            },
+            [&] { menu("DM라벨 출력"); });
+        report::TReportPreview::installPrinterChoice({});
+        const QString labels = PdfPagesText(pdf).join('\n');
+        QVERIFY2(labels.contains("김철수") && labels.contains("이영희"), qPrintable(labels));
+        QVERIFY2(!labels.contains("최지영"), qPrintable(labels));
     }
 
     void layoutIsKeptPerSetAndADamagedOneIgnored()

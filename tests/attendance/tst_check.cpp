@@ -20,7 +20,9 @@
 #include "support/StaffMembers.h"
 #include "support/StoreQuery.h"
 #include "support/TestStore.h"
+#include "support/WidgetInput.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -148,6 +150,10 @@ private Q_SLOTS:
                  QVariant(QVariantList{"2026-03-03", "2026-03-03 22:00:00", "2026-03-04 06:00:00", 480.0, 8.0}));
         QCOMPARE(aKeyOf(1), -1);
         QCOMPARE(w.DBGrid2->model()->rowCount(), 2);
+        // Newest first.
+        const int date = fieldColumn(*w.DBGrid2, "Gdate");
+        QCOMPARE(w.DBGrid2->model()->index(0, date).data().toString(), QString("2026-03-03"));
+        QCOMPARE(w.DBGrid2->model()->index(1, date).data().toString(), QString("2026-03-02"));
     }
 
     void aForgottenCheckInEnteredByHand()
@@ -206,6 +212,32 @@ private Q_SLOTS:
         QCOMPARE(store->prompter.shown, (QStringList{NoAttendanceMessage, "사원의 성명을 정확히 입력하세요"}));
     }
 
+    // The reference date is today again whenever the selector comes back to
+    // the front, here after the preview of a report of another day.
+    void theReportSelectorStartsFromTodayOnEveryActivation()
+    {
+        CheckIn(Store(), 1, at("2026-02-27 09:00:00"));
+        Clock::setFixed(at("2026-03-02 09:00:00"));
+        TFrmCheckPrnSelect select("김철수");
+        select.show();
+        QVERIFY(takeKeyboard(select));
+        QCOMPARE(select.edtGdate->text(), QString("2026-03-02"));
+        select.edtGdate->lineEdit()->setFocus();
+        select.edtGdate->lineEdit()->selectAll();
+        QTest::keyClicks(select.edtGdate->lineEdit(), "20260227");
+        QCOMPARE(select.edtGdate->text(), QString("2026-02-27"));
+        bool previewed = false;
+        installModalHook([&](QDialog &d) {
+            previewed = true;
+            d.reject();
+        });
+        select.rbDaily->setChecked(true);
+        QTest::mouseClick(select.findChild<QPushButton *>("SpeedButton1"), Qt::LeftButton);
+        QVERIFY(previewed);
+        QVERIFY(takeKeyboard(select));
+        QCOMPARE(select.edtGdate->text(), QString("2026-03-02"));
+    }
+
     void theRegisterAddsAndDeletes()
     {
         Clock::setFixed(at("2026-03-02 09:00:00"));
@@ -215,9 +247,15 @@ private Q_SLOTS:
         installModalHook([](QDialog &d) {
             auto *input = qobject_cast<TFrmDamdangInput *>(&d);
             QVERIFY(input);
+            QVERIFY(takeKeyboard(d));
             QCOMPARE(input->edtCode->text(), QString("0003"));
-            input->edtName->setText("박민수");
-            input->findChild<QPushButton *>("btnOk")->click();
+            // Typed through to the end: Enter on "확인" saves.
+            typeInto(QApplication::focusWidget(), "박민수");
+            for (int box = 0; box < 5; ++box)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), input->findChild<QPushButton *>("btnOk"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QVERIFY(!d.isVisible());
         });
         w.findChild<QToolButton *>("btnInsert")->click();
         QCOMPARE(scalar("SELECT dName FROM Damdang1 WHERE Code = '0003'").toString(), QString("박민수"));
@@ -230,6 +268,26 @@ private Q_SLOTS:
         QCOMPARE(scalar("SELECT COUNT(*) FROM Damdang1").toInt(), 2);
         QCOMPARE(scalar("SELECT COUNT(*) FROM Worktime").toInt(), 0);
         QCOMPARE(w.DBGrid1->model()->rowCount(), 2);
+    }
+
+    // Another counter registers the code the dialog proposed while it is
+    // open: the new member takes the next code, and the operator is told.
+    void aCodeTakenMeanwhileMovesOn()
+    {
+        TFrmDamdang w;
+        w.show();
+        installModalHook([](QDialog &d) {
+            auto *input = qobject_cast<TFrmDamdangInput *>(&d);
+            QVERIFY(input);
+            QCOMPARE(input->edtCode->text(), QString("0003"));
+            AddStaff("다른 계산대");
+            input->edtName->setText("박민수");
+            input->findChild<QPushButton *>("btnOk")->click();
+        });
+        w.findChild<QToolButton *>("btnInsert")->click();
+        QCOMPARE(store->prompter.shown, QStringList{StaffCodeMovedMessage("0003", "0004")});
+        QCOMPARE(scalar("SELECT dName FROM Damdang1 WHERE Code = '0004'").toString(), QString("박민수"));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM Damdang1 WHERE Code = '0003'").toInt(), 1);
     }
 };
 

@@ -13,13 +13,17 @@
 #include "support/TestStore.h"
 #include "support/WidgetInput.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace kivotra;
@@ -62,6 +66,13 @@ class TstAccount : public QObject {
         });
     }
     QTableView *grid() { return child<QTableView>(*window, "DBGrid1"); }
+    static QWidget *focused() { return QApplication::focusWidget(); }
+    // The entry dialog's row stored last.
+    static QVariantList lastEntry()
+    {
+        return firstRow("SELECT GDate, GaejungCode, GaejungName, InOutText, Inpay, Outpay FROM Account "
+                        "ORDER BY Num DESC LIMIT 1");
+    }
     QString label(const char *name) { return child<QLabel>(*window, name)->text(); }
 
 private Q_SLOTS:
@@ -137,6 +148,66 @@ private Q_SLOTS:
         QCOMPARE(label("lblIncome"), QStringLiteral("8,000"));
     }
 
+    // Back up to the date and down again: the code box selects its text, so
+    // the code typed now replaces the one taken before.
+    void aCodeRetypedAfterGoingBackIsTheOneBooked()
+    {
+        open();
+        onDialog([](QDialog &d) {
+            typeInto(focused(), "1");
+            QTest::keyClick(focused(), Qt::Key_Return); // takes 0001 식대
+            QTest::keyClick(focused(), Qt::Key_Up);
+            QTest::keyClick(focused(), Qt::Key_Up);
+            QCOMPARE(focused(), child<TDateBox>(d, "edtGDate")->lineEdit());
+            QTest::keyClick(focused(), Qt::Key_Down);
+            auto *code = child<QLineEdit>(d, "edtCode");
+            QCOMPARE(focused(), code);
+            QCOMPARE(code->selectedText(), QStringLiteral("0001"));
+            typeInto(focused(), "2");
+            QTest::keyClick(focused(), Qt::Key_Return);
+            QTest::keyClick(focused(), Qt::Key_Return);
+            typeInto(focused(), "카드대금 입금");
+            QTest::keyClick(focused(), Qt::Key_Return); // 매출 is income
+            typeInto(focused(), "1240000");
+            QTest::keyClick(focused(), Qt::Key_F9);
+            QVERIFY(!d.isVisible());
+        });
+        QTest::keyClick(grid(), Qt::Key_Insert);
+        QCOMPARE(lastEntry(), (QVariantList{"2026-12-16", "0002", "매출", "카드대금 입금", 1240000.0, 0.0}));
+    }
+
+    // F9 saves from every box, under the code the code box shows, taken as
+    // leaving the box would take it.
+    void f9SavesFromEveryBox_data()
+    {
+        QTest::addColumn<QList<int>>("keys"); // after typing "2" into the code box
+        QTest::addColumn<QString>("box");
+        const int enter = Qt::Key_Return;
+        QTest::newRow("code box, not left") << QList<int>{} << "edtCode";
+        QTest::newRow("account name") << QList<int>{enter} << "edtName";
+        QTest::newRow("description") << QList<int>{enter, enter} << "edtInOutText";
+        QTest::newRow("date") << QList<int>{enter, Qt::Key_Up, Qt::Key_Up} << "edit";
+        QTest::newRow("button 계속F8") << QList<int>{enter, enter, enter, enter} << "btnContinue";
+    }
+    void f9SavesFromEveryBox()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, box);
+        open();
+        onDialog([&](QDialog &d) {
+            typeInto(focused(), "2");
+            for (int key : keys)
+                QTest::keyClick(focused(), Qt::Key(key));
+            QCOMPARE(focused()->objectName(), box);
+            QTest::keyClick(focused(), Qt::Key_F9);
+            QVERIFY(!d.isVisible());
+        });
+        QTest::keyClick(grid(), Qt::Key_Insert);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM Account").toInt(), 4);
+        QCOMPARE(lastEntry().mid(1, 2), (QVariantList{"0002", "매출"}));
+        QVERIFY(balancesRight());
+    }
+
     void descriptionStopsAtItsBytesAndBadDateIsRefused()
     {
         open();
@@ -180,6 +251,28 @@ private Q_SLOTS:
         QVERIFY(balancesRight());
     }
 
+    // "고침" runs with its progress over the list, and the window goes on
+    // being served meanwhile: a timer due at the start fires during the run.
+    void recomputeShowsItsProgressAndKeepsTheWindowAlive()
+    {
+        open();
+        Exec(Store(), "UPDATE Account SET Janpay = 0");
+        auto *panel = window->findChild<QFrame *>("pnRecompute");
+        auto *bar = window->findChild<QProgressBar *>("pbRecompute");
+        QVERIFY(panel && bar);
+        QVERIFY(!panel->isVisible());
+        QStringList seen;
+        QTimer::singleShot(0, window.get(), [&] {
+            seen << panel->findChild<QLabel *>()->text()
+                 << QStringLiteral("%1/%2").arg(bar->value()).arg(bar->maximum());
+        });
+        QTest::mouseClick(child<QToolButton>(*window, "btnRecompute"), Qt::LeftButton);
+        QCOMPARE(seen, (QStringList{"입출금 내역을 정리중입니다.... 잠시만 기다려 주세요.......", "3/3"}));
+        QVERIFY(!panel->isVisible());
+        QVERIFY(balancesRight());
+        QCOMPARE(grid()->model()->index(1, 7).data().toString(), QStringLiteral("11,800"));
+    }
+
     void deleteAsksFirst()
     {
         open();
@@ -215,9 +308,11 @@ private Q_SLOTS:
         QCOMPARE(grid()->model()->rowCount(), 2);
     }
 
+    // The list as shown, though other dates were typed since it was loaded.
     void savesTheListAsCsv()
     {
         open();
+        child<TDateBox>(*window, "edtFrom")->setText("2026-12-01");
         store->prompter.answers << store->folders.file("book.csv");
         QTest::mouseClick(child<QToolButton>(*window, "btnSave"), Qt::LeftButton);
         QFile f(store->folders.file("book.csv"));
@@ -232,6 +327,7 @@ private Q_SLOTS:
     void printRefusesABadPeriod()
     {
         open();
+        child<TDateBox>(*window, "edtFrom")->setText("2026-12-01"); // not loaded: the list's period is offered
         onDialog([this](QDialog &d) {
             QCOMPARE(d.windowTitle(), QStringLiteral("인쇄"));
             QCOMPARE(child<TDateBox>(d, "edtFrom")->text(), QStringLiteral("2026-12-14"));
@@ -253,14 +349,43 @@ private Q_SLOTS:
             QCOMPARE(d.windowTitle(), QStringLiteral("계정 [등록/수정]"));
             QCOMPARE(child<QLineEdit>(d, "edtCode")->text(), QStringLiteral("0004"));
             QCOMPARE(child<QLineEdit>(d, "edtCode")->focusPolicy(), Qt::NoFocus);
-            typeInto(child<QLineEdit>(d, "edtName"), "교통비");
-            child<QComboBox>(d, "cbKind")->setCurrentText(ExpenseKind);
-            QTest::mouseClick(child<QPushButton>(d, "btnOk"), Qt::LeftButton);
+            // Typed through to the end: Enter on "확인" saves.
+            typeInto(focused(), "교통비");
+            QTest::keyClick(focused(), Qt::Key_Return);
+            QCOMPARE(focused(), child<QComboBox>(d, "cbKind"));
+            QTest::keyClick(focused(), Qt::Key_End);
+            QTest::keyClick(focused(), Qt::Key_Return);
+            QCOMPARE(focused(), child<QPushButton>(d, "btnOk"));
+            QTest::keyClick(focused(), Qt::Key_Return);
+            QVERIFY(!d.isVisible());
         });
         QTest::keyClick(child<QTableView>(accounts, "DBGrid1"), Qt::Key_Insert);
         QCOMPARE(scalar("SELECT GaejungName || InorOut FROM Gaejung WHERE GaejungCode = '0004'").toString(),
                  QStringLiteral("교통비지출"));
         QCOMPARE(child<QTableView>(accounts, "DBGrid1")->model()->rowCount(), 4);
+    }
+
+    // Another counter registers the code the dialog proposed while it is
+    // open: the new account takes the next code, and the operator is told.
+    void aCodeTakenMeanwhileMovesOn()
+    {
+        TFrmGaejung accounts;
+        accounts.show();
+        QVERIFY(QTest::qWaitForWindowActive(&accounts));
+        onDialog([](QDialog &d) {
+            QCOMPARE(child<QLineEdit>(d, "edtCode")->text(), QStringLiteral("0004"));
+            Account other{0, "0004", "다른 계산대", IncomeKind};
+            SaveAccount(Store(), other);
+            typeInto(child<QLineEdit>(d, "edtName"), "교통비");
+            QTest::mouseClick(child<QPushButton>(d, "btnOk"), Qt::LeftButton);
+        });
+        QTest::keyClick(child<QTableView>(accounts, "DBGrid1"), Qt::Key_Insert);
+        QCOMPARE(store->prompter.shown, QStringList{AccountCodeMovedMessage("0004", "0005")});
+        QCOMPARE(scalar("SELECT GaejungName FROM Gaejung WHERE GaejungCode = '0005'").toString(),
+                 QStringLiteral("교통비"));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM Gaejung WHERE GaejungCode = '0004'").toInt(), 1);
+        auto *list = child<QTableView>(accounts, "DBGrid1");
+        QCOMPARE(list->model()->index(list->currentIndex().row(), 1).data().toString(), QStringLiteral("0005"));
     }
 };
 

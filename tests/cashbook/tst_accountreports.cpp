@@ -3,11 +3,13 @@
 #include "cashbook/CashBook.h"
 #include "foundation/Clock.h"
 #include "store/CreateDB.h"
+#include "store/Records.h"
 #include "support/PdfText.h"
 
 #include "support/TestStore.h"
 
 #include <QTest>
+#include <tuple>
 
 using namespace kivotra;
 using namespace kivotra::test;
@@ -34,9 +36,12 @@ private Q_SLOTS:
         Clock::setFixed(QDateTime(QDate(2026, 2, 3), QTime(14, 5, 6)));
         store = std::make_unique<TestStore>();
         QSqlDatabase db = Store();
-        for (Account a : {Account{0, "0001", "식대", ExpenseKind}, Account{0, "0002", "매출", IncomeKind},
-                          Account{0, "0002", "매출중복", IncomeKind}}) // a code the table holds twice
-            SaveAccount(db, a);
+        // A code the table holds twice, as an old table may: written past
+        // the program, which takes a free code for every new account.
+        for (auto [code, name, kind] : {std::tuple{"0001", "식대", ExpenseKind},
+                                        {"0002", "매출", IncomeKind},
+                                        {"0002", "매출중복", IncomeKind}})
+            InsertRecord(db, "Gaejung", {{"GaejungCode", code}, {"GaejungName", name}, {"InorOut", kind}});
         AddEntry(db, {0, "2026-01-05", "0002", "매출", "오전", 1000, 0});
         AddEntry(db, {0, "2026-01-05", "0002", "매출", "오후", 500, 0});
         AddEntry(db, {0, "2026-01-06", "0001", "식대", "점심", 0, 300});

@@ -1,5 +1,6 @@
 #include "cashbook/Accounts.h"
 #include "cashbook/CashBook.h"
+#include "foundation/Clock.h"
 #include "store/CreateDB.h"
 #include "store/Records.h"
 #include "store/StoreError.h"
@@ -62,6 +63,7 @@ class TstCashBook : public QObject {
 private Q_SLOTS:
     void init()
     {
+        Clock::setFixed(QDateTime(QDate(2026, 1, 15), QTime(10, 0)));
         store = std::make_unique<TestStore>();
         QSqlDatabase db = Store();
         // Two entries on one date, entered out of date order, one with blank
@@ -73,7 +75,11 @@ private Q_SLOTS:
         Exec(db, "UPDATE Account SET Janpay = 0");
         RecomputeBalances(db);
     }
-    void cleanup() { store.reset(); }
+    void cleanup()
+    {
+        store.reset();
+        Clock::setFixed(std::nullopt);
+    }
 
     void recomputeGivesRunningSums()
     {
@@ -87,10 +93,39 @@ private Q_SLOTS:
         QCOMPARE(balances, QList<double>({500, 300, 1300, 1300, 1900}));
     }
 
+    // A step takes whole dates: the two entries of 2026-01-05 stay together,
+    // and each step starts from the balance before it.
+    void recomputeStepsThroughWholeDates()
+    {
+        QSqlDatabase db = Store();
+        Exec(db, "UPDATE Account SET Janpay = 0");
+        QList<std::pair<int, int>> reports;
+        RecomputeBalances(
+            db,
+            [&](int done, int total) {
+                reports.append({done, total});
+            },
+            2);
+        QCOMPARE(reports, (QList<std::pair<int, int>>{{2, 5}, {4, 5}, {5, 5}}));
+        verifyBalances(db);
+        QCOMPARE(lastBalance(db), 1900.0);
+
+        Exec(db, "DELETE FROM Account");
+        reports.clear();
+        RecomputeBalances(
+            db,
+            [&](int done, int total) {
+                reports.append({done, total});
+            },
+            2);
+        QVERIFY(reports.isEmpty());
+    }
+
     void operationsKeepTheInvariant_data()
     {
         QTest::addColumn<Operation>("operation");
         QTest::addColumn<int>("entries");
+        QTest::addColumn<QVariant>("lastMade"); // the balance of the entry made last, where it matters
         auto add = [](QString date, double in, double out) {
             return Operation([=](QSqlDatabase db, const QList<qint64> &) { AddEntry(db, entry(date, in, out)); });
         };
@@ -108,29 +143,54 @@ private Q_SLOTS:
         auto period = [](QString from, QString to) {
             return Operation([=](QSqlDatabase db, const QList<qint64> &) { DeletePeriod(db, from, to); });
         };
-        QTest::newRow("add at the end") << add("2026-03-01", 50, 0) << 6;
-        QTest::newRow("add before all") << add("2025-12-31", 0, 75.5) << 6;
-        QTest::newRow("add on an equal date") << add("2026-01-05", 10, 0) << 6;
-        QTest::newRow("edit moves earlier") << move(4, "2026-01-01", 1, 2) << 5;
-        QTest::newRow("edit moves later") << move(1, "2026-12-31", 500, 0) << 5;
-        QTest::newRow("edit blank amounts") << move(3, "2026-01-20", 40, 0) << 5;
-        QTest::newRow("delete first") << remove(1) << 4;
-        QTest::newRow("delete of an equal date") << remove(2) << 4;
-        QTest::newRow("delete last") << remove(4) << 4;
-        QTest::newRow("period at the start") << period("2026-01-01", "2026-01-05") << 4;
-        QTest::newRow("period in the middle") << period("2026-01-06", "2026-01-20") << 4;
-        QTest::newRow("period at the end") << period("2026-01-21", "2026-12-31") << 5;
-        QTest::newRow("whole book") << period("2000-01-01", "2099-12-31") << 1;
-        QTest::newRow("empty period") << period("2026-01-11", "2026-01-19") << 6;
+        // A period delete, then an entry of 10 made for a day.
+        auto periodThenAdd = [](QString from, QString to, QString date) {
+            return Operation([=](QSqlDatabase db, const QList<qint64> &) {
+                DeletePeriod(db, from, to);
+                AddEntry(db, entry(date, 10, 0));
+            });
+        };
+        QTest::newRow("add at the end") << add("2026-03-01", 50, 0) << 6 << QVariant();
+        QTest::newRow("add before all") << add("2025-12-31", 0, 75.5) << 6 << QVariant();
+        QTest::newRow("add on an equal date") << add("2026-01-05", 10, 0) << 6 << QVariant();
+        QTest::newRow("edit moves earlier") << move(4, "2026-01-01", 1, 2) << 5 << QVariant();
+        QTest::newRow("edit moves later") << move(1, "2026-12-31", 500, 0) << 5 << QVariant();
+        QTest::newRow("edit blank amounts") << move(3, "2026-01-20", 40, 0) << 5 << QVariant();
+        QTest::newRow("delete first") << remove(1) << 4 << QVariant();
+        QTest::newRow("delete of an equal date") << remove(2) << 4 << QVariant();
+        QTest::newRow("delete last") << remove(4) << 4 << QVariant();
+        QTest::newRow("period at the start") << period("2026-01-01", "2026-01-05") << 4 << QVariant();
+        QTest::newRow("period in the middle") << period("2026-01-06", "2026-01-12") << 5 << QVariant();
+        QTest::newRow("period at the end") << period("2026-01-21", "2026-12-31") << 5 << QVariant();
+        QTest::newRow("whole book") << period("2000-01-01", "2099-12-31") << 1 << QVariant();
+        QTest::newRow("empty period") << period("2026-01-11", "2026-01-19") << 6 << QVariant();
+        // Today is 2026-01-15: the period 01-06..01-20 runs on past it and
+        // carries 1,000 forward; entries are made afterwards inside the
+        // period, before it and after it. 01-16..02-28 lies wholly after today.
+        const QString from = "2026-01-06", to = "2026-01-20";
+        QTest::newRow("period ending after today") << period(from, to) << 4 << QVariant(1300.0);
+        QTest::newRow("then an entry for today") << periodThenAdd(from, to, "2026-01-15") << 5 << QVariant(1310.0);
+        QTest::newRow("then inside, after today")
+            << periodThenAdd(from, to, "2026-01-18") << 5 << QVariant(1310.0);
+        QTest::newRow("then inside, before today")
+            << periodThenAdd(from, to, "2026-01-12") << 5 << QVariant(310.0);
+        QTest::newRow("then before it") << periodThenAdd(from, to, "2026-01-01") << 5 << QVariant(10.0);
+        QTest::newRow("then after it") << periodThenAdd(from, to, "2026-01-25") << 5 << QVariant(1310.0);
+        QTest::newRow("period after today")
+            << periodThenAdd("2026-01-16", "2026-02-28", "2026-01-20") << 5 << QVariant(1910.0);
     }
     void operationsKeepTheInvariant()
     {
         QFETCH(Operation, operation);
         QFETCH(int, entries);
+        QFETCH(QVariant, lastMade);
         QSqlDatabase db = Store();
         operation(db, nums);
         QCOMPARE(count(db), entries);
         verifyBalances(db);
+        if (lastMade.isValid())
+            QCOMPARE(scalar("SELECT Janpay FROM Account ORDER BY Num DESC LIMIT 1").toDouble(),
+                     lastMade.toDouble());
     }
 
     void periodDeleteCarriesItsSumsForward()
