@@ -232,8 +232,14 @@ QString BackupCommand(const QCommandLineParser &parser)
     const QString folder = parser.isSet(To) ? backupFolderOption(parser.value(To)) : QString();
     QSqlDatabase db = openShopStore();
     RefuseOnServerStore(db);
-    const QString archive =
-        folder.isEmpty() ? PlanBackup(db).archivePath : QDir(folder).filePath(ArchiveFileName(Clock::now()));
+    QString archive = QDir(folder).filePath(ArchiveFileName(Clock::now()));
+    if (folder.isEmpty()) {
+        const BackupPlan plan = PlanBackup(db);
+        archive = plan.archivePath;
+        // The window shows it beside the path: a BackupPath it passed over.
+        if (!plan.note.isEmpty())
+            QTextStream(stderr) << plan.note << '\n';
+    }
     const int files = MakeArchive(db, state().DataPath, archive);
     try {
         RecordBackupDate(db, Clock::today());
