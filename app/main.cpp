@@ -24,6 +24,8 @@ int main(int argc, char *argv[])
     if (const std::optional<int> rc = RunCommandLine(argc, argv))
         return *rc;
     QApplication app(argc, argv);
+    // Desktops match the windows to the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.kivotra.Kivotra"));
     PrepareProgramFolder();
     StartLogFile(ProgramFolder());
     qCInfo(lcStartup).noquote() << "Kivotra" << KIVOTRA_VERSION << "starting in" << ProgramFolder();
