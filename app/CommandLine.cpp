@@ -93,20 +93,21 @@ const QList<HeadlessCommand> &HeadlessCommands()
 {
     static const QList<HeadlessCommand> commands = {
         {"backup", "[--to DIR]", QStringLiteral("\"자료 백업\"과 같은 백업 파일을 만들고 백업 날짜를 기록합니다."),
-         BackupOptions, BackupCommand},
+         BackupOptions, BackupCommand, false},
         {"verify", "ARCHIVE",
          QStringLiteral("\"자료 불러오기\"가 하는 검사를 백업 파일에 하고, 아무것도 바꾸지 않습니다."),
-         VerifyOptions, VerifyCommand},
+         VerifyOptions, VerifyCommand, false},
         {"check", "", QStringLiteral("자료 파일 전체를 검사합니다. 손상되었으면 1로 끝납니다."), CheckOptions,
-         CheckCommand},
+         CheckCommand, false},
         {"export", "SET --from DATE --to DATE --format csv|xlsx|txt|htm|rtf --out FILE",
-         QStringLiteral("분석 자료를 분석 창의 \"저장\"처럼 파일로 저장합니다."), ExportOptions, ExportCommand},
+         QStringLiteral("분석 자료를 분석 창의 \"저장\"처럼 파일로 저장합니다."), ExportOptions, ExportCommand,
+         false},
         {"print", "REPORT --from DATE --to DATE --out FILE.pdf",
          QStringLiteral("분석 자료, 금전 출납 보고서, 출퇴근 보고서, DM 라벨을 PDF 파일로 출력합니다."),
-         PrintOptions, PrintCommand},
+         PrintOptions, PrintCommand, true},
         {"--copy-store-to", "ALIAS",
          QStringLiteral("자료 파일을 비어 있는 서버 저장소(데이터 경로 설정의 ALIAS)로 옮깁니다."),
-         CopyStoreOptions, CopyStoreCommand},
+         CopyStoreOptions, CopyStoreCommand, false},
     };
     return commands;
 }
@@ -123,10 +124,16 @@ std::optional<int> RunCommandLine(int argc, char *argv[])
     if (!help && !version && !command && first[0] == '-')
         return std::nullopt;
 
-    // No command opens a window; the offscreen platform still gives the
-    // fonts the pages are laid out with, on a machine without a display.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // No command opens a window. One that lays out pages needs the fonts of
+    // a GUI application, which the offscreen platform gives on a machine
+    // without a display; the others stay plain, and quiet under cron.
+    std::unique_ptr<QCoreApplication> app;
+    if (command && command->laysOutPages) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("Kivotra"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KIVOTRA_VERSION));
     QTextStream out(stdout), err(stderr);

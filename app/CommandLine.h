@@ -18,7 +18,7 @@ namespace kivotra {
 // A command is one row of the table in CommandLine.cpp:
 //
 //   {"import-legacy", "FOLDER", QStringLiteral("이전 프로그램의 자료를 가져옵니다."),
-//    ImportLegacyOptions, ImportLegacyCommand},
+//    ImportLegacyOptions, ImportLegacyCommand, false},
 //
 // where ImportLegacyOptions(QCommandLineParser &) adds the command's options
 // and positional arguments, and ImportLegacyCommand(const QCommandLineParser &)
@@ -32,6 +32,8 @@ struct HeadlessCommand {
     // Throws UsageError for an argument it does not take (exit 2), any other
     // std::exception for work not done (exit 1).
     QString (*run)(const QCommandLineParser &parser);
+    // It lays out pages (PDF), which takes the fonts of a GUI application.
+    bool laysOutPages;
 };
 
 // An argument a command does not take: a set or format it does not know, a

@@ -213,9 +213,13 @@ private Q_SLOTS:
         const Outcome result = run(arguments);
         QCOMPARE(result.code, code);
         QVERIFY2((result.out + result.err).contains(says), qPrintable(result.out + result.err));
-        // A command that fails says why on stderr and nothing on stdout.
+        // A command that fails says why on stderr and nothing on stdout;
+        // one that works and draws no page says nothing there, so cron
+        // mails nothing.
         if (code != 0)
             QVERIFY(result.out.isEmpty());
+        else if (arguments.first() != QLatin1String("print"))
+            QCOMPARE(result.err, QString());
         QCOMPARE(backupDate(), date);
         QVERIFY(archivesIn(backupFolder()).isEmpty());
         if (writes.isEmpty())
