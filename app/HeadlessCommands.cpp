@@ -340,6 +340,15 @@ QString PrintCommand(const QCommandLineParser &parser)
     const QString out = outOption(parser);
     if (!out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         throw UsageError(QStringLiteral("--out은 PDF 파일(.pdf)이어야 합니다: %1").arg(out));
+    // An option of another report is a mistake in the script: it would
+    // otherwise print something else than was meant.
+    const QStringList takes = choice.kind == PrintKind::Labels ? QStringList{"from", "to", "set", "blanks"}
+        : choice.kind == PrintKind::Attendance && choice.attendance == AttendanceReportKind::Personal
+        ? QStringList{"to", "name"}
+        : QStringList{"from", "to"};
+    for (const QString &option : {QStringLiteral("name"), QStringLiteral("set"), QStringLiteral("blanks")})
+        if (parser.isSet(option) && !takes.contains(option))
+            throw UsageError(QStringLiteral("보고서 %1은(는) --%2 옵션을 받지 않습니다.").arg(name, option));
 
     switch (choice.kind) {
     case PrintKind::Analysis: {

@@ -183,6 +183,11 @@ private Q_SLOTS:
         QTest::newRow("print into a file that is not a PDF")
             << QStringList{"print", "0", "--out", "list.txt"} << 2 << "PDF 파일(.pdf)"
             << "list.txt" << QStringList() << QStringList();
+        QTest::newRow("print with another report's option")
+            << QStringList{"print",   "cashbook", period[0], period[1], period[2],
+                           period[3], "--name",   "홍길동",  "--out",   "c.pdf"}
+            << 2 << "--name 옵션을 받지 않습니다"
+            << "c.pdf" << QStringList() << QStringList();
         QTest::newRow("print labels of a totals set")
             << QStringList{"print",   "labels",  "--set",   "3",     period[0],
                            period[1], period[2], period[3], "--out", "t.pdf"}
