@@ -37,15 +37,15 @@ bool IsBareFileName(const QString &name);
 // the live connection in one write transaction and the other files are
 // moved in. Returns the number of files the archive held. Throws
 // MaintenanceError with the reason; the data folder is then as it was.
+int RestoreArchive(QSqlDatabase live, const QString &dataPath, const QString &archivePath,
+                   const RestoreSteps &steps = {}, const MaintenanceProgress &progress = {},
+                   qint64 cap = DefaultRestoreCap);
+
 // Every check RestoreArchive makes before it changes anything, on a copy
 // unpacked into a temporary folder that is gone afterwards; the shop's data
 // are not touched. Returns the number of files the archive holds. Throws
 // MaintenanceError with the reason the archive would be refused.
 int VerifyArchive(const QString &archivePath, const MaintenanceProgress &progress = {},
                   qint64 cap = DefaultRestoreCap);
-
-int RestoreArchive(QSqlDatabase live, const QString &dataPath, const QString &archivePath,
-                   const RestoreSteps &steps = {}, const MaintenanceProgress &progress = {},
-                   qint64 cap = DefaultRestoreCap);
 
 } // namespace kivotra
