@@ -4,7 +4,7 @@ JOBS  ?= $(shell nproc)
 KIVOTRA_HOME ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/Kivotra
 export KIVOTRA_HOME
 
-.PHONY: deps configure build run test bench fuzz clean
+.PHONY: deps configure build run test bench fuzz package clean
 
 deps:
 	@scripts/install-deps.sh
@@ -37,6 +37,12 @@ run: configure
 test: build
 	@scripts/check-format.sh
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The Debian package kivotra_<version>_amd64.deb in $(BUILD), by CPack from
+# the program's own targets (no test is built for it).
+package: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target kivotra surem_kannel package_files
+	@cd $(BUILD) && cpack -G DEB
 
 bench: build
 	@scripts/run-bench.sh $(BUILD)

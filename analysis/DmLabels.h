@@ -25,6 +25,10 @@ struct DmLabelSheet {
     QList<DmLabel> labels;
 };
 
+// The most blank cells asked for before the first label. No real limit: a
+// count past one sheet only puts empty pages first.
+inline constexpr int MaxDmLabelBlanks = 99999;
+
 // Shown when the set holds no customer who allows mailings.
 inline const QString NoDmLabelsMessage =
     QStringLiteral("출력할 라벨이 없습니다.\r\r우편 발송을 허용한 고객이 없습니다.");

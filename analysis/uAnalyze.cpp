@@ -1,5 +1,6 @@
 #include "analysis/uAnalyze.h"
 
+#include "analysis/AnalyzeOutput.h"
 #include "analysis/uDspSum.h"
 #include "analysis/uFillter.h"
 #include "analysis/uLabelPrint.h"
@@ -35,22 +36,9 @@ namespace kivotra {
 
 namespace {
 
-const QString NumberMask = QStringLiteral("###,0;-###,0");
-
 StoreModel &analyzeResult()
 {
     return *TDm::instance()->QrAnalyze;
-}
-
-// Readers of the run other than the grid take their rows here; a store
-// failure reaches the exporter and the renderer as their own error.
-std::unique_ptr<report::RowSource> reportRows(const AnalyzeQuery &query)
-{
-    try {
-        return report::QueryRows(OpenAnalyzeRows(Store(), query));
-    } catch (const StoreError &e) {
-        throw report::ReportError(e.message());
-    }
 }
 
 } // namespace
@@ -370,37 +358,18 @@ void TFrmAnalyze::btnSaveClick()
 {
     if (!isOpen())
         return;
-    QList<report::ExportColumn> columns;
-    for (const report::GridColumn &c : report::GridColumns(*DBGrid1))
-        columns.append({c.field, c.title, isNumberColumn(c.field) ? NumberMask : QString()});
     const AnalyzeQuery query = m_query;
-    report::ExportWithDialog(AnalyzeSetText(*m_set), columns, [&] { return reportRows(query); });
+    report::ExportWithDialog(AnalyzeSetText(*m_set), AnalyzeExportColumns(*m_set, report::GridColumns(*DBGrid1)),
+                             [&] { return AnalyzeReportRows(Store(), query); });
 }
 
 void TFrmAnalyze::btnPrintClick()
 {
     if (!isOpen())
         return;
-    QList<report::GridColumn> columns = report::GridColumns(*DBGrid1);
-    for (report::GridColumn &c : columns)
-        if (isNumberColumn(c.field)) {
-            c.mask = NumberMask;
-            c.align = report::Align::Right;
-        }
-    report::GridOptions options;
-    options.heading = AnalyzePrintTitle(m_run);
-    const QString today = Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
-    options.headerText = [today](const report::Context &) { return QStringLiteral("출력일 : ") + today; };
-    options.footerText = [](const report::Context &c) {
-        return QStringLiteral("Page. ") + QString::number(c.page());
-    };
-    report::PageSetup page;
-    page.orientation = QPageLayout::Landscape;
     try {
-        auto rows = reportRows(m_query);
-        const report::Document document =
-            report::Document::layOut(report::GridReport(options.heading, columns, options, page), *rows);
-        report::PreviewReport(document, this);
+        report::PreviewReport(
+            AnalyzePrintDocument(Store(), m_run, m_query, report::GridColumns(*DBGrid1), Clock::today()), this);
     } catch (const report::ReportError &e) {
         prompt().message(e.message(), Prompter::Kind::Error);
     }

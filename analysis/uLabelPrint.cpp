@@ -16,11 +16,6 @@
 
 namespace kivotra {
 
-namespace {
-// No real limit: a count past one sheet only puts empty pages first.
-constexpr int MaxBlanks = 99999;
-} // namespace
-
 TFrmLabelPrint::TFrmLabelPrint(QSqlQuery rows, int rowCount, QWidget *parent)
     : QDialog(parent), edtBlank(new QSpinBox(this)), pbCustomers(new QProgressBar(this)),
       pbBlanks(new QProgressBar(this)), m_rows(std::move(rows)), m_rowCount(rowCount)
@@ -28,7 +23,7 @@ TFrmLabelPrint::TFrmLabelPrint(QSqlQuery rows, int rowCount, QWidget *parent)
     setObjectName(QStringLiteral("FrmLabelPrint"));
     setWindowTitle(QStringLiteral("DM 라벨 출력"));
     edtBlank->setObjectName(QStringLiteral("edtBlank"));
-    edtBlank->setRange(0, MaxBlanks);
+    edtBlank->setRange(0, MaxDmLabelBlanks);
     edtBlank->setValue(0);
     pbCustomers->setObjectName(QStringLiteral("pbCustomers"));
     pbBlanks->setObjectName(QStringLiteral("pbBlanks"));

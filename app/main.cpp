@@ -1,10 +1,9 @@
+#include "app/CommandLine.h"
 #include "app/uMain.h"
 #include "app/uSplash.h"
 #include "foundation/Logging.h"
 #include "foundation/ProcessState.h"
 #include "foundation/Prompter.h"
-#include "maintenance/CopyToServer.h"
-#include "maintenance/MaintenanceProgress.h"
 #include "settings/Settings.h"
 #include "store/CreateDB.h"
 #include "store/StoreCheck.h"
@@ -16,40 +15,18 @@
 #include "widgets/WidgetPrompter.h"
 
 #include <QApplication>
-#include <QTextStream>
 
 using namespace kivotra;
 
-namespace {
-
-// `kivotra --copy-store-to ALIAS`: the shop's SQLite store into the empty
-// server store the alias names, without a window.
-int copyStoreCommand(int argc, char *argv[])
-{
-    QCoreApplication app(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
-    QTextStream out(stdout), err(stderr);
-    if (arguments.size() != 3) {
-        err << "usage: kivotra --copy-store-to SERVER-ALIAS\n";
-        return 2;
-    }
-    StartLogFile(ProgramFolder());
-    try {
-        out << CopyStoreToAlias(arguments[2]) << '\n';
-        return 0;
-    } catch (const MaintenanceError &e) {
-        err << QString(e.message()).replace(QLatin1String("\r\r"), QLatin1String("\n")) << '\n';
-        return 1;
-    }
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
-    if (argc > 1 && qstrcmp(argv[1], "--copy-store-to") == 0)
-        return copyStoreCommand(argc, argv);
+    // A headless command runs and ends before any window exists.
+    if (const std::optional<int> rc = RunCommandLine(argc, argv))
+        return *rc;
     QApplication app(argc, argv);
+    // Desktops match the windows to the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.kivotra.Kivotra"));
+    PrepareProgramFolder();
     StartLogFile(ProgramFolder());
     qCInfo(lcStartup).noquote() << "Kivotra" << KIVOTRA_VERSION << "starting in" << ProgramFolder();
     InstallKoreanLocale();

@@ -25,9 +25,26 @@ struct ProcessState {
 
 ProcessState &state();
 
-// The program folder: KIVOTRA_HOME when set, else the executable's folder.
-// Kivotra.ini, SaleInfo.ini, pic/, logo.bmp and Backup/ live there.
+// Whether the program runs installed: its executable in <prefix>/bin with
+// its own files in <prefix>/lib/kivotra, as the Debian package lays it out.
+// In a build tree they all lie beside the executable.
+bool RunsInstalled();
+
+// The program folder: KIVOTRA_HOME when set; else, installed, the user's
+// data folder's Kivotra (XDG_DATA_HOME, ~/.local/share by default), as
+// `make run` keeps it; else the executable's folder. Kivotra.ini,
+// SaleInfo.ini, pic/, logo.bmp and Backup/ live there.
 QString ProgramFolder();
+
+// Where the program's own run-time files lie (the SMS provider library):
+// <prefix>/lib/kivotra installed, the executable's folder in a build tree.
+QString ProgramLibraryFolder();
+
+// Makes the program folder when it is missing (the first start of an
+// installed program) and hands it to the SMS provider library, which is
+// built apart from the program and reads only the environment, as
+// KIVOTRA_HOME.
+void PrepareProgramFolder();
 
 // A path inside the program folder.
 QString ProgramFile(const QString &relative);

@@ -13,6 +13,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStorageInfo>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <cstdio>
 #include <sys/stat.h>
@@ -198,7 +199,7 @@ QStringList columnsOf(QSqlDatabase db, const QString &table)
 
 // The unpacked store must be an SQLite store of this program, and sound;
 // it is brought to the current layout and to the page size of the live
-// store, which the copy into it needs.
+// store, which the copy into it needs (0: none to match).
 void checkStagedStore(const QString &file, int livePageSize)
 {
     auto foreign = [](const QString &why) {
@@ -234,7 +235,7 @@ void checkStagedStore(const QString &file, int livePageSize)
     }
     if (!q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")))
         throw foreign(q.lastError().text());
-    if (StorePageSize(db) != livePageSize
+    if (livePageSize > 0 && StorePageSize(db) != livePageSize
         && (!q.exec(QStringLiteral("PRAGMA page_size=%1").arg(livePageSize)) || !q.exec(QStringLiteral("VACUUM"))))
         throw refused(q.lastError().text());
 }
@@ -265,12 +266,20 @@ bool IsBareFileName(const QString &name)
         && !drive.match(name).hasMatch() && !name.contains(QChar(0));
 }
 
-int RestoreArchive(QSqlDatabase live, const QString &dataPath, const QString &archivePath,
-                   const RestoreSteps &steps, const MaintenanceProgress &progress, qint64 cap)
+namespace {
+
+struct StagedArchive {
+    QList<Entry> entries;
+    Entry store;
+};
+
+// Every check of an archive before anything of the shop changes: it is
+// unpacked into staging, whose disk must hold it, and its store checked
+// there and brought to pageSize (0: the store's own).
+StagedArchive stageArchive(const QString &archivePath, const StagingFolder &staging, const QString &stagingDisk,
+                           const RestoreSteps &steps, const MaintenanceProgress &progress, qint64 cap,
+                           int pageSize)
 {
-    RefuseOnServerStore(live);
-    if (dataPath.isEmpty() || !QFileInfo(dataPath).isDir())
-        throw MaintenanceError(QStringLiteral("데이터 경로를 알 수 없습니다."));
     Archive archive;
     int error = 0;
     archive.za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
@@ -293,12 +302,11 @@ int RestoreArchive(QSqlDatabase live, const QString &dataPath, const QString &ar
     // Unpacked once into the staging folder, and the store once more into
     // the live store's log while it is copied in.
     const qint64 needed = total + store.size;
-    const qint64 available = QStorageInfo(dataPath).bytesAvailable();
+    const qint64 available = QStorageInfo(stagingDisk).bytesAvailable();
     if (available >= 0 && needed > available)
         throw refused(QStringLiteral("디스크 공간이 부족합니다.\r\r필요한 공간: %1 MB, 남은 공간: %2 MB")
                           .arg(megabytes(needed), megabytes(available)));
 
-    const StagingFolder staging(dataPath);
     qint64 done = 0;
     for (const Entry &e : entries) {
         progress.begin(e.name);
@@ -308,9 +316,32 @@ int RestoreArchive(QSqlDatabase live, const QString &dataPath, const QString &ar
 
     if (steps.stageBegins)
         steps.stageBegins(RestoreSteps::Stage::CheckingStore);
-    checkStagedStore(staging.file(store.name), StorePageSize(live));
+    checkStagedStore(staging.file(store.name), pageSize);
     if (progress.cancelled())
         throw MaintenanceCancelled();
+    return {entries, store};
+}
+
+} // namespace
+
+int VerifyArchive(const QString &archivePath, const MaintenanceProgress &progress, qint64 cap)
+{
+    const QTemporaryDir work;
+    if (!work.isValid())
+        throw MaintenanceError(QStringLiteral("임시 폴더를 만들 수 없습니다.\r\r%1").arg(work.errorString()));
+    const StagingFolder staging(work.path());
+    return int(stageArchive(archivePath, staging, work.path(), {}, progress, cap, 0).entries.size());
+}
+
+int RestoreArchive(QSqlDatabase live, const QString &dataPath, const QString &archivePath,
+                   const RestoreSteps &steps, const MaintenanceProgress &progress, qint64 cap)
+{
+    RefuseOnServerStore(live);
+    if (dataPath.isEmpty() || !QFileInfo(dataPath).isDir())
+        throw MaintenanceError(QStringLiteral("데이터 경로를 알 수 없습니다."));
+    const StagingFolder staging(dataPath);
+    const auto [entries, store] =
+        stageArchive(archivePath, staging, dataPath, steps, progress, cap, StorePageSize(live));
 
     if (steps.stageBegins)
         steps.stageBegins(RestoreSteps::Stage::SafetyArchive);

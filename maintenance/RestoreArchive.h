@@ -41,4 +41,11 @@ int RestoreArchive(QSqlDatabase live, const QString &dataPath, const QString &ar
                    const RestoreSteps &steps = {}, const MaintenanceProgress &progress = {},
                    qint64 cap = DefaultRestoreCap);
 
+// Every check RestoreArchive makes before it changes anything, on a copy
+// unpacked into a temporary folder that is gone afterwards; the shop's data
+// are not touched. Returns the number of files the archive holds. Throws
+// MaintenanceError with the reason the archive would be refused.
+int VerifyArchive(const QString &archivePath, const MaintenanceProgress &progress = {},
+                  qint64 cap = DefaultRestoreCap);
+
 } // namespace kivotra

@@ -1,9 +1,9 @@
 #include "sms/SmsSettings.h"
 
+#include "foundation/ProcessState.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 
-#include <QCoreApplication>
 #include <QDir>
 
 namespace kivotra {
@@ -27,7 +27,7 @@ QString withoutTrailingSlash(QString address)
 QString ReadSmsLibraryPath()
 {
     return read(QStringLiteral("Library"),
-                QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(SmsLibraryFileName)));
+                QDir(ProgramLibraryFolder()).filePath(QLatin1String(SmsLibraryFileName)));
 }
 
 QString ReadSmsProviderSite()

@@ -8,8 +8,9 @@ namespace kivotra {
 // The file name of the provider's library beside the program.
 inline constexpr char SmsLibraryFileName[] = "surem.so";
 
-// SMS/Library: the provider's library, an absolute path; surem.so beside the
-// program by default. A relative path is never searched for: loading it fails.
+// SMS/Library: the provider's library, an absolute path; surem.so in the
+// program's library folder (ProgramLibraryFolder) by default. A relative
+// path is never searched for: loading it fails.
 QString ReadSmsLibraryPath();
 
 // SMS/ProviderSite: the provider's customer web site.

@@ -9,7 +9,11 @@
 
 namespace kivotra {
 
-std::optional<QString> QuickCheckStore(const QString &storeFile)
+namespace {
+
+// Runs one of SQLite's checks on a read-only connection of its own; its
+// first problems, or nothing when it says "ok".
+std::optional<QString> checkStore(const QString &storeFile, const QString &pragma)
 {
     const QString name = QStringLiteral("StoreCheck-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     std::optional<QString> problem;
@@ -21,15 +25,32 @@ std::optional<QString> QuickCheckStore(const QString &storeFile)
             problem = db.lastError().text();
         } else {
             QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("PRAGMA quick_check(1)")))
+            if (!q.exec(QStringLiteral("PRAGMA ") + pragma)) {
                 problem = q.lastError().text();
-            else if (q.next() && q.value(0).toString() != QLatin1String("ok"))
-                problem = q.value(0).toString();
+            } else {
+                QStringList lines;
+                while (q.next())
+                    lines << q.value(0).toString();
+                if (lines != QStringList{QStringLiteral("ok")})
+                    problem = lines.join(QLatin1Char('\n'));
+            }
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
     return problem;
+}
+
+} // namespace
+
+std::optional<QString> QuickCheckStore(const QString &storeFile)
+{
+    return checkStore(storeFile, QStringLiteral("quick_check(1)"));
+}
+
+std::optional<QString> FullCheckStore(const QString &storeFile)
+{
+    return checkStore(storeFile, QStringLiteral("integrity_check(%1)").arg(FullCheckMaxProblems));
 }
 
 QString DamagedStoreText(const QString &storeFile, const QString &problem)

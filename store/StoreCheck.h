@@ -13,6 +13,13 @@ namespace kivotra {
 // beside the program's work. The first problem found, or nothing when sound.
 std::optional<QString> QuickCheckStore(const QString &storeFile);
 
+// The full check (SQLite's integrity_check): the quick check, and every
+// index against its table and every constraint. It reads the whole store,
+// so it is for unattended runs (`kivotra check`). Its first problems, one a
+// line, or nothing when sound.
+inline constexpr int FullCheckMaxProblems = 20;
+std::optional<QString> FullCheckStore(const QString &storeFile);
+
 // Stores up to this size are checked during start-up; larger ones right after
 // the main window shows (StoreCheckRunner), so start-up stays quick.
 inline constexpr qint64 StartupCheckMaxBytes = 8 * 1024 * 1024;

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
@@ -259,6 +260,36 @@ private Q_SLOTS:
         QVERIFY(printed.contains("출력일 : " + Clock::today().toString("yyyy-MM-dd")));
         QCOMPARE(printed.last(), QString("Page. 1"));
         QVERIFY(pages.first().contains(sorted.first()));
+    }
+
+    // `kivotra print` and `kivotra export` give what the window's "출력" and
+    // "저장" give for a set in the layout it opens with.
+    void commandLineGivesTheWindowsPagesAndFile_data()
+    {
+        QTest::addColumn<int>("set");
+        for (int set = 0; set < AnalyzeSetCount; ++set)
+            QTest::newRow(qPrintable(AnalyzeSetText(AnalyzeSet(set)))) << set;
+    }
+    void commandLineGivesTheWindowsPagesAndFile()
+    {
+        QFETCH(int, set);
+        choose(set);
+        const QStringList windowPages = print();
+        const QByteArray windowFile = readFile(exportTo("window.csv"));
+        QVERIFY(!windowPages.isEmpty());
+
+        const QString pdf = store->folders.file("command.pdf"), csv = store->folders.file("command.csv");
+        const QStringList period = {"--from", "2008-01-15", "--to", "2008-03-10"};
+        QProcess print, exporter;
+        print.start(KIVOTRA_EXECUTABLE, QStringList{"print", QString::number(set), "--out", pdf} + period);
+        exporter.start(KIVOTRA_EXECUTABLE,
+                       QStringList{"export", QString::number(set), "--format", "csv", "--out", csv} + period);
+        for (QProcess *p : {&print, &exporter}) {
+            QVERIFY(p->waitForFinished(60000));
+            QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
+        }
+        QCOMPARE(PdfPagesText(pdf), windowPages);
+        QCOMPARE(readFile(csv), windowFile);
     }
 
     void exportsReadBackInEveryFormat()
