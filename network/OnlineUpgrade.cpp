@@ -91,7 +91,6 @@ UpgradeResult InstallUpdate(const QString &endpoint, const QString &programFile,
     const QUrl fileUrl = UpdateFileUrl(endpoint, program.fileName());
     HttpTransfer transfer;
     transfer.setMaxBytes(maxBytes);
-    transfer.setKeepOnDisk(true);
     if (!transfer.run(fileUrl))
         return {UpgradeOutcome::Refused,
                 QStringLiteral("새 버전의 프로그램을 내려받지 못했습니다.\r\r다음에 다시 시도하세요."), true};
