@@ -90,13 +90,21 @@ UpgradeResult InstallUpdate(const QString &endpoint, const QString &programFile,
     const QFileInfo program(programFile);
     const QUrl fileUrl = UpdateFileUrl(endpoint, program.fileName());
     HttpTransfer transfer;
-    transfer.setMaxBytes(maxBytes);
-    if (!transfer.run(fileUrl))
+    // The information file is anyone's to write; the signed manifest says
+    // which version the file is.
+    const auto newer = [](const Manifest &manifest) -> std::optional<QString> {
+        if (manifest.version > InstalledUpdateVersion)
+            return std::nullopt;
+        return QStringLiteral("서버의 프로그램은 버전 %1로, 설치된 버전 %2보다 새롭지 않아 설치하지 않습니다.")
+            .arg(manifest.version)
+            .arg(InstalledUpdateVersion);
+    };
+    const SignedFetch fetched = FetchSigned(transfer, fileUrl, QLatin1String(ProgramArtifact), maxBytes, newer);
+    if (fetched.result == SignedFetch::Result::Failed)
         return {UpgradeOutcome::Refused,
                 QStringLiteral("새 버전의 프로그램을 내려받지 못했습니다.\r\r다음에 다시 시도하세요."), true};
-    const SignatureCheck signature = CheckMakerSignature(transfer.body(), fileUrl);
-    if (!signature.valid)
-        return {UpgradeOutcome::Refused, signature.refusal, true};
+    if (fetched.result == SignedFetch::Result::Refused)
+        return {UpgradeOutcome::Refused, fetched.refusal, true};
 
     const QString folder = program.absolutePath() + QLatin1Char('/');
     if (!CopyToBackupFolder(folder, program.fileName()) || !transfer.saveTo(program.absoluteFilePath()))
