@@ -1,11 +1,8 @@
 #include "network/OnlineUpgrade.h"
 
-#include "foundation/Logging.h"
 #include "network/HttpTransfer.h"
 #include "network/MakerServer.h"
-#include "network/NetworkAddress.h"
 #include "network/SignedDownload.h"
-#include "settings/Settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,13 +23,6 @@ QString infoFileName(const QString &programFileName)
 }
 
 } // namespace
-
-bool ShouldCheckForUpdate(const QString &settingsPath)
-{
-    const bool agreed = ReadAutoUpdate(settingsPath) == 1;
-    const bool networked = HasNetworkAddress();
-    return agreed && networked;
-}
 
 std::optional<UpdateInfo> ParseUpdateInfo(const QByteArray &text)
 {
@@ -72,13 +62,14 @@ bool CopyToBackupFolder(const QString &folder, const QString &fileName)
     return QFile::copy(dir.filePath(fileName), copy);
 }
 
-std::optional<int> NewerPublishedVersion(const QString &endpoint, const QString &programFileName)
+std::optional<int> NewerPublishedVersion(const QString &endpoint, const QString &programFileName, int deadlineMs)
 {
     const QUrl infoUrl = UpdateInfoUrl(endpoint, programFileName);
     if (infoUrl.isEmpty())
         return std::nullopt;
     HttpTransfer transfer;
     transfer.setMaxBytes(MaxUpdateInfoBytes);
+    transfer.setDeadline(deadlineMs);
     const std::optional<UpdateInfo> info = transfer.run(infoUrl) ? ParseUpdateInfo(transfer.body()) : std::nullopt;
     if (!info || info->version <= InstalledUpdateVersion)
         return std::nullopt;

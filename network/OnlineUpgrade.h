@@ -28,10 +28,6 @@ inline constexpr char ProgramArtifact[] = "kivotra";
 inline constexpr qint64 MaxUpdateInfoBytes = 64 * 1024;
 inline constexpr qint64 MaxUpdateBytes = 256 * 1024 * 1024;
 
-// The operator agreed to update checks (UPDATE/AUTO is 1) and the computer
-// has a network address. Both are evaluated.
-bool ShouldCheckForUpdate(const QString &settingsPath);
-
 struct UpdateInfo {
     int version = 0;
 };
@@ -44,8 +40,10 @@ QUrl UpdateInfoUrl(const QString &endpoint, const QString &programFileName);
 QUrl UpdateFileUrl(const QString &endpoint, const QString &programFileName);
 
 // The version published at the endpoint when it is newer than this build;
-// nothing when it is not, or when the check fails (which it does silently).
-std::optional<int> NewerPublishedVersion(const QString &endpoint, const QString &programFileName);
+// nothing when it is not, or when the check fails (which it does silently),
+// within deadlineMs when that is set.
+std::optional<int> NewerPublishedVersion(const QString &endpoint, const QString &programFileName,
+                                         int deadlineMs = 0);
 
 enum class UpgradeOutcome {
     Refused, // the download failed, it did not verify as a newer build or the file could not be replaced
