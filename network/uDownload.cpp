@@ -17,6 +17,7 @@ namespace kivotra {
 
 namespace {
 
+const QString StatusCaption = QStringLiteral("Status Message");
 const QColor SentColour = Qt::red;
 const QColor ReceivedColour = Qt::blue;
 
@@ -127,7 +128,7 @@ void TFrmDownload::btnDownClick()
         if (m_transfer.errorText().contains(QLatin1String("302 Found")))
             prompt().message(m_transfer.errorText(), Prompter::Kind::Error, QStringLiteral("Exception!"));
         else
-            prompt().message(m_request.failMessage, Prompter::Kind::Warning);
+            prompt().message(m_request.failMessage, Prompter::Kind::Warning, StatusCaption);
         break;
     case SignedFetch::Result::Refused:
         addLog(QString(), QStringLiteral("Refused: ") + m_request.url.toString());
@@ -138,7 +139,7 @@ void TFrmDownload::btnDownClick()
             prompt().message(*refusal, Prompter::Kind::Error);
         } else {
             m_saved = true;
-            prompt().message(m_request.doneMessage);
+            prompt().message(m_request.doneMessage, Prompter::Kind::Information, StatusCaption);
         }
         break;
     }

@@ -245,8 +245,11 @@ public:
     {
         QFile::remove(m_incoming);
         QFile file(m_incoming);
-        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush())
-            refuse(file.errorString());
+        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush()) {
+            const QString reason = file.errorString();
+            file.remove(); // no destructor runs for a constructor that throws
+            refuse(reason);
+        }
     }
     ~TableFileSwap()
     {
