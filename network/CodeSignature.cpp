@@ -16,15 +16,6 @@ QByteArray decodeExactly(const QByteArray &text, qsizetype length)
 
 } // namespace
 
-QUrl SignatureUrl(const QUrl &fileUrl)
-{
-    if (!fileUrl.isValid() || fileUrl.isEmpty())
-        return {};
-    QUrl url = fileUrl;
-    url.setPath(fileUrl.path() + QLatin1String(".sig"));
-    return url;
-}
-
 QByteArray DecodePublicKey(const QString &base64)
 {
     return decodeExactly(base64.toLatin1(), crypto_sign_PUBLICKEYBYTES);
@@ -35,14 +26,20 @@ QByteArray DecodeSignature(const QByteArray &signatureFile)
     return decodeExactly(signatureFile, crypto_sign_BYTES);
 }
 
-SignatureVerdict VerifySignature(const QByteArray &data, const QByteArray &signatureFile,
-                                 const QString &publicKeyBase64)
+SignatureVerdict PublicKeyVerdict(const QString &publicKeyBase64)
 {
     if (publicKeyBase64.trimmed().isEmpty())
         return SignatureVerdict::NoKey;
+    return DecodePublicKey(publicKeyBase64.trimmed()).isEmpty() ? SignatureVerdict::BadKey
+                                                                : SignatureVerdict::Valid;
+}
+
+SignatureVerdict VerifySignature(const QByteArray &data, const QByteArray &signatureFile,
+                                 const QString &publicKeyBase64)
+{
+    if (const SignatureVerdict verdict = PublicKeyVerdict(publicKeyBase64); verdict != SignatureVerdict::Valid)
+        return verdict;
     const QByteArray key = DecodePublicKey(publicKeyBase64.trimmed());
-    if (key.isEmpty())
-        return SignatureVerdict::BadKey;
     const QByteArray signature = DecodeSignature(signatureFile);
     if (signature.isEmpty())
         return SignatureVerdict::Malformed;

@@ -2,20 +2,18 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QUrl>
 
 namespace kivotra {
 
-// Downloaded code (a program update, the SMS library, the utility) is trusted
-// only when the maker's detached Ed25519 signature over the whole file
-// verifies against the maker's public key in this workstation's settings
-// (ReadMakerPublicKey). Where the file came from proves nothing: http stays
-// possible because the signature, not the transport, decides.
+// The maker's Ed25519 signatures, checked against the maker's public key in
+// this workstation's settings (ReadMakerPublicKey). What the maker signs is
+// the manifest of each downloaded file (SignedManifest.h). Where a file came
+// from proves nothing: http stays possible because the signature, not the
+// transport, decides.
 //
-// Encodings: the public key is its 32 bytes in base64; a signature is
-// published beside its file, at the file's address with ".sig" appended, as
-// its 64 bytes in base64 on one line (blanks and line ends around it are
-// ignored). tools/kivotra_sign makes key pairs and signature files.
+// Encodings: the public key is its 32 bytes in base64; a signature is its 64
+// bytes in base64 (blanks and line ends around it are ignored).
+// tools/kivotra_sign makes key pairs and signed manifests.
 
 enum class SignatureVerdict {
     Valid,
@@ -25,13 +23,13 @@ enum class SignatureVerdict {
     Mismatch,  // well-formed, but not the maker's signature of these bytes
 };
 
-// The address of the signature published for the file at fileUrl.
-QUrl SignatureUrl(const QUrl &fileUrl);
-
 // The 32 key bytes, or empty when the text is not a base64 public key.
 QByteArray DecodePublicKey(const QString &base64);
 // The 64 signature bytes, or empty when the text is not a base64 signature.
 QByteArray DecodeSignature(const QByteArray &signatureFile);
+
+// Valid for a key that can check signatures, else NoKey or BadKey.
+SignatureVerdict PublicKeyVerdict(const QString &publicKeyBase64);
 
 // Checks data against the signature file's text and the base64 public key.
 SignatureVerdict VerifySignature(const QByteArray &data, const QByteArray &signatureFile,

@@ -14,6 +14,10 @@ namespace kivotra {
 
 namespace {
 
+// What Qt's network thread may hold for a reply before this side has read it:
+// without a bound it reads ahead of a slow reader without end.
+constexpr qint64 ReplyBufferBytes = 1024 * 1024;
+
 QString statusLine(QNetworkReply *reply)
 {
     return QStringLiteral("HTTP/1.1 %1 %2")
@@ -28,6 +32,9 @@ HttpTransfer::HttpTransfer(QObject *parent) : QObject(parent), m_manager(std::ma
     m_stall.setSingleShot(true);
     connect(&m_stall, &QTimer::timeout, this,
             [this] { fail(Failure::Stalled, QStringLiteral("No data for %1 ms").arg(m_stallMs)); });
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this,
+            [this] { fail(Failure::Deadline, QStringLiteral("No whole answer within %1 ms").arg(m_deadlineMs)); });
 }
 
 HttpTransfer::~HttpTransfer()
@@ -42,7 +49,7 @@ HttpTransfer::~HttpTransfer()
 void HttpTransfer::reset()
 {
     m_file.reset();
-    m_memory.clear();
+    m_hash.reset();
     m_expected = -1;
     m_received = 0;
     m_status = 0;
@@ -66,19 +73,18 @@ void HttpTransfer::start(const QUrl &url)
         Q_EMIT finished(false);
         return;
     }
-    if (m_onDisk) {
-        m_file =
-            std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("kivotra-download-XXXXXX")));
-        if (!m_file->open()) {
-            m_failure = Failure::Storage;
-            m_errorText = m_file->errorString();
-            Q_EMIT finished(false);
-            return;
-        }
+    m_file = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("kivotra-download-XXXXXX")));
+    if (!m_file->open()) {
+        m_failure = Failure::Storage;
+        m_errorText = m_file->errorString();
+        Q_EMIT finished(false);
+        return;
     }
 
     QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         m_followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                           : QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Kivotra"));
     request.setRawHeader("Accept", "*/*");
@@ -90,10 +96,13 @@ void HttpTransfer::start(const QUrl &url)
                              + (url.hasQuery() ? QLatin1Char('?') + url.query(QUrl::FullyEncoded) : QString()),
                          url.authority()));
     m_reply = m_manager->get(request);
+    m_reply->setReadBufferSize(ReplyBufferBytes);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &HttpTransfer::onMetaData);
     connect(m_reply, &QNetworkReply::readyRead, this, &HttpTransfer::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &HttpTransfer::onFinished);
     m_stall.start(m_stallMs);
+    if (m_deadlineMs > 0)
+        m_deadline.start(m_deadlineMs);
 }
 
 bool HttpTransfer::run(const QUrl &url)
@@ -131,7 +140,7 @@ void HttpTransfer::onMetaData()
     m_stall.start(m_stallMs);
     // A redirect the policy allows is followed; one it refuses ends the reply
     // with its own error.
-    if (m_status >= 300 && m_status < 400 && m_reply->hasRawHeader("Location")) {
+    if (m_followRedirects && m_status >= 300 && m_status < 400 && m_reply->hasRawHeader("Location")) {
         Q_EMIT received(statusLine(m_reply) + QLatin1String("\r\n"));
         return;
     }
@@ -165,14 +174,11 @@ void HttpTransfer::onReadyRead()
         fail(Failure::TooLarge, QStringLiteral("More than %1 bytes").arg(m_maxBytes));
         return;
     }
-    if (m_file) {
-        if (m_file->write(chunk) != chunk.size()) {
-            fail(Failure::Storage, m_file->errorString());
-            return;
-        }
-    } else {
-        m_memory.append(chunk);
+    if (m_file->write(chunk) != chunk.size()) {
+        fail(Failure::Storage, m_file->errorString());
+        return;
     }
+    m_hash.addData(chunk);
     m_received += chunk.size();
     Q_EMIT work(m_received);
 }
@@ -183,6 +189,7 @@ void HttpTransfer::onFinished()
     if (m_failure == Failure::None && reply->error() == QNetworkReply::NoError)
         onReadyRead();
     m_stall.stop();
+    m_deadline.stop();
     m_reply = nullptr;
     reply->disconnect(this);
     reply->deleteLater();
@@ -214,24 +221,35 @@ void HttpTransfer::onFinished()
     Q_EMIT finished(m_failure == Failure::None);
 }
 
+bool HttpTransfer::complete() const
+{
+    return m_failure == Failure::None && !m_reply && m_file;
+}
+
 QByteArray HttpTransfer::body() const
 {
-    if (m_failure != Failure::None || m_reply)
+    if (!complete() || !m_file->seek(0))
         return {};
-    if (!m_file)
-        return m_memory;
-    if (m_received == 0)
-        return {};
-    uchar *mapped = m_file->map(0, m_received);
-    return mapped ? QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), m_received) : QByteArray();
+    const QByteArray data = m_file->read(m_received);
+    return data.size() == m_received ? data : QByteArray();
+}
+
+QByteArray HttpTransfer::sha256() const
+{
+    return complete() ? m_hash.result() : QByteArray();
 }
 
 bool HttpTransfer::saveTo(const QString &path, QString *error) const
 {
-    const QByteArray data = body();
     QSaveFile file(path);
-    const bool ok = m_failure == Failure::None && !m_reply && data.size() == m_received
-        && file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+    bool ok = complete() && m_file->seek(0) && file.open(QIODevice::WriteOnly);
+    // Copied in pieces: a large body is never read into memory whole.
+    QByteArray piece;
+    for (qint64 left = m_received; ok && left > 0; left -= piece.size()) {
+        piece = m_file->read(std::min<qint64>(left, 1024 * 1024));
+        ok = !piece.isEmpty() && file.write(piece) == piece.size();
+    }
+    ok = ok && file.commit();
     if (!ok && error)
         *error = file.errorString();
     return ok;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
@@ -14,15 +15,18 @@ class QTemporaryFile;
 namespace kivotra {
 
 // One file fetched by HTTP(S) GET, for every download of the program. The
-// body is kept in memory, or in a temporary file for large ones, and is never
-// written anywhere else: the caller checks it (a signature, a table format)
+// body streams into a temporary file as it arrives, its SHA-256 taken on the
+// way, so memory stays flat whatever the server sends; it is never written
+// anywhere else: the caller checks it (the maker's manifest, a table format)
 // and only then puts it in place with saveTo, through QSaveFile, so a failed
 // check or transfer leaves every file as it was.
 //
 // Limits: a size cap checked while the body streams (and against the
 // announced length before it does); a stall timeout, the longest wait for the
-// next byte; redirects are followed but never from https to http. A body
-// shorter than its announced length counts as truncated.
+// next byte; an optional deadline for the whole transfer, which a server
+// sending a byte now and then cannot put off; redirects are followed (never
+// from https to http) unless turned off, when a redirect is a status failure
+// like any other. A body shorter than its announced length counts as truncated.
 class HttpTransfer : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +37,7 @@ public:
         HttpStatus,     // the server answered, but not 200
         UnsafeRedirect, // a redirect from https to http
         Stalled,
+        Deadline, // the whole transfer took longer than its deadline
         Truncated,
         TooLarge,
         Storage, // the temporary file could not be written
@@ -48,8 +53,9 @@ public:
     void setMaxBytes(qint64 bytes) { m_maxBytes = bytes; }
     qint64 maxBytes() const { return m_maxBytes; }
     void setStallTimeout(int ms) { m_stallMs = ms; }
-    // Keep the body in a temporary file instead of memory.
-    void setKeepOnDisk(bool onDisk) { m_onDisk = onDisk; }
+    // The longest the whole transfer may take; 0, the default, sets none.
+    void setDeadline(int ms) { m_deadlineMs = ms; }
+    void setFollowRedirects(bool follow) { m_followRedirects = follow; }
 
     // Starts the transfer; finished() tells the end. A running one is aborted.
     void start(const QUrl &url);
@@ -66,10 +72,13 @@ public:
     QString errorText() const { return m_errorText; }
     int httpStatus() const { return m_status; }
 
-    // The received body after a successful transfer. From a temporary file it
-    // is mapped, valid while this object lives and no new transfer starts.
+    // The received body after a successful transfer, read whole from the
+    // temporary file: for what must be had in memory (a small answer, a table
+    // to read); saveTo and sha256 never need it.
     QByteArray body() const;
     qint64 size() const { return m_received; }
+    // The SHA-256 of the received body (32 bytes) after a successful transfer.
+    QByteArray sha256() const;
     // Writes the body to path through QSaveFile: the old file stays whole
     // when anything fails. False (with the reason in *error) on failure.
     bool saveTo(const QString &path, QString *error = nullptr) const;
@@ -86,6 +95,7 @@ Q_SIGNALS:
     void finished(bool ok);
 
 private:
+    bool complete() const;
     void onMetaData();
     void onReadyRead();
     void onFinished();
@@ -95,15 +105,17 @@ private:
     std::unique_ptr<QNetworkAccessManager> m_manager;
     QNetworkReply *m_reply = nullptr;
     std::unique_ptr<QTemporaryFile> m_file;
-    QByteArray m_memory;
+    QCryptographicHash m_hash{QCryptographicHash::Sha256};
     QTimer m_stall;
+    QTimer m_deadline;
     QUrl m_url;
     qint64 m_maxBytes = DefaultMaxBytes;
     qint64 m_expected = -1;
     qint64 m_received = 0;
     int m_stallMs = DefaultStallMs;
+    int m_deadlineMs = 0;
     int m_status = 0;
-    bool m_onDisk = false;
+    bool m_followRedirects = true;
     bool m_begun = false;
     Failure m_failure = Failure::None;
     QString m_errorText;

@@ -1,11 +1,8 @@
 #include "network/OnlineUpgrade.h"
 
-#include "foundation/Logging.h"
 #include "network/HttpTransfer.h"
 #include "network/MakerServer.h"
-#include "network/NetworkAddress.h"
 #include "network/SignedDownload.h"
-#include "settings/Settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,13 +23,6 @@ QString infoFileName(const QString &programFileName)
 }
 
 } // namespace
-
-bool ShouldCheckForUpdate(const QString &settingsPath)
-{
-    const bool agreed = ReadAutoUpdate(settingsPath) == 1;
-    const bool networked = HasNetworkAddress();
-    return agreed && networked;
-}
 
 std::optional<UpdateInfo> ParseUpdateInfo(const QByteArray &text)
 {
@@ -72,13 +62,14 @@ bool CopyToBackupFolder(const QString &folder, const QString &fileName)
     return QFile::copy(dir.filePath(fileName), copy);
 }
 
-std::optional<int> NewerPublishedVersion(const QString &endpoint, const QString &programFileName)
+std::optional<int> NewerPublishedVersion(const QString &endpoint, const QString &programFileName, int deadlineMs)
 {
     const QUrl infoUrl = UpdateInfoUrl(endpoint, programFileName);
     if (infoUrl.isEmpty())
         return std::nullopt;
     HttpTransfer transfer;
     transfer.setMaxBytes(MaxUpdateInfoBytes);
+    transfer.setDeadline(deadlineMs);
     const std::optional<UpdateInfo> info = transfer.run(infoUrl) ? ParseUpdateInfo(transfer.body()) : std::nullopt;
     if (!info || info->version <= InstalledUpdateVersion)
         return std::nullopt;
@@ -90,14 +81,21 @@ UpgradeResult InstallUpdate(const QString &endpoint, const QString &programFile,
     const QFileInfo program(programFile);
     const QUrl fileUrl = UpdateFileUrl(endpoint, program.fileName());
     HttpTransfer transfer;
-    transfer.setMaxBytes(maxBytes);
-    transfer.setKeepOnDisk(true);
-    if (!transfer.run(fileUrl))
+    // The information file is anyone's to write; the signed manifest says
+    // which version the file is.
+    const auto newer = [](const Manifest &manifest) -> std::optional<QString> {
+        if (manifest.version > InstalledUpdateVersion)
+            return std::nullopt;
+        return QStringLiteral("서버의 프로그램은 버전 %1로, 설치된 버전 %2보다 새롭지 않아 설치하지 않습니다.")
+            .arg(manifest.version)
+            .arg(InstalledUpdateVersion);
+    };
+    const SignedFetch fetched = FetchSigned(transfer, fileUrl, QLatin1String(ProgramArtifact), maxBytes, newer);
+    if (fetched.result == SignedFetch::Result::Failed)
         return {UpgradeOutcome::Refused,
                 QStringLiteral("새 버전의 프로그램을 내려받지 못했습니다.\r\r다음에 다시 시도하세요."), true};
-    const SignatureCheck signature = CheckMakerSignature(transfer.body(), fileUrl);
-    if (!signature.valid)
-        return {UpgradeOutcome::Refused, signature.refusal, true};
+    if (fetched.result == SignedFetch::Result::Refused)
+        return {UpgradeOutcome::Refused, fetched.refusal, true};
 
     const QString folder = program.absolutePath() + QLatin1Char('/');
     if (!CopyToBackupFolder(folder, program.fileName()) || !transfer.saveTo(program.absoluteFilePath()))

@@ -4,78 +4,80 @@
 #include "network/HttpTransfer.h"
 #include "settings/Settings.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QSaveFile>
-#include <memory>
 
 namespace kivotra {
 
 namespace {
 
-// A signature file is one line of base64; anything much longer is not one.
-constexpr qint64 MaxSignatureBytes = 4096;
+const QLatin1String ManifestSuffix(".manifest");
 
-SignatureCheck verdictFor(const QByteArray &data, const QByteArray &signatureFile)
+SignedFetch refused(const QString &text)
 {
-    const SignatureVerdict verdict = VerifySignature(data, signatureFile, ReadMakerPublicKey());
-    return {verdict == SignatureVerdict::Valid, signatureFile, SignatureRefusalText(verdict)};
+    return {SignedFetch::Result::Refused, text, {}};
 }
 
 } // namespace
 
-SignatureCheck CheckMakerSignature(const QByteArray &data, const QUrl &fileUrl)
+QUrl ManifestUrl(const QUrl &fileUrl)
 {
-    if (ReadMakerPublicKey().trimmed().isEmpty()) // nothing to fetch for
-        return verdictFor(data, {});
-    HttpTransfer transfer;
-    transfer.setMaxBytes(MaxSignatureBytes);
-    if (!transfer.run(SignatureUrl(fileUrl)))
-        return {false,
-                {},
-                QStringLiteral("내려받은 파일의 서명을 받을 수 없어 사용하지 않습니다.\r\r%1")
-                    .arg(SignatureUrl(fileUrl).toString())};
-    return verdictFor(data, transfer.body());
+    if (!fileUrl.isValid() || fileUrl.isEmpty())
+        return {};
+    QUrl url = fileUrl;
+    url.setPath(fileUrl.path() + ManifestSuffix);
+    return url;
 }
 
-SignatureCheck CheckInstalledSignature(const QString &path)
+SignedFetch FetchSigned(HttpTransfer &transfer, const QUrl &fileUrl, const QString &artifact, qint64 maxBytes,
+                        const ManifestCondition &condition)
 {
+    // Without a sound key nothing could be trusted: nothing is fetched.
+    const QString key = ReadMakerPublicKey();
+    if (const SignatureVerdict verdict = PublicKeyVerdict(key); verdict != SignatureVerdict::Valid)
+        return refused(SignatureRefusalText(verdict));
+
+    transfer.setMaxBytes(MaxManifestBytes);
+    if (!transfer.run(fileUrl.isEmpty() ? QUrl() : ManifestUrl(fileUrl)))
+        return {};
+    ManifestCheck manifest = VerifyManifest(transfer.body(), artifact, key);
+    if (!manifest.valid)
+        return refused(manifest.refusal);
+    if (condition)
+        if (std::optional<QString> refusal = condition(manifest.manifest))
+            return refused(*refusal);
+
+    transfer.setMaxBytes(std::min(maxBytes, manifest.manifest.size));
+    if (!transfer.run(fileUrl))
+        return {};
+    if (std::optional<QString> mismatch = ManifestMismatch(manifest.manifest, transfer.size(), transfer.sha256()))
+        return refused(*mismatch);
+    return {SignedFetch::Result::Verified, {}, manifest};
+}
+
+bool KeepManifestBeside(const QString &path, const QByteArray &signedManifest)
+{
+    QSaveFile file(path + ManifestSuffix);
+    return file.open(QIODevice::WriteOnly) && file.write(signedManifest) == signedManifest.size() && file.commit();
+}
+
+ManifestCheck CheckInstalledArtifact(const QString &path, const QString &artifact)
+{
+    const QString unchecked = QStringLiteral("파일의 서명을 확인할 수 없어 실행하지 않습니다.\r\r%1").arg(path);
+    QFile manifestFile(path + ManifestSuffix);
+    if (!manifestFile.open(QIODevice::ReadOnly) || manifestFile.size() > MaxManifestBytes)
+        return {false, {}, {}, unchecked};
+    ManifestCheck check = VerifyManifest(manifestFile.readAll(), artifact, ReadMakerPublicKey());
+    if (!check.valid)
+        return check;
     QFile file(path);
-    QFile signature(path + QLatin1String(".sig"));
-    if (!file.open(QIODevice::ReadOnly) || !signature.open(QIODevice::ReadOnly)
-        || signature.size() > MaxSignatureBytes)
-        return {false, {}, QStringLiteral("파일의 서명을 확인할 수 없어 실행하지 않습니다.\r\r%1").arg(path)};
-    const qint64 size = file.size();
-    const uchar *mapped = size > 0 ? file.map(0, size) : nullptr;
-    const QByteArray data =
-        mapped ? QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), size) : file.readAll();
-    return verdictFor(data, signature.readAll());
-}
-
-void RequireMakerSignature(DownloadRequest &request)
-{
-    auto signature = std::make_shared<QByteArray>();
-    request.check = [url = request.url, signature,
-                     before = request.check](const QByteArray &body) -> std::optional<QString> {
-        if (before)
-            if (std::optional<QString> refusal = before(body))
-                return refusal;
-        SignatureCheck check = CheckMakerSignature(body, url);
-        if (!check.valid)
-            return check.refusal;
-        *signature = check.signatureFile;
-        return std::nullopt;
-    };
-    request.afterSave = [signature, after = request.afterSave](const QString &destination) {
-        KeepSignatureBeside(destination, *signature);
-        if (after)
-            after(destination);
-    };
-}
-
-bool KeepSignatureBeside(const QString &path, const QByteArray &signatureFile)
-{
-    QSaveFile file(path + QLatin1String(".sig"));
-    return file.open(QIODevice::WriteOnly) && file.write(signatureFile) == signatureFile.size() && file.commit();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return {false, {}, {}, unchecked};
+    if (std::optional<QString> mismatch = ManifestMismatch(check.manifest, file.size(), hash.result()))
+        return {false, {}, {}, *mismatch};
+    return check;
 }
 
 } // namespace kivotra

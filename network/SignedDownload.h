@@ -1,36 +1,55 @@
 #pragma once
 
-#include "network/DownloadRequest.h"
+#include "network/SignedManifest.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <optional>
 
 namespace kivotra {
 
-// The maker's signature of downloaded code, fetched from beside the file
-// (SignatureUrl) and checked against the public key of the settings.
-struct SignatureCheck {
-    bool valid = false;
-    QByteArray signatureFile; // as published, to keep beside the file
-    QString refusal;          // what the operator is told when not valid
+class HttpTransfer;
+
+// Downloads of the maker's files, each trusted only by its signed manifest
+// (SignedManifest.h): the manifest is fetched and checked first, against the
+// maker's public key of the settings and the artifact the caller expects, so
+// nothing else is fetched for a file that would be refused; then the file
+// streams into the transfer's temporary file, no longer than the manifest
+// says, and its size and SHA-256 must be the manifest's.
+
+// A signed manifest is a few lines; anything much longer is not one.
+inline constexpr qint64 MaxManifestBytes = 4096;
+
+// The address of the signed manifest published for the file at fileUrl.
+QUrl ManifestUrl(const QUrl &fileUrl);
+
+struct SignedFetch {
+    enum class Result {
+        Failed,   // a transfer failed: the transfer's failure and errorText tell why
+        Refused,  // the manifest or the file is not the maker's artifact
+        Verified, // the transfer holds the verified file
+    };
+    Result result = Result::Failed;
+    QString refusal;        // Refused: what the operator is told
+    ManifestCheck manifest; // Verified: the manifest, to keep beside the file
 };
 
-// Fetches the signature of the file downloaded from fileUrl and verifies data.
-SignatureCheck CheckMakerSignature(const QByteArray &data, const QUrl &fileUrl);
+// A further condition on a verified manifest (a newer version): the refusal,
+// or nothing to accept it.
+using ManifestCondition = std::function<std::optional<QString>(const Manifest &)>;
 
-// Verifies a file on disk against the signature file kept beside it
-// (path + ".sig"), before the file is loaded or run.
-SignatureCheck CheckInstalledSignature(const QString &path);
+// Fetches, through transfer, the manifest beside fileUrl and then the file, at
+// most maxBytes of it, verifying both as the artifact.
+SignedFetch FetchSigned(HttpTransfer &transfer, const QUrl &fileUrl, const QString &artifact, qint64 maxBytes,
+                        const ManifestCondition &condition = {});
 
-// Makes a download of code wait for the maker's signature: the request's
-// check fetches and verifies it before anything is written (after any check
-// the request already had), and once the file is written the signature is
-// kept beside it, so it is checked again before the file is loaded or run.
-void RequireMakerSignature(DownloadRequest &request);
+// Writes the signed manifest beside path through QSaveFile; false on failure.
+bool KeepManifestBeside(const QString &path, const QByteArray &signedManifest);
 
-// Writes the signature file beside path through QSaveFile; false on failure.
-bool KeepSignatureBeside(const QString &path, const QByteArray &signatureFile);
+// Verifies a file on disk as the artifact against the signed manifest kept
+// beside it (path + ".manifest"), before the file is loaded or run.
+ManifestCheck CheckInstalledArtifact(const QString &path, const QString &artifact);
 
 } // namespace kivotra

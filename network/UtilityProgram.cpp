@@ -21,12 +21,12 @@ DownloadRequest UtilityDownloadRequest()
     DownloadRequest request;
     request.caption = QStringLiteral("유틸리티 다운로드");
     request.url = MakerFileUrl(ReadDownloadServer(), QStringLiteral("/upfile/mavkit.exe"));
+    request.artifact = QLatin1String(UtilityArtifact);
     request.destination = UtilityPath();
     request.maxBytes = MaxUtilityBytes;
     request.afterSave = [](const QString &destination) {
         QFile::setPermissions(destination, QFile::permissions(destination) | QFile::ExeOwner | QFile::ExeUser);
     };
-    RequireMakerSignature(request);
     return request;
 }
 
@@ -35,7 +35,7 @@ UtilityLaunch StartUtility()
     const QString utility = UtilityPath();
     if (!QFile::exists(utility))
         return {UtilityStart::Missing, {}};
-    const SignatureCheck signature = CheckInstalledSignature(utility);
+    const ManifestCheck signature = CheckInstalledArtifact(utility, QLatin1String(UtilityArtifact));
     if (!signature.valid)
         return {UtilityStart::Refused,
                 QStringLiteral("유틸리티를 실행하지 않았습니다.\r\r%1\r\r%2")

@@ -8,14 +8,16 @@ namespace kivotra {
 
 // The maker's utility program that replaces the installed program: a file in
 // the program folder, fetched from the maker's download server and run only
-// while the maker's signature kept beside it (SignedDownload.h) verifies.
+// while the maker's signed manifest kept beside it (SignedDownload.h)
+// verifies it as the utility.
 
 inline constexpr qint64 MaxUtilityBytes = 64 * 1024 * 1024;
+inline constexpr char UtilityArtifact[] = "mavkit.exe";
 
 QString UtilityPath(); // "mavkit.exe" in the program folder
 
 // The utility download: from the download server's "/upfile/mavkit.exe" into
-// the program folder, signed by the maker, and made executable once written.
+// the program folder, verified as the utility, and made executable once written.
 DownloadRequest UtilityDownloadRequest();
 
 enum class UtilityStart {

@@ -1,6 +1,7 @@
 #include "network/uDownload.h"
 
 #include "foundation/Prompter.h"
+#include "network/SignedDownload.h"
 #include "network/TransferRate.h"
 
 #include <QLabel>
@@ -16,6 +17,7 @@ namespace kivotra {
 
 namespace {
 
+const QString StatusCaption = QStringLiteral("Status Message");
 const QColor SentColour = Qt::red;
 const QColor ReceivedColour = Qt::blue;
 
@@ -67,8 +69,8 @@ TFrmDownload::TFrmDownload(DownloadRequest request, QWidget *parent)
     if (!m_request.showLog)
         resize(360, 120);
 
-    m_transfer.setMaxBytes(m_request.maxBytes);
     m_transfer.setStallTimeout(m_request.stallTimeoutMs);
+    m_transfer.setFollowRedirects(m_request.followRedirects);
     connect(btnDown, &QPushButton::clicked, this, &TFrmDownload::btnDownClick);
     connect(&m_transfer, &HttpTransfer::statusChanged, this, [this](const QString &text) {
         addLog(QString(), text);
@@ -118,30 +120,44 @@ void TFrmDownload::addLog(const QString &prefix, const QString &block)
 void TFrmDownload::btnDownClick()
 {
     btnDown->setEnabled(false);
-    const bool ok = m_transfer.run(m_request.url);
+    const SignedFetch fetched = FetchSigned(m_transfer, m_request.url, m_request.artifact, m_request.maxBytes);
     btnDown->setEnabled(true);
-    if (!ok) {
+    switch (fetched.result) {
+    case SignedFetch::Result::Failed:
         // A redirect the transfer would not follow shows its own status text.
         if (m_transfer.errorText().contains(QLatin1String("302 Found")))
-            prompt().message(m_transfer.errorText(), Prompter::Kind::Error);
+            prompt().message(m_transfer.errorText(), Prompter::Kind::Error, QStringLiteral("Exception!"));
         else
-            prompt().message(m_request.failMessage, Prompter::Kind::Warning);
-    } else if (const std::optional<QString> refusal =
-                   m_request.check ? m_request.check(m_transfer.body()) : std::nullopt) {
-        addLog(QString(), QStringLiteral("Refused: ") + m_request.destination);
-        prompt().message(*refusal, Prompter::Kind::Error);
-    } else if (QString error; !m_transfer.saveTo(m_request.destination, &error)) {
-        prompt().message(
-            QStringLiteral("내려받은 파일을 저장할 수 없습니다.\r\r%1\r\r%2").arg(m_request.destination, error),
-            Prompter::Kind::Error);
-    } else {
-        m_saved = true;
-        if (m_request.afterSave)
-            m_request.afterSave(m_request.destination);
-        prompt().message(m_request.doneMessage);
+            prompt().message(m_request.failMessage, Prompter::Kind::Warning, StatusCaption);
+        break;
+    case SignedFetch::Result::Refused:
+        addLog(QString(), QStringLiteral("Refused: ") + m_request.url.toString());
+        prompt().message(fetched.refusal, Prompter::Kind::Error);
+        break;
+    case SignedFetch::Result::Verified:
+        if (const std::optional<QString> refusal = install(fetched.manifest.signedManifest)) {
+            prompt().message(*refusal, Prompter::Kind::Error);
+        } else {
+            m_saved = true;
+            prompt().message(m_request.doneMessage, Prompter::Kind::Information, StatusCaption);
+        }
+        break;
     }
     if (m_request.closeWhenDone)
         accept();
+}
+
+std::optional<QString> TFrmDownload::install(const QByteArray &signedManifest)
+{
+    if (m_request.install)
+        return m_request.install(m_transfer);
+    QString error;
+    if (!m_transfer.saveTo(m_request.destination, &error)
+        || !KeepManifestBeside(m_request.destination, signedManifest))
+        return QStringLiteral("내려받은 파일을 저장할 수 없습니다.\r\r%1\r\r%2").arg(m_request.destination, error);
+    if (m_request.afterSave)
+        m_request.afterSave(m_request.destination);
+    return std::nullopt;
 }
 
 } // namespace kivotra

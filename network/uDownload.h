@@ -18,9 +18,9 @@ namespace kivotra {
 // The download window of every download: a log of the HTTP exchange, a
 // progress bar, the speed and remaining time, and one button that starts the
 // transfer (and can be pressed again after it). The destination is written
-// through QSaveFile only after the transfer completed and the check passed;
+// only after the file arrived whole and verified as the request's artifact;
 // a failure leaves it as it was and shows the request's failure message
-// (a redirect's status text as it stands).
+// (a redirect not followed shows its status text as it stands).
 class TFrmDownload : public QDialog {
     Q_OBJECT
 public:
@@ -36,6 +36,7 @@ public:
     QStatusBar *StatusBar;
 
 private:
+    std::optional<QString> install(const QByteArray &signedManifest);
     void addLog(const QString &prefix, const QString &block);
     void setPanel(const QString &text);
 
@@ -43,7 +44,6 @@ private:
     HttpTransfer m_transfer;
     QElapsedTimer m_started;
     QLabel *m_panel;
-    qint64 m_lastSize = 0;
     bool m_saved = false;
 };
 

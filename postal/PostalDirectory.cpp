@@ -8,6 +8,8 @@
 #include "text/Cp949.h"
 
 #include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -16,6 +18,7 @@
 #include <QUuid>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 // pxlib's header declares its C functions without a C++ guard.
 extern "C" {
@@ -229,8 +232,77 @@ bool MatchesSha256(const QByteArray &data, const QString &sha256)
     return actual == sha256.trimmed().toLower().toLatin1();
 }
 
+namespace {
+
+// The table file put in place in step with the rows: written beside its
+// place first, moved in just before the rows commit and moved back out when
+// they do not, so the file and the rows change together or not at all.
+class TableFileSwap {
+public:
+    TableFileSwap(const QString &path, const QByteArray &data)
+        : m_path(path), m_incoming(path + QLatin1String(".download")),
+          m_previous(path + QLatin1String(".previous"))
+    {
+        QFile::remove(m_incoming);
+        QFile file(m_incoming);
+        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush()) {
+            const QString reason = file.errorString();
+            file.remove(); // no destructor runs for a constructor that throws
+            refuse(reason);
+        }
+    }
+    ~TableFileSwap()
+    {
+        if (m_kept)
+            return;
+        if (m_swapped) {
+            QFile::remove(m_path);
+            if (m_hadPrevious)
+                QFile::rename(m_previous, m_path);
+        }
+        QFile::remove(m_incoming);
+    }
+    TableFileSwap(const TableFileSwap &) = delete;
+    TableFileSwap &operator=(const TableFileSwap &) = delete;
+
+    void swapIn()
+    {
+        QFile::remove(m_previous);
+        const QFileInfo previous(m_path);
+        if (previous.exists() && !previous.isFile())
+            refuse(QStringLiteral("그 자리에 파일이 아닌 것이 있습니다."));
+        m_hadPrevious = previous.exists();
+        if (m_hadPrevious && !QFile::rename(m_path, m_previous))
+            refuse(QStringLiteral("기존 파일을 옮길 수 없습니다."));
+        m_swapped = true;
+        if (!QFile::rename(m_incoming, m_path))
+            refuse(QStringLiteral("새 파일을 제자리에 둘 수 없습니다."));
+    }
+    void keep()
+    {
+        m_kept = true;
+        QFile::remove(m_previous);
+    }
+
+private:
+    [[noreturn]] void refuse(const QString &reason)
+    {
+        throw PostalDirectoryError(
+            QStringLiteral("받은 우편번호 파일을 저장할 수 없습니다. 기존 우편번호는 그대로 있습니다.\r\r%1\r\r%2")
+                .arg(m_path, reason));
+    }
+
+    QString m_path, m_incoming, m_previous;
+    bool m_hadPrevious = false;
+    bool m_swapped = false;
+    bool m_kept = false;
+};
+
+} // namespace
+
 void ReplacePostalDirectory(QSqlDatabase db, const QList<PostalRow> &rows,
-                            const std::function<void(int, int)> &progress)
+                            const std::function<void(int, int)> &progress,
+                            const std::function<void()> &beforeCommit)
 {
     const QStringList &fields = PostalCodeFields();
     QList<int> sizes;
@@ -256,19 +328,29 @@ void ReplacePostalDirectory(QSqlDatabase db, const QList<PostalRow> &rows,
         if (progress && (r + 1) % 5000 == 0)
             progress(r + 1, int(rows.size()));
     }
+    if (beforeCommit)
+        beforeCommit();
     tx.commit();
     if (progress)
         progress(int(rows.size()), int(rows.size()));
 }
 
 int InstallPostalDirectory(QSqlDatabase db, const QByteArray &data, const QString &sha256,
-                           const std::function<void(int, int)> &progress)
+                           const QString &tableFile, const std::function<void(int, int)> &progress)
 {
     if (!MatchesSha256(data, sha256))
         throw PostalDirectoryError(QStringLiteral("받은 우편번호 자료를 확인할 수 없습니다.\r\r"
                                                   "파일이 손상되었거나 변경되었습니다."));
     const QList<PostalRow> rows = ReadPostalDirectory(data);
-    ReplacePostalDirectory(db, rows, progress);
+    std::optional<TableFileSwap> file;
+    if (!tableFile.isEmpty())
+        file.emplace(tableFile, data);
+    ReplacePostalDirectory(db, rows, progress, [&] {
+        if (file)
+            file->swapIn();
+    });
+    if (file)
+        file->keep();
     return int(rows.size());
 }
 

@@ -35,14 +35,20 @@ bool MatchesSha256(const QByteArray &data, const QString &sha256);
 
 // Puts the rows in place of every stored row as one transaction: on any
 // failure the old directory stays whole. Texts are cut to their field sizes.
-// The progress callback hears the rows written so far of all. Throws StoreError.
+// The progress callback hears the rows written so far of all; beforeCommit
+// runs once they are all written, and its throwing keeps the old rows.
+// Throws StoreError.
 void ReplacePostalDirectory(QSqlDatabase db, const QList<PostalRow> &rows,
-                            const std::function<void(int done, int total)> &progress = {});
+                            const std::function<void(int done, int total)> &progress = {},
+                            const std::function<void()> &beforeCommit = {});
 
 // A downloaded directory put in place: its SHA-256 checked when one is set,
-// read whole, then replacing the stored rows. Gives the number of rows.
-// Throws PostalDirectoryError or StoreError, the stored directory unchanged.
+// read whole, then replacing the stored rows and, together with them, the
+// table file at tableFile (none when empty) by the data as it came. Gives the
+// number of rows. Throws PostalDirectoryError or StoreError, the stored
+// directory and the table file unchanged.
 int InstallPostalDirectory(QSqlDatabase db, const QByteArray &data, const QString &sha256,
+                           const QString &tableFile,
                            const std::function<void(int done, int total)> &progress = {});
 
 } // namespace kivotra

@@ -34,24 +34,29 @@ DownloadRequest TFrmZipcodeDownload::Request()
     request.caption = QStringLiteral("우편번호 다운로드");
     request.buttonText = QStringLiteral("다운로드");
     request.url = MakerFileUrl(ReadDownloadServer(), QStringLiteral("/zipcode/Zipcode.DB"));
+    request.artifact = QStringLiteral("Zipcode.DB");
     // The table file is kept in the data folder as it came, beside the store
     // that now holds its rows.
     request.destination = QDir(state().DataPath).filePath(QStringLiteral("Zipcode.DB"));
     request.maxBytes = MaxDirectoryBytes;
-    request.check = [this](const QByteArray &body) { return Install(body); };
+    // The maker's server is asked for the file itself: a redirect is shown as it stands.
+    request.followRedirects = false;
+    request.install = [this, destination = request.destination](const HttpTransfer &file) {
+        return Install(file.body(), destination);
+    };
     request.doneMessage = QStringLiteral("받기가 완료 되었습니다.프로그램을 다시 실행하세요");
     request.failMessage = QStringLiteral("서버에 파일[Zipcode.DB]이 없거나, 서버에 연결할 수 없습니다.");
     return request;
 }
 
-std::optional<QString> TFrmZipcodeDownload::Install(const QByteArray &body)
+std::optional<QString> TFrmZipcodeDownload::Install(const QByteArray &body, const QString &tableFile)
 {
     std::optional<QString> refusal;
     LongOperation operation;
     operation.work = [&](const ProgressReport &report) {
         try {
             const QString sha256 = ReadZipcodeSha256();
-            m_rows = InstallPostalDirectory(Store(), body, sha256, report);
+            m_rows = InstallPostalDirectory(Store(), body, sha256, tableFile, report);
         } catch (const PostalDirectoryError &e) {
             refusal = e.message();
         }

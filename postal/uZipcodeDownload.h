@@ -5,9 +5,10 @@
 namespace kivotra {
 
 // The postal-code download: the maker's directory table fetched from the
-// download server, read and checked whole, then put in place of the stored
-// directory in one transaction. Anything that is no whole directory leaves
-// the stored one as it was.
+// download server, verified as the directory by its signed manifest, read and
+// checked whole, then put in place of the stored directory in one transaction
+// together with the table file beside the store. Anything that is no whole
+// directory, or a file that cannot be saved, leaves both as they were.
 class TFrmZipcodeDownload : public TFrmDownload {
     Q_OBJECT
 public:
@@ -18,8 +19,8 @@ public:
 
 private:
     DownloadRequest Request();
-    // Installs the body; the refusal to show when it is no directory.
-    std::optional<QString> Install(const QByteArray &body);
+    // Installs the body and its table file; the refusal to show when it is no directory.
+    std::optional<QString> Install(const QByteArray &body, const QString &tableFile);
 
     int m_rows = 0;
 };

@@ -17,18 +17,20 @@ DownloadRequest SmsLibraryDownloadRequest(const QString &destination)
     request.notice = QStringLiteral("필요한 DLL 파일이 없습니다.");
     request.url =
         MakerFileUrl(ReadDownloadServer(), QStringLiteral("/upfile/") + QLatin1String(SmsLibraryFileName));
+    request.artifact = QLatin1String(SmsLibraryFileName);
     request.destination = destination;
     request.maxBytes = MaxSmsLibraryBytes;
     request.closeWhenDone = true;
-    RequireMakerSignature(request);
     return request;
 }
 
 QString SmsLibraryRefusal(const QString &path)
 {
-    if (!QFile::exists(path + QLatin1String(".sig")))
+    // A bare signature beside it is what an earlier download kept: it says
+    // nothing of what the file is, so the library is fetched anew.
+    if (!QFile::exists(path + QLatin1String(".manifest")) && !QFile::exists(path + QLatin1String(".sig")))
         return {};
-    const SignatureCheck check = CheckInstalledSignature(path);
+    const ManifestCheck check = CheckInstalledArtifact(path, QLatin1String(SmsLibraryFileName));
     return check.valid ? QString() : check.refusal;
 }
 

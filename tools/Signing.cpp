@@ -1,5 +1,6 @@
 #include "Signing.h"
 
+#include <QCryptographicHash>
 #include <sodium.h>
 
 namespace kivotra::signing {
@@ -28,6 +29,18 @@ QByteArray SignDetached(const QByteArray &data, const QByteArray &secretKeyBase6
                          static_cast<unsigned long long>(data.size()),
                          reinterpret_cast<const unsigned char *>(key.decoded.constData()));
     return QByteArray(reinterpret_cast<const char *>(signature), sizeof signature).toBase64() + '\n';
+}
+
+Manifest ManifestOf(const QString &artifact, int version, const QByteArray &data)
+{
+    return {artifact, version, data.size(), QCryptographicHash::hash(data, QCryptographicHash::Sha256)};
+}
+
+QByteArray SignManifest(const Manifest &manifest, const QByteArray &secretKeyBase64)
+{
+    const QByteArray lines = ManifestLines(manifest);
+    const QByteArray signature = SignDetached(lines, secretKeyBase64);
+    return signature.isEmpty() ? QByteArray() : lines + "Signature=" + signature;
 }
 
 } // namespace kivotra::signing

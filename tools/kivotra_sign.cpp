@@ -1,18 +1,24 @@
-// Makes the maker's key pair and signs the files the program downloads.
+// Makes the maker's key pair and the signed manifests of the files the
+// program downloads.
 //
 //   kivotra_sign keygen SECRET-KEY-FILE   writes the secret key (mode 0600, never
 //                                         overwritten) and prints the public key
 //                                         for Kivotra.ini's [UPDATE] PUBLICKEY
-//   kivotra_sign sign SECRET-KEY-FILE FILE...
-//                                         writes FILE.sig beside each FILE; publish
-//                                         it at the file's address + ".sig"
+//   kivotra_sign sign SECRET-KEY-FILE VERSION FILE...
+//                                         writes FILE.manifest beside each FILE,
+//                                         naming it by its file name, VERSION, its
+//                                         size and SHA-256; publish it at the
+//                                         file's address + ".manifest"
 #include "Signing.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <cstdio>
 
+using namespace kivotra;
 using namespace kivotra::signing;
 
 namespace {
@@ -20,7 +26,7 @@ namespace {
 int usage()
 {
     std::fputs("usage: kivotra_sign keygen SECRET-KEY-FILE\n"
-               "       kivotra_sign sign SECRET-KEY-FILE FILE...\n",
+               "       kivotra_sign sign SECRET-KEY-FILE VERSION FILE...\n",
                stderr);
     return 2;
 }
@@ -45,22 +51,28 @@ int keygen(const QString &secretPath)
     return 0;
 }
 
-int sign(const QString &secretPath, const QStringList &files)
+int sign(const QString &secretPath, const QString &versionText, const QStringList &files)
 {
+    bool numeric = false;
+    const int version = versionText.toInt(&numeric);
+    if (!numeric)
+        return fail(QStringLiteral("%1 is not a version number").arg(versionText));
     QFile secret(secretPath);
     if (!secret.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("cannot read %1").arg(secretPath));
     const QByteArray key = secret.readAll();
     for (const QString &path : files) {
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
             return fail(QStringLiteral("cannot read %1").arg(path));
-        const QByteArray signature = SignDetached(file.readAll(), key);
-        if (signature.isEmpty())
+        const Manifest manifest{QFileInfo(path).fileName(), version, file.size(), hash.result()};
+        const QByteArray signedManifest = SignManifest(manifest, key);
+        if (signedManifest.isEmpty())
             return fail(QStringLiteral("%1 is not a secret key").arg(secretPath));
-        QSaveFile out(path + QLatin1String(".sig"));
-        if (!out.open(QIODevice::WriteOnly) || out.write(signature) != signature.size() || !out.commit())
-            return fail(QStringLiteral("cannot write %1.sig").arg(path));
+        QSaveFile out(path + QLatin1String(".manifest"));
+        if (!out.open(QIODevice::WriteOnly) || out.write(signedManifest) != signedManifest.size() || !out.commit())
+            return fail(QStringLiteral("cannot write %1.manifest").arg(path));
     }
     return 0;
 }
@@ -73,7 +85,7 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 2 && args[0] == QLatin1String("keygen"))
         return keygen(args[1]);
-    if (args.size() >= 3 && args[0] == QLatin1String("sign"))
-        return sign(args[1], args.mid(2));
+    if (args.size() >= 4 && args[0] == QLatin1String("sign"))
+        return sign(args[1], args[2], args.mid(3));
     return usage();
 }

@@ -2,9 +2,8 @@
 
 #include "foundation/ProcessState.h"
 #include "foundation/Prompter.h"
-#include "network/NetworkAddress.h"
+#include "network/LoginNetwork.h"
 #include "network/OnlineUpgrade.h"
-#include "network/Sntp.h"
 #include "network/WidgetAutoUpdate.h"
 #include "settings/Settings.h"
 #include "store/CreateDB.h"
@@ -20,7 +19,8 @@
 
 namespace kivotra {
 
-TFrmLogIn::TFrmLogIn(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TFrmLogIn>())
+TFrmLogIn::TFrmLogIn(QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TFrmLogIn>()), m_network(new LoginNetwork(this))
 {
     ui->setupUi(this);
     new EntryKeys(this, EntryKeys::EnterOnly, {ui->cmbUser});
@@ -30,10 +30,11 @@ TFrmLogIn::TFrmLogIn(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     ui->edtPasswd->installEventFilter(this);
     connect(ui->btnLogIn, &QPushButton::clicked, this, &TFrmLogIn::btnLogInClick);
     connect(ui->btnExit, &QPushButton::clicked, this, &TFrmLogIn::btnExitClick);
+    connect(m_network, &LoginNetwork::newerVersion, this, &TFrmLogIn::offerUpdate);
     FormCreate();
     // The steps of showing run just before the dialog appears rather than
-    // inside its show: they may wait on the network, and a dialog closed
-    // while it is still being shown would leave its modal loop waiting forever.
+    // inside its show: a dialog closed while it is still being shown would
+    // leave its modal loop waiting forever.
     FormShow();
 }
 
@@ -48,24 +49,19 @@ void TFrmLogIn::FormCreate()
             ui->imgLogin->setPixmap(
                 pm.scaled(ui->imgLogin->minimumSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
-    const QString timeServer = ReadTimeServerHost();
-    if (!timeServer.isEmpty() && HasNetworkAddress())
-        SynchronizeClock(timeServer, ReadTimeServerPort());
 }
 
 void TFrmLogIn::FormShow()
 {
-    const QString settings = SettingsFilePath();
-    AskAutoUpdateOnce(settings);
-    if (ShouldCheckForUpdate(settings)) {
-        const QString program = QCoreApplication::applicationFilePath();
-        if (NewerPublishedVersion(ReadUpdateEndpoint(), QFileInfo(program).fileName())
-            && prompt().confirm(
-                QStringLiteral("새로운 버전의 프로그램이 있습니다.\r\r지금 업데이트하시겠습니까?"))) {
-            const UpgradeResult result = InstallUpdate(ReadUpdateEndpoint(), program);
-            prompt().message(result.message, result.failed ? Prompter::Kind::Error : Prompter::Kind::Information);
-        }
-    }
+    // The clock and the update check go on beside the dialog, which takes
+    // its user meanwhile; a newer version found in time is offered then.
+    LoginNetwork::Plan plan;
+    plan.timeServer = ReadTimeServerHost();
+    plan.timePort = ReadTimeServerPort();
+    plan.checkUpdate = AskAutoUpdateOnce(SettingsFilePath()) == 1;
+    plan.updateEndpoint = ReadUpdateEndpoint();
+    plan.programFileName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    m_network->start(plan);
     state().LoggedIn = false;
     RunStoreOperation([&] {
         const QString initial = ReadInitialPassword();
@@ -76,6 +72,14 @@ void TFrmLogIn::FormShow()
             ui->cmbUser->addItem(user.dName);
     });
     ui->cmbUser->setCurrentIndex(ui->cmbUser->count() > 0 ? 0 : -1);
+}
+
+void TFrmLogIn::offerUpdate()
+{
+    if (!prompt().confirm(QStringLiteral("새로운 버전의 프로그램이 있습니다.\r\r지금 업데이트하시겠습니까?")))
+        return;
+    const UpgradeResult result = InstallUpdate(ReadUpdateEndpoint(), QCoreApplication::applicationFilePath());
+    prompt().message(result.message, result.failed ? Prompter::Kind::Error : Prompter::Kind::Information);
 }
 
 bool TFrmLogIn::eventFilter(QObject *watched, QEvent *event)

@@ -1,6 +1,8 @@
 #include "Signing.h"
 #include "network/CodeSignature.h"
+#include "network/HttpTransfer.h"
 #include "network/SignedDownload.h"
+#include "network/SignedManifest.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 #include "support/LocalHttpServer.h"
@@ -69,43 +71,78 @@ private Q_SLOTS:
         QCOMPARE(SignatureRefusalText(verdict).isEmpty(), verdict == SignatureVerdict::Valid);
     }
 
-    void theSignatureLiesBesideTheFile()
+    // A signed manifest verifies only as the artifact it names, by the
+    // maker's key, over exactly the lines that were signed.
+    void manifestVerdicts_data()
     {
-        QCOMPARE(SignatureUrl(QUrl("http://host:8080/upfile/mavkit.exe")),
-                 QUrl("http://host:8080/upfile/mavkit.exe.sig"));
-        QVERIFY(SignatureUrl(QUrl()).isEmpty());
+        QTest::addColumn<QByteArray>("signedManifest");
+        QTest::addColumn<bool>("valid");
+        const Manifest manifest = signing::ManifestOf("mavkit.exe", 3, Code);
+        const QByteArray good = signing::SignManifest(manifest, maker.secretKey);
+        const QByteArray lines = ManifestLines(manifest);
+        const QByteArray signatureLine = good.mid(lines.size());
+        QByteArray otherVersion = good;
+        otherVersion.replace("Version=3", "Version=9");
+        QTest::newRow("the maker's") << good << true;
+        QTest::newRow("another artifact's")
+            << signing::SignManifest(signing::ManifestOf("surem.so", 3, Code), maker.secretKey) << false;
+        QTest::newRow("someone else's key") << signing::SignManifest(manifest, other.secretKey) << false;
+        QTest::newRow("version changed after signing") << otherVersion << false;
+        QTest::newRow("a line added after signing") << QByteArray("Extra=1\n" + good) << false;
+        QTest::newRow("no signature line") << lines << false;
+        QTest::newRow("only a signature line") << signatureLine << false;
+        QTest::newRow("the file's signature, not a manifest")
+            << signing::SignDetached(Code, maker.secretKey) << false;
+        const auto signedLines = [&](const QByteArray &text) {
+            return text + "Signature=" + signing::SignDetached(text, maker.secretKey);
+        };
+        QTest::newRow("signed, but no size")
+            << signedLines("Artifact=mavkit.exe\nVersion=3\nSHA256=" + manifest.sha256.toHex() + "\n") << false;
+        QTest::newRow("signed, artifact given twice") << signedLines(lines + "Artifact=surem.so\n") << false;
+        QTest::newRow("signed, hash too short")
+            << signedLines("Artifact=mavkit.exe\nVersion=3\nSize=1\nSHA256=abcd\n") << false;
+        QTest::newRow("signed, negative size")
+            << signedLines("Artifact=mavkit.exe\nVersion=3\nSize=-1\nSHA256=" + manifest.sha256.toHex() + "\n")
+            << false;
+    }
+    void manifestVerdicts()
+    {
+        QFETCH(QByteArray, signedManifest);
+        QFETCH(bool, valid);
+        const ManifestCheck check = VerifyManifest(signedManifest, "mavkit.exe", maker.publicKey);
+        QCOMPARE(check.valid, valid);
+        QCOMPARE(check.refusal.isEmpty(), valid);
+        if (valid) {
+            QCOMPARE(check.manifest.version, 3);
+            QCOMPARE(check.manifest.size, qint64(Code.size()));
+            QCOMPARE(check.signedManifest, signedManifest);
+            QCOMPARE(ManifestMismatch(check.manifest, Code.size(), check.manifest.sha256), std::nullopt);
+            QVERIFY(ManifestMismatch(check.manifest, Code.size() + 1, check.manifest.sha256));
+            QVERIFY(ManifestMismatch(check.manifest, Code.size(), QByteArray(32, 'x')));
+        }
     }
 
-    // The signature is fetched from beside the downloaded file and checked
-    // against the key in Kivotra.ini.
-    void aDownloadIsCheckedAgainstTheSettingsKey_data()
+    // Without a key set nothing is fetched at all.
+    void withoutAKeyNothingIsFetched_data()
     {
         QTest::addColumn<QByteArray>("iniKey");
-        QTest::addColumn<bool>("publishSignature");
-        QTest::addColumn<bool>("signedByMaker");
-        QTest::addColumn<bool>("valid");
-        QTest::newRow("correct") << maker.publicKey << true << true << true;
-        QTest::newRow("wrong key in settings") << other.publicKey << true << true << false;
-        QTest::newRow("signed by someone else") << maker.publicKey << true << false << false;
-        QTest::newRow("no signature published") << maker.publicKey << false << true << false;
-        QTest::newRow("no key in settings") << QByteArray() << true << true << false;
+        QTest::newRow("no key") << QByteArray();
+        QTest::newRow("not a key") << QByteArray("c2hvcnQ=");
     }
-    void aDownloadIsCheckedAgainstTheSettingsKey()
+    void withoutAKeyNothingIsFetched()
     {
         QFETCH(QByteArray, iniKey);
-        QFETCH(bool, publishSignature);
-        QFETCH(bool, signedByMaker);
-        QFETCH(bool, valid);
         TestFolders folders;
         IniFile(SettingsFilePath()).writeString("UPDATE", "PUBLICKEY", QString::fromLatin1(iniKey));
         LocalHttpServer server;
-        if (publishSignature)
-            server.publish("/upfile/tool.sig",
-                           signing::SignDetached(Code, (signedByMaker ? maker : other).secretKey));
-        const SignatureCheck check = CheckMakerSignature(Code, server.url("/upfile/tool"));
-        QCOMPARE(check.valid, valid);
-        QCOMPARE(check.refusal.isEmpty(), valid);
-        QCOMPARE(server.requested.contains("/upfile/tool.sig"), !iniKey.isEmpty());
+        server.publish("/upfile/tool", Code);
+        server.publish("/upfile/tool.manifest",
+                       signing::SignManifest(signing::ManifestOf("tool", 1, Code), maker.secretKey));
+        HttpTransfer transfer;
+        const SignedFetch fetched = FetchSigned(transfer, server.url("/upfile/tool"), "tool", 1 << 20);
+        QCOMPARE(fetched.result, SignedFetch::Result::Refused);
+        QVERIFY(fetched.refusal.contains("PUBLICKEY"));
+        QVERIFY(server.requested.isEmpty());
     }
 
     void anInstalledFileIsCheckedBeforeItRuns()
@@ -114,11 +151,13 @@ private Q_SLOTS:
         IniFile(SettingsFilePath()).writeString("UPDATE", "PUBLICKEY", QString::fromLatin1(maker.publicKey));
         const QString tool = folders.file("tool");
         writeFile(tool, Code);
-        QVERIFY(!CheckInstalledSignature(tool).valid); // no signature beside it
-        QVERIFY(KeepSignatureBeside(tool, signing::SignDetached(Code, maker.secretKey)));
-        QVERIFY(CheckInstalledSignature(tool).valid);
+        QVERIFY(!CheckInstalledArtifact(tool, "tool").valid); // no manifest beside it
+        QVERIFY(KeepManifestBeside(tool,
+                                   signing::SignManifest(signing::ManifestOf("tool", 1, Code), maker.secretKey)));
+        QVERIFY(CheckInstalledArtifact(tool, "tool").valid);
+        QVERIFY(!CheckInstalledArtifact(tool, "surem.so").valid); // it is not that
         writeFile(tool, Code + "rm -rf ~\n");
-        QVERIFY(!CheckInstalledSignature(tool).valid);
+        QVERIFY(!CheckInstalledArtifact(tool, "tool").valid);
     }
 };
 

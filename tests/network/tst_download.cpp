@@ -1,5 +1,4 @@
 #include "Signing.h"
-#include "network/SignedDownload.h"
 #include "network/TransferRate.h"
 #include "network/uDownload.h"
 #include "settings/IniFile.h"
@@ -124,9 +123,11 @@ private Q_SLOTS:
         LocalHttpServer server;
         const QByteArray data = utility();
         server.publish("/upfile/mavkit.exe", data, serving);
-        server.publish("/upfile/mavkit.exe.sig", signing::SignDetached(data, signingKey));
+        server.publish("/upfile/mavkit.exe.manifest",
+                       signing::SignManifest(signing::ManifestOf("mavkit.exe", 1, data), signingKey));
         server.publish("/upfile/big.exe", data + data);
-        server.publish("/upfile/big.exe.sig", signing::SignDetached(data + data, signingKey));
+        server.publish("/upfile/big.exe.manifest",
+                       signing::SignManifest(signing::ManifestOf("mavkit.exe", 1, data + data), signingKey));
         QUrl url = server.url(path);
         if (path.isEmpty()) {
             QTcpServer probe;
@@ -137,24 +138,26 @@ private Q_SLOTS:
         DownloadRequest request;
         request.caption = QStringLiteral("유틸리티 다운로드");
         request.url = url;
+        request.artifact = "mavkit.exe";
         request.destination = target;
         request.maxBytes = data.size() + 1024;
         request.stallTimeoutMs = serving == LocalHttpServer::Serving::Stalled ? 400 : 10000;
-        RequireMakerSignature(request);
         TFrmDownload window(request);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.btnDown->click();
 
         QCOMPARE(prompter.shown.size(), 1);
-        if (!message.isEmpty())
+        if (!message.isEmpty()) {
             QCOMPARE(prompter.shown.first(), message);
-        else
+            QCOMPARE(prompter.boxes.first().caption, std::optional<QString>("Status Message"));
+        } else
             QVERIFY(prompter.shown.first().contains(QStringLiteral("서명")));
         QCOMPARE(window.saved(), written);
         QCOMPARE(readFile(target), written ? data : Old);
-        QCOMPARE(readFile(target + ".sig"),
-                 written ? signing::SignDetached(data, signingKey) : QByteArray("<missing>"));
+        QCOMPARE(readFile(target + ".manifest"),
+                 written ? signing::SignManifest(signing::ManifestOf("mavkit.exe", 1, data), signingKey)
+                         : QByteArray("<missing>"));
         QCOMPARE(folders.file("mavkit.exe"), target);
         QVERIFY(window.btnDown->isEnabled()); // it can be pressed again
     }
@@ -163,16 +166,21 @@ private Q_SLOTS:
     {
         TestFolders folders;
         ScriptedPrompter prompter;
+        IniFile(SettingsFilePath()).writeString("UPDATE", "PUBLICKEY", QString::fromLatin1(maker.publicKey));
         LocalHttpServer server;
         server.publish("/file", "content");
+        server.publish("/file.manifest",
+                       signing::SignManifest(signing::ManifestOf("file", 1, "content"), maker.secretKey));
         DownloadRequest request;
         request.url = server.url("/file");
+        request.artifact = "file";
         request.destination = folders.file("file");
         TFrmDownload window(request);
         window.btnDown->click();
         QStringList lines;
         for (int i = 0; i < window.DebugListBox->count(); ++i)
             lines << window.DebugListBox->item(i)->text();
+        QVERIFY(lines.contains("->> GET /file.manifest HTTP/1.1"));
         QVERIFY(lines.contains("->> GET /file HTTP/1.1"));
         QVERIFY(lines.contains("<<- HTTP/1.1 200 OK"));
         const QListWidgetItem *get = window.DebugListBox->findItems("->> GET", Qt::MatchStartsWith).first();
@@ -197,7 +205,9 @@ private Q_SLOTS:
         request.caption = QStringLiteral("DLL 다운받기");
         request.buttonText = QStringLiteral("DLL 전송받기");
         request.notice = QStringLiteral("필요한 DLL 파일이 없습니다.");
+        IniFile(SettingsFilePath()).writeString("UPDATE", "PUBLICKEY", QString::fromLatin1(maker.publicKey));
         request.url = server.url("/upfile/surem.dll");
+        request.artifact = "surem.dll";
         request.destination = folders.file("surem.dll");
         request.closeWhenDone = true;
         request.showLog = false;

@@ -1,8 +1,11 @@
 #include "network/HttpTransfer.h"
 #include "support/LocalHttpServer.h"
+#include "support/PeakMemory.h"
 #include "support/TestFolders.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -98,26 +101,19 @@ private Q_SLOTS:
         QVERIFY(transfer.size() < 4 * 1024 * 1024);
     }
 
-    void aWholeBodyArrivesWithItsProgress_data()
-    {
-        QTest::addColumn<bool>("onDisk");
-        QTest::newRow("memory") << false;
-        QTest::newRow("temporary file") << true;
-    }
     void aWholeBodyArrivesWithItsProgress()
     {
-        QFETCH(bool, onDisk);
         LocalHttpServer server;
         const QByteArray data = pattern(700000);
         server.publish("/file", data);
         server.redirect("/moved", server.url("/file"));
         HttpTransfer transfer;
-        transfer.setKeepOnDisk(onDisk);
         QSignalSpy begin(&transfer, &HttpTransfer::workBegin);
         QSignalSpy work(&transfer, &HttpTransfer::work);
         QSignalSpy sent(&transfer, &HttpTransfer::sent);
         QVERIFY2(transfer.run(server.url("/moved")), qPrintable(transfer.errorText()));
         QCOMPARE(transfer.body(), data);
+        QCOMPARE(transfer.sha256(), QCryptographicHash::hash(data, QCryptographicHash::Sha256));
         QCOMPARE(begin.size(), 1);
         QCOMPARE(begin.first().first().toLongLong(), qint64(data.size()));
         QCOMPARE(work.last().first().toLongLong(), qint64(data.size()));
@@ -128,6 +124,70 @@ private Q_SLOTS:
         QFile saved(folders.file("saved"));
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), data);
+    }
+
+    // A body of 1 GiB without an announced length streams through a few
+    // megabytes of memory, whether the cap stops it or it arrives whole.
+    void memoryStaysFlatWhateverTheServerSends_data()
+    {
+        QTest::addColumn<qint64>("cap");
+        QTest::addColumn<HttpTransfer::Failure>("failure");
+        QTest::newRow("stopped at the cap") << qint64(256) * 1024 * 1024 << HttpTransfer::Failure::TooLarge;
+        QTest::newRow("taken whole") << qint64(2) * 1024 * 1024 * 1024 << HttpTransfer::Failure::None;
+    }
+    void memoryStaysFlatWhateverTheServerSends()
+    {
+        QFETCH(qint64, cap);
+        QFETCH(HttpTransfer::Failure, failure);
+        constexpr qint64 Sent = qint64(1) << 30;
+        LocalHttpServer server;
+        server.stream("/endless", Sent);
+        HttpTransfer transfer;
+        transfer.setMaxBytes(cap);
+        QVERIFY(ResetPeakMemory());
+        const qint64 before = PeakMemoryBytes();
+        QCOMPARE(transfer.run(server.url("/endless")), failure == HttpTransfer::Failure::None);
+        const qint64 growth = PeakMemoryBytes() - before;
+        QCOMPARE(transfer.failure(), failure);
+        QVERIFY(transfer.size() <= cap);
+        QVERIFY2(growth < 16 * 1024 * 1024, qPrintable(QString("peak grew by %1 bytes").arg(growth)));
+        if (failure == HttpTransfer::Failure::None) {
+            QCOMPARE(transfer.size(), Sent);
+            QCOMPARE(transfer.sha256().size(), 32);
+            TestFolders folders;
+            QVERIFY(transfer.saveTo(folders.file("saved")));
+            QCOMPARE(QFileInfo(folders.file("saved")).size(), Sent);
+            QVERIFY2(PeakMemoryBytes() - before < 16 * 1024 * 1024, "saving read the body into memory");
+        }
+    }
+
+    // A server that sends a byte now and then keeps the stall timeout from
+    // ever firing; the deadline ends the transfer all the same.
+    void theDeadlineEndsATrickle()
+    {
+        LocalHttpServer server;
+        server.trickle("/slow", 100);
+        HttpTransfer transfer;
+        transfer.setStallTimeout(1000);
+        transfer.setDeadline(1500);
+        QSignalSpy work(&transfer, &HttpTransfer::work);
+        QVERIFY(!transfer.run(server.url("/slow")));
+        QCOMPARE(transfer.failure(), HttpTransfer::Failure::Deadline);
+        QVERIFY(work.size() > 1); // bytes kept coming, each within the stall timeout
+    }
+
+    // Not following redirects, a redirect is its status line.
+    void aRedirectNotFollowedIsItsStatus()
+    {
+        LocalHttpServer server;
+        server.publish("/file", "content");
+        server.redirect("/moved", server.url("/file"));
+        HttpTransfer transfer;
+        transfer.setFollowRedirects(false);
+        QVERIFY(!transfer.run(server.url("/moved")));
+        QCOMPARE(transfer.failure(), HttpTransfer::Failure::HttpStatus);
+        QCOMPARE(transfer.errorText(), QString("HTTP/1.1 302 Found"));
+        QCOMPARE(server.requested, QStringList{"/moved"});
     }
 };
 

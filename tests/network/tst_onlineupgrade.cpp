@@ -30,13 +30,19 @@ class TstOnlineUpgrade : public QObject {
     signing::KeyPair maker = signing::MakeKeyPair();
     signing::KeyPair other = signing::MakeKeyPair();
 
-    // The endpoint publishes version `version` and serves `served` as the
-    // program file, signed with `secretKey`.
-    void publish(int version, const QByteArray &served, const QByteArray &secretKey)
+    // The endpoint announces version 99 and serves `served` as the program
+    // file with `manifest` beside it (none when empty).
+    void publish(const QByteArray &served, const QByteArray &manifest)
     {
-        server->publish("/shop/update/kivotra.inf", "[Update]\r\nVersion=" + QByteArray::number(version) + "\r\n");
+        server->publish("/shop/update/kivotra.inf", "[Update]\r\nVersion=99\r\n");
         server->publish("/shop/upfile/kivotra", served);
-        server->publish("/shop/upfile/kivotra.sig", signing::SignDetached(served, secretKey));
+        if (!manifest.isEmpty())
+            server->publish("/shop/upfile/kivotra.manifest", manifest);
+    }
+    QByteArray manifestOf(const QString &artifact, int version, const QByteArray &data,
+                          const QByteArray &secretKey) const
+    {
+        return signing::SignManifest(signing::ManifestOf(artifact, version, data), secretKey);
     }
     QString endpoint() const { return server->url("/shop/").toString(); }
 
@@ -58,58 +64,84 @@ private Q_SLOTS:
 
     void aSignedNewVersionReplacesTheProgram()
     {
-        publish(8, Newer, maker.secretKey);
+        publish(Newer, manifestOf("kivotra", InstalledUpdateVersion + 1, Newer, maker.secretKey));
         QDir().mkpath(folders->file("backup"));
         writeFile(folders->file("backup/kivotra"), "an older copy");
 
-        QCOMPARE(NewerPublishedVersion(endpoint(), "kivotra"), std::optional<int>(8));
+        QCOMPARE(NewerPublishedVersion(endpoint(), "kivotra"), std::optional<int>(99));
         const UpgradeResult result = InstallUpdate(endpoint(), program);
         QCOMPARE(result.outcome, UpgradeOutcome::Replaced);
         QVERIFY(!result.failed);
         QCOMPARE(readFile(program), Newer);
         QVERIFY(QFile::permissions(program) & QFile::ExeOwner);
         QCOMPARE(readFile(folders->file("backup/kivotra")), Installed);
-        QCOMPARE(server->requested,
-                 QStringList({"/shop/update/kivotra.inf", "/shop/upfile/kivotra", "/shop/upfile/kivotra.sig"}));
+        QCOMPARE(
+            server->requested,
+            QStringList({"/shop/update/kivotra.inf", "/shop/upfile/kivotra.manifest", "/shop/upfile/kivotra"}));
         // Nothing of the download is left beside the program (Kivotra.ini was there before).
         const QStringList files = QDir(folders->program()).entryList(QDir::Files);
         QCOMPARE(QSet<QString>(files.begin(), files.end()), QSet<QString>({"Kivotra.ini", "kivotra"}));
     }
 
-    // Whoever answers for the update host cannot replace the program: only the
-    // maker's signature by the configured key lets a file in, and a file over
-    // the cap is dropped while it streams.
-    void anUnsignedOrOversizedFileIsRefused_data()
+    // Whoever answers for the update host (announcing version 99 in the
+    // information file) cannot replace the program: only a file whose manifest,
+    // signed by the configured key, names this program, a version newer than
+    // this build and the file's own size and hash gets in, and a file over the
+    // cap is dropped while it streams. Nothing is fetched that would be
+    // refused anyway.
+    void anythingButANewerBuildSignedAsSuchIsRefused_data()
     {
-        QTest::addColumn<QByteArray>("signingKey");
+        QTest::addColumn<QByteArray>("served");
+        QTest::addColumn<QByteArray>("manifest");
         QTest::addColumn<QByteArray>("iniKey");
         QTest::addColumn<qint64>("cap");
-        QTest::newRow("bad signature") << other.secretKey << maker.publicKey << qint64(1 << 20);
-        QTest::newRow("wrong key") << maker.secretKey << other.publicKey << qint64(1 << 20);
-        QTest::newRow("no key set") << maker.secretKey << QByteArray() << qint64(1 << 20);
-        QTest::newRow("oversized") << maker.secretKey << maker.publicKey << qint64(Newer.size() - 1);
+        QTest::addColumn<bool>("fileFetched");
+        const int newer = InstalledUpdateVersion + 1;
+        const qint64 cap = 1 << 20;
+        const QByteArray sms = "\x7f"
+                               "ELF the SMS library";
+        QTest::newRow("an older build, signed")
+            << Newer << manifestOf("kivotra", InstalledUpdateVersion - 1, Newer, maker.secretKey)
+            << maker.publicKey << cap << false;
+        QTest::newRow("this very version, signed")
+            << Newer << manifestOf("kivotra", InstalledUpdateVersion, Newer, maker.secretKey) << maker.publicKey
+            << cap << false;
+        QTest::newRow("the SMS library's signed manifest")
+            << sms << manifestOf("surem.so", newer, sms, maker.secretKey) << maker.publicKey << cap << false;
+        QTest::newRow("a manifest of another size")
+            << Newer + "x" << manifestOf("kivotra", newer, Newer, maker.secretKey) << maker.publicKey << cap
+            << true;
+        QTest::newRow("a manifest of another hash")
+            << QByteArray(Newer).replace("newer", "evil!") << manifestOf("kivotra", newer, Newer, maker.secretKey)
+            << maker.publicKey << cap << true;
+        QTest::newRow("no manifest") << Newer << QByteArray() << maker.publicKey << cap << false;
+        QTest::newRow("the file's bare signature")
+            << Newer << signing::SignDetached(Newer, maker.secretKey) << maker.publicKey << cap << false;
+        QTest::newRow("signed by another key")
+            << Newer << manifestOf("kivotra", newer, Newer, other.secretKey) << maker.publicKey << cap << false;
+        QTest::newRow("another key in the settings")
+            << Newer << manifestOf("kivotra", newer, Newer, maker.secretKey) << other.publicKey << cap << false;
+        QTest::newRow("no key in the settings")
+            << Newer << manifestOf("kivotra", newer, Newer, maker.secretKey) << QByteArray() << cap << false;
+        QTest::newRow("oversized") << Newer << manifestOf("kivotra", newer, Newer, maker.secretKey)
+                                   << maker.publicKey << qint64(Newer.size() - 1) << true;
     }
-    void anUnsignedOrOversizedFileIsRefused()
+    void anythingButANewerBuildSignedAsSuchIsRefused()
     {
-        QFETCH(QByteArray, signingKey);
+        QFETCH(QByteArray, served);
+        QFETCH(QByteArray, manifest);
         QFETCH(QByteArray, iniKey);
         QFETCH(qint64, cap);
+        QFETCH(bool, fileFetched);
         IniFile(SettingsFilePath()).writeString("UPDATE", "PUBLICKEY", QString::fromLatin1(iniKey));
-        publish(8, Newer, signingKey);
+        publish(served, manifest);
         const UpgradeResult result = InstallUpdate(endpoint(), program, cap);
         QCOMPARE(result.outcome, UpgradeOutcome::Refused);
         QVERIFY(result.failed);
         QVERIFY(!result.message.isEmpty());
         QCOMPARE(readFile(program), Installed);
         QVERIFY(!QFile::exists(folders->file("backup/kivotra")));
-    }
-
-    void aServerThatSwapsTheFileIsRefused()
-    {
-        publish(8, Newer, maker.secretKey);
-        server->publish("/shop/upfile/kivotra", "#!/bin/sh\nrm -rf ~\n");
-        QCOMPARE(InstallUpdate(endpoint(), program).outcome, UpgradeOutcome::Refused);
-        QCOMPARE(readFile(program), Installed);
+        QCOMPARE(server->requested.contains("/shop/upfile/kivotra"), fileFetched);
     }
 
     // The check itself fails silently and fetches nothing but the information.

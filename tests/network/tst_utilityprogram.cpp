@@ -1,5 +1,4 @@
 #include "Signing.h"
-#include "network/SignedDownload.h"
 #include "network/UtilityProgram.h"
 #include "network/uDownload.h"
 #include "settings/IniFile.h"
@@ -42,18 +41,24 @@ private Q_SLOTS:
     void aUtilityRunsOnlyWithTheMakersSignature_data()
     {
         QTest::addColumn<bool>("present");
-        QTest::addColumn<QByteArray>("signingKey"); // empty: no signature beside it
+        QTest::addColumn<QString>("artifact");
+        QTest::addColumn<QByteArray>("signingKey"); // empty: no manifest beside it
         QTest::addColumn<bool>("executable");
         QTest::addColumn<UtilityStart>("result");
-        QTest::newRow("missing") << false << QByteArray() << true << UtilityStart::Missing;
-        QTest::newRow("no signature") << true << QByteArray() << true << UtilityStart::Refused;
-        QTest::newRow("someone else's signature") << true << other.secretKey << true << UtilityStart::Refused;
-        QTest::newRow("cannot be started") << true << maker.secretKey << false << UtilityStart::Failed;
-        QTest::newRow("signed") << true << maker.secretKey << true << UtilityStart::Started;
+        QTest::newRow("missing") << false << "mavkit.exe" << QByteArray() << true << UtilityStart::Missing;
+        QTest::newRow("no manifest") << true << "mavkit.exe" << QByteArray() << true << UtilityStart::Refused;
+        QTest::newRow("someone else's manifest")
+            << true << "mavkit.exe" << other.secretKey << true << UtilityStart::Refused;
+        QTest::newRow("the SMS library's manifest")
+            << true << "surem.so" << maker.secretKey << true << UtilityStart::Refused;
+        QTest::newRow("cannot be started")
+            << true << "mavkit.exe" << maker.secretKey << false << UtilityStart::Failed;
+        QTest::newRow("signed") << true << "mavkit.exe" << maker.secretKey << true << UtilityStart::Started;
     }
     void aUtilityRunsOnlyWithTheMakersSignature()
     {
         QFETCH(bool, present);
+        QFETCH(QString, artifact);
         QFETCH(QByteArray, signingKey);
         QFETCH(bool, executable);
         QFETCH(UtilityStart, result);
@@ -62,7 +67,8 @@ private Q_SLOTS:
         if (present)
             writeFile(UtilityPath(), Utility, executable);
         if (!signingKey.isEmpty())
-            writeFile(UtilityPath() + ".sig", signing::SignDetached(Utility, signingKey), false);
+            writeFile(UtilityPath() + ".manifest",
+                      signing::SignManifest(signing::ManifestOf(artifact, 1, Utility), signingKey), false);
 
         const UtilityLaunch launch = StartUtility();
         QCOMPARE(launch.result, result);
@@ -82,7 +88,8 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         LocalHttpServer server;
         server.publish("/kivotra/upfile/mavkit.exe", Utility);
-        server.publish("/kivotra/upfile/mavkit.exe.sig", signing::SignDetached(Utility, maker.secretKey));
+        server.publish("/kivotra/upfile/mavkit.exe.manifest",
+                       signing::SignManifest(signing::ManifestOf("mavkit.exe", 2, Utility), maker.secretKey));
         IniFile ini(SettingsFilePath());
         ini.writeString("UPDATE", "PUBLICKEY", QString::fromLatin1(maker.publicKey));
         ini.writeString("DOWNLOAD", "HOST", server.url("/kivotra").toString());
@@ -96,10 +103,34 @@ private Q_SLOTS:
         QTRY_VERIFY(QFile::exists(folders.file("started.txt")));
     }
 
+    // Another of the maker's signed files served at the utility's address is
+    // not taken for the utility.
+    void anotherSignedArtifactIsNotTheUtility()
+    {
+        TestFolders folders;
+        ScriptedPrompter prompter;
+        LocalHttpServer server;
+        const QByteArray sms = "\x7f"
+                               "ELF the SMS library";
+        server.publish("/upfile/mavkit.exe", sms);
+        server.publish("/upfile/mavkit.exe.manifest",
+                       signing::SignManifest(signing::ManifestOf("surem.so", 2, sms), maker.secretKey));
+        IniFile ini(SettingsFilePath());
+        ini.writeString("UPDATE", "PUBLICKEY", QString::fromLatin1(maker.publicKey));
+        ini.writeString("DOWNLOAD", "HOST", server.url().toString());
+        TFrmDownload window(UtilityDownloadRequest());
+        window.btnDown->click();
+        QCOMPARE(prompter.shown.size(), 1);
+        QVERIFY(prompter.shown[0].contains("surem.so"));
+        QVERIFY(!QFile::exists(UtilityPath()));
+        QCOMPARE(server.requested, QStringList{"/upfile/mavkit.exe.manifest"});
+    }
+
     void noServerSetIsTheFailureMessage()
     {
         TestFolders folders;
         ScriptedPrompter prompter;
+        IniFile(SettingsFilePath()).writeString("UPDATE", "PUBLICKEY", QString::fromLatin1(maker.publicKey));
         TFrmDownload window(UtilityDownloadRequest());
         window.btnDown->click();
         QCOMPARE(prompter.shown, QStringList{"서버에 파일이 없거나, 서버에 연결할 수 없습니다."});

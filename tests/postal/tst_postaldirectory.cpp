@@ -151,11 +151,12 @@ private Q_SLOTS:
         SavePostalCode(Store(), 0, {{"Dong", "옛동"}});
         const QByteArray file = ParadoxTable(DirectoryFields, TwoRows);
         const QString sum = QCryptographicHash::hash(file, QCryptographicHash::Sha256).toHex().toUpper();
-        QVERIFY_THROWS_EXCEPTION(PostalDirectoryError, InstallPostalDirectory(Store(), file + "x", sum));
+        QVERIFY_THROWS_EXCEPTION(PostalDirectoryError,
+                                 InstallPostalDirectory(Store(), file + "x", sum, QString()));
         QCOMPARE(storedDongs(), QStringList{"옛동"});
-        QCOMPARE(InstallPostalDirectory(Store(), file, sum), 2);
+        QCOMPARE(InstallPostalDirectory(Store(), file, sum, QString()), 2);
         QCOMPARE(storedDongs(), QStringList({"역삼동", "울릉읍"}));
-        QCOMPARE(InstallPostalDirectory(Store(), ParadoxTable(DirectoryFields, TwoRows.mid(1)), ""), 1);
+        QCOMPARE(InstallPostalDirectory(Store(), ParadoxTable(DirectoryFields, TwoRows.mid(1)), "", QString()), 1);
         QCOMPARE(storedDongs(), QStringList{"울릉읍"});
     }
 };

@@ -29,6 +29,11 @@ class TstDllDownload : public QObject {
     std::unique_ptr<LocalHttpServer> server;
     QString target;
 
+    QByteArray manifest(const QString &artifact, const QByteArray &data, const QByteArray &secretKey) const
+    {
+        return signing::SignManifest(signing::ManifestOf(artifact, 1, data), secretKey);
+    }
+
     // Opens an SMS window's library as the windows do, pressing the download
     // button when press is set; the titles of the windows shown.
     QStringList load(bool press, bool &loaded)
@@ -73,12 +78,12 @@ private Q_SLOTS:
     void signedLibraryIsWrittenAndLoaded()
     {
         server->publish("/maker/upfile/surem.so", library);
-        server->publish("/maker/upfile/surem.so.sig", signing::SignDetached(library, maker.secretKey));
+        server->publish("/maker/upfile/surem.so.manifest", manifest("surem.so", library, maker.secretKey));
         bool loaded = false;
         QCOMPARE(load(true, loaded), QStringList{"DLL 다운받기"});
         QVERIFY(loaded);
         QVERIFY(SmsLibrary::instance().isLoaded());
-        QVERIFY(QFile::exists(target + ".sig"));
+        QVERIFY(QFile::exists(target + ".manifest"));
         QCOMPARE(store->prompter.shown, QStringList{"받기가  완료 되었습니다."});
 
         // Next time it is there: no window.
@@ -90,19 +95,22 @@ private Q_SLOTS:
     void refusedDownloadsLeaveNothing_data()
     {
         QTest::addColumn<bool>("publish");
+        QTest::addColumn<QString>("artifact");
         QTest::addColumn<QByteArray>("signingKey");
-        QTest::newRow("someone else's signature") << true << other.secretKey;
-        QTest::newRow("no signature") << true << QByteArray();
-        QTest::newRow("404") << false << QByteArray();
+        QTest::newRow("someone else's manifest") << true << "surem.so" << other.secretKey;
+        QTest::newRow("the utility's manifest") << true << "mavkit.exe" << maker.secretKey;
+        QTest::newRow("no manifest") << true << "surem.so" << QByteArray();
+        QTest::newRow("404") << false << "surem.so" << QByteArray();
     }
     void refusedDownloadsLeaveNothing()
     {
         QFETCH(bool, publish);
+        QFETCH(QString, artifact);
         QFETCH(QByteArray, signingKey);
         if (publish)
             server->publish("/maker/upfile/surem.so", library);
         if (!signingKey.isEmpty())
-            server->publish("/maker/upfile/surem.so.sig", signing::SignDetached(library, signingKey));
+            server->publish("/maker/upfile/surem.so.manifest", manifest(artifact, library, signingKey));
         bool loaded = true;
         QCOMPARE(load(true, loaded), QStringList{"DLL 다운받기"});
         QVERIFY(!loaded);
@@ -120,15 +128,28 @@ private Q_SLOTS:
         QVERIFY(server->requested.isEmpty());
     }
 
-    void tamperedDownloadIsNotLoaded()
+    // What an earlier download kept beside the library: a manifest that does
+    // not describe it, another artifact's, or the bare signature of the bytes,
+    // which says nothing of what they are.
+    void aLibraryItsManifestDoesNotDescribeIsNotLoaded_data()
     {
+        QTest::addColumn<QString>("besideIt");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("tampered") << ".manifest" << manifest("surem.so", library + "x", maker.secretKey);
+        QTest::newRow("another artifact's") << ".manifest" << manifest("mavkit.exe", library, maker.secretKey);
+        QTest::newRow("a bare signature") << ".sig" << signing::SignDetached(library, maker.secretKey);
+    }
+    void aLibraryItsManifestDoesNotDescribeIsNotLoaded()
+    {
+        QFETCH(QString, besideIt);
+        QFETCH(QByteArray, content);
         QFile f(target);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(library);
         f.close();
-        QFile sig(target + ".sig");
+        QFile sig(target + besideIt);
         QVERIFY(sig.open(QIODevice::WriteOnly));
-        sig.write(signing::SignDetached(library + "x", maker.secretKey));
+        sig.write(content);
         sig.close();
         bool loaded = true;
         load(false, loaded);

@@ -1,4 +1,5 @@
 #include "foundation/ProcessState.h"
+#include "network/LoginNetwork.h"
 #include "network/NetworkAddress.h"
 #include "network/OnlineUpgrade.h"
 #include "settings/IniFile.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace kivotra;
@@ -195,7 +197,7 @@ private Q_SLOTS:
         settings().writeString("TimeServer", "Host", "127.0.0.1");
         settings().writeInteger("TimeServer", "Port", server.port());
         TFrmLogIn login;
-        QCOMPARE(clock->set().size(), 1);
+        QTRY_COMPARE(clock->set().size(), 1);
         const qint64 expected = QDateTime::currentDateTimeUtc().addSecs(-3600).toMSecsSinceEpoch();
         QVERIFY(qAbs(clock->set()[0].toMSecsSinceEpoch() - expected) < 1000);
     }
@@ -206,14 +208,82 @@ private Q_SLOTS:
             QSKIP("this computer has no network address");
         LocalHttpServer server;
         const QString info = "/update/" + QFileInfo(QCoreApplication::applicationFilePath()).fileName() + ".inf";
-        server.publish(info,
-                       "Version=" + QByteArray::number(InstalledUpdateVersion) + "\nSHA256=" + QByteArray(64, 'a')
-                           + "\n");
+        server.publish(info, "Version=" + QByteArray::number(InstalledUpdateVersion) + "\n");
         settings().writeInteger("UPDATE", "AUTO", 1);
         settings().writeString("UPDATE", "HOST", server.url().toString());
-        runLogin([](QDialog &) {});
+        runLogin([](QDialog &d) { QTRY_VERIFY(!d.findChild<LoginNetwork *>()->isRunning()); });
         QCOMPARE(server.requested, QStringList{info});
         QVERIFY(prompter->shown.isEmpty());
+    }
+
+    // The login shows and takes its user whatever the update server or the
+    // time server does: the network steps run beside the dialog under one
+    // deadline, and what misses it is logged and left to the next start.
+    void theLoginShowsWhateverTheNetworkDoes_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<bool>("missesDeadline");
+        QTest::newRow("no answer") << "hang" << true;
+        QTest::newRow("a byte every 2 s") << "trickle" << true;
+        QTest::newRow("a 302 loop") << "loop" << false;
+        QTest::newRow("a body without end") << "endless" << false;
+        QTest::newRow("a silent time server") << "silent time" << false;
+    }
+    void theLoginShowsWhateverTheNetworkDoes()
+    {
+        QFETCH(QString, server);
+        QFETCH(bool, missesDeadline);
+        if (!HasNetworkAddress())
+            QSKIP("this computer has no network address");
+        LocalHttpServer http;
+        LocalSntpServer sntp(0, LocalSntpServer::Answer::Silent);
+        const QString info = "/update/" + QFileInfo(QCoreApplication::applicationFilePath()).fileName() + ".inf";
+        if (server == "hang")
+            http.hang(info);
+        else if (server == "trickle")
+            http.trickle(info, 2000);
+        else if (server == "loop")
+            http.redirect(info, http.url(info));
+        else if (server == "endless")
+            http.stream(info, qint64(1) << 30);
+        if (server == "silent time") {
+            settings().writeString("TimeServer", "Host", "127.0.0.1");
+            settings().writeInteger("TimeServer", "Port", sntp.port());
+        } else {
+            settings().writeInteger("UPDATE", "AUTO", 1);
+            settings().writeString("UPDATE", "HOST", http.url().toString());
+        }
+        const QRegularExpression missed("did not finish within 5000 ms");
+        if (missesDeadline)
+            QTest::ignoreMessage(QtWarningMsg, missed);
+        else
+            QTest::failOnWarning(missed);
+
+        QStringList events;
+        const int result = runLogin([&](QDialog &d) {
+            auto *network = d.findChild<LoginNetwork *>();
+            QVERIFY(network);
+            QCOMPARE(network->deadline().interval(), 5000);
+            QVERIFY(network->deadline().isSingleShot());
+            events << (network->isRunning() ? "shown, the network running" : "shown, the network done");
+            if (network->isRunning())
+                connect(network, &LoginNetwork::finished, &d, [&] { events << "network done"; });
+            // The operator may log in at once; here the test waits for the
+            // network first, to see how it ends.
+            QTRY_VERIFY_WITH_TIMEOUT(!network->isRunning(), 3 * LoginNetwork::DeadlineMs);
+            logIn(d, "마스터", "1234");
+        });
+        QCOMPARE(result, int(QDialog::Accepted));
+        QVERIFY(state().LoggedIn);
+        if (missesDeadline)
+            QCOMPARE(events, QStringList({"shown, the network running", "network done"}));
+        QCOMPARE(events.last(), QString(events.size() == 1 ? "shown, the network done" : "network done"));
+        QVERIFY(prompter->shown.isEmpty());
+        QVERIFY(clock->set().isEmpty());
+        if (server == "silent time")
+            QVERIFY(sntp.requests() > 0);
+        else
+            QVERIFY(http.requested.contains(info));
     }
 };
 
