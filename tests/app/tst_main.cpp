@@ -344,6 +344,46 @@ private Q_SLOTS:
                  222);
     }
 
+    // A restore or a repair closes every table and opens it again: both
+    // grids come back with their own arrangement, and closing saves that
+    // one, not every field in table order.
+    void gridsComeBackArrangedAfterTheTablesReopen()
+    {
+        open();
+        main->SaveGridLayouts();
+        dm->CloseAllTables();
+        dm->OpenAllTables();
+        QVERIFY(main->MoveToCustomer(*FindCustomerByGono(Store(), "00002")));
+        const auto firstShown = [](QTableView &grid) {
+            for (int visual = 0; visual < grid.horizontalHeader()->count(); ++visual)
+                if (!grid.isColumnHidden(grid.horizontalHeader()->logicalIndex(visual)))
+                    return grid.model()
+                        ->headerData(grid.horizontalHeader()->logicalIndex(visual), Qt::Horizontal)
+                        .toString();
+            return QString();
+        };
+        QCOMPARE(firstShown(*customers()), QString("고객번호"));
+        QCOMPARE(firstShown(*sales()), QString("거래일"));
+        for (const char *hidden : {"Num", "BirthDay", "BEm", "MarryDay", "Memo"})
+            QVERIFY2(customers()->isColumnHidden(fieldColumn(*customers(), hidden)), hidden);
+        QVERIFY(sales()->isColumnHidden(fieldColumn(*sales(), "Gono")));
+        main->close();
+        IniFile ini(store->folders.file("Kivotra.ini"));
+        QCOMPARE(ini.readString("GOMAST", "Num").section(',', 2, 2), QString("1"));
+        QCOMPARE(ini.readString("INOUT", "Gono").section(',', 2, 2), QString("1"));
+    }
+
+    // A layout saved with a hidden field shown (as an earlier version did
+    // after a restore) is not applied: the grid starts with its own.
+    void savedLayoutShowingAHiddenFieldIsNotApplied()
+    {
+        QVERIFY(IniFile(store->folders.file("Kivotra.ini"))
+                    .writeValues("GOMAST", {{"Num", "0,100,0,2"}, {"Gono", "1,100,0,0"}, {"gName", "2,300,0,0"}}));
+        open();
+        QVERIFY(customers()->isColumnHidden(fieldColumn(*customers(), "Num")));
+        QVERIFY(customers()->horizontalHeader()->sectionSize(fieldColumn(*customers(), "gName")) != 300);
+    }
+
     // The history grid's saved arrangement outlives every change of customer.
     void historyLayoutIsAppliedOnce()
     {
