@@ -18,6 +18,8 @@ namespace {
 
 const QColor SentColour = Qt::red;
 const QColor ReceivedColour = Qt::blue;
+// The caption of the download's outcome boxes, in the maker's own words.
+const QString StatusCaption = QStringLiteral("Status Message");
 
 int progressValue(qint64 bytes)
 {
@@ -123,9 +125,9 @@ void TFrmDownload::btnDownClick()
     if (!ok) {
         // A redirect the transfer would not follow shows its own status text.
         if (m_transfer.errorText().contains(QLatin1String("302 Found")))
-            prompt().message(m_transfer.errorText(), Prompter::Kind::Error);
+            prompt().message(m_transfer.errorText(), Prompter::Kind::Error, QStringLiteral("Exception!"));
         else
-            prompt().message(m_request.failMessage, Prompter::Kind::Warning);
+            prompt().message(m_request.failMessage, Prompter::Kind::Warning, StatusCaption);
     } else if (const std::optional<QString> refusal =
                    m_request.check ? m_request.check(m_transfer.body()) : std::nullopt) {
         addLog(QString(), QStringLiteral("Refused: ") + m_request.destination);
@@ -138,7 +140,7 @@ void TFrmDownload::btnDownClick()
         m_saved = true;
         if (m_request.afterSave)
             m_request.afterSave(m_request.destination);
-        prompt().message(m_request.doneMessage);
+        prompt().message(m_request.doneMessage, Prompter::Kind::Information, StatusCaption);
     }
     if (m_request.closeWhenDone)
         accept();

@@ -238,7 +238,7 @@ void TFrmSurem::btnSendClick()
         return prompt().confirm(SmsResultMessage(code) + QStringLiteral("\r\r계속 진행 할까요?"));
     };
     events.stopped = [](int code) {
-        prompt().message(QStringLiteral("진행 중단\r\r") + SmsResultMessage(code), Prompter::Kind::Error);
+        prompt().message(SmsResultMessage(code), Prompter::Kind::Error, QStringLiteral("진행 중단"));
     };
     events.failed = [](int code) { prompt().message(SmsResultMessage(code), Prompter::Kind::Error); };
     events.sent = [this](int sequence) {
@@ -326,7 +326,7 @@ void TFrmSurem::btnSaveMessageClick()
     try {
         SaveMessage(Store(), category, text);
     } catch (const StoreError &e) {
-        prompt().message(QStringLiteral("에러 발생!\r\r") + e.message(), Prompter::Kind::Error);
+        prompt().message(e.message(), Prompter::Kind::Error, QStringLiteral("에러 발생!"));
     }
     ShowSavedMessages();
 }
@@ -339,7 +339,7 @@ void TFrmSurem::btnDeleteMessgeClick()
     try {
         DeleteSavedMessage(Store(), list->item(list->currentRow(), 1)->text().toLongLong());
     } catch (const StoreError &e) {
-        prompt().message(QStringLiteral("에러 발생!\r\r") + e.message(), Prompter::Kind::Error);
+        prompt().message(e.message(), Prompter::Kind::Error, QStringLiteral("에러 발생!"));
     }
     ShowSavedMessages();
 }

@@ -147,9 +147,10 @@ private Q_SLOTS:
         window.btnDown->click();
 
         QCOMPARE(prompter.shown.size(), 1);
-        if (!message.isEmpty())
+        if (!message.isEmpty()) {
             QCOMPARE(prompter.shown.first(), message);
-        else
+            QCOMPARE(prompter.boxes.first().caption, std::optional<QString>("Status Message"));
+        } else
             QVERIFY(prompter.shown.first().contains(QStringLiteral("서명")));
         QCOMPARE(window.saved(), written);
         QCOMPARE(readFile(target), written ? data : Old);
