@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -98,6 +99,23 @@ private Q_SLOTS:
         // Hidden fields stay out of the grid.
         const int num = fieldColumn(*customers(), "Num");
         QVERIFY(num < 0 || customers()->isColumnHidden(num));
+    }
+
+    // Every button of the tool bar shows a picture above its caption.
+    void everyToolbarButtonHasAPicture()
+    {
+        open();
+        for (const char *name : {"btnInsert", "btnEdit", "btnDelete", "btnFind", "btnSales", "btnAcc", "btnCheck",
+                                 "btnAnalyze", "btnRead", "btninit", "btnQuit"}) {
+            const auto *button = main->findChild<QToolButton *>(name);
+            QVERIFY2(button, name);
+            const QImage picture = button->icon().pixmap(button->iconSize()).toImage();
+            int painted = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    painted += qAlpha(picture.pixel(x, y)) > 0;
+            QVERIFY2(painted > picture.width() * picture.height() / 10, name);
+        }
     }
 
     // A swipe on a serial reader and a call on the caller-ID box reach the
