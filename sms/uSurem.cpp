@@ -6,6 +6,7 @@
 #include "settings/Settings.h"
 #include "sms/BulkSmsRun.h"
 #include "sms/SavedMessages.h"
+#include "sms/SmsProviderApi.h"
 #include "sms/SmsResult.h"
 #include "sms/SmsSettings.h"
 #include "sms/SmsText.h"
@@ -16,6 +17,7 @@
 #include "text/DateText.h"
 #include "text/NumberFormat.h"
 #include "widgets/WidgetEntryKeys.h"
+#include "widgets/WidgetFieldSize.h"
 
 #include <QDesktopServices>
 #include <QHeaderView>
@@ -28,6 +30,9 @@
 namespace kivotra {
 
 namespace {
+
+// Room for a provider's account ID, which the provider does not bound.
+constexpr int SmsUserIdBytes = 20;
 
 // The special characters, row by row; row 0's first four cells are the
 // placeholder buttons.
@@ -59,6 +64,10 @@ TFrmSurem::TFrmSurem(QWidget *parent) : TSmsDialog(parent), ui(new Ui::TFrmSurem
     ui->btnLogIn->setEnabled(loaded);
     ui->btnJanpay->setEnabled(loaded);
     ui->StatusPanel1->setText(QStringLiteral("발송 취소·환불 문의 : 문자 서비스 업체 고객센터"));
+
+    // The account ID and the shop name the login reports show whole.
+    WidenToBytes(*ui->edtUserId, SmsUserIdBytes);
+    WidenToBytes(*ui->edtUserName, SmsSenderNameSize - 1);
 
     ui->AdvGrid->setModel(&m_recipients);
     ui->AdvGrid->verticalHeader()->hide();

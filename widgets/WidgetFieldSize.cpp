@@ -3,7 +3,10 @@
 #include "store/Schema.h"
 #include "text/Cp949.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QTableView>
 #include <QValidator>
 
 namespace kivotra {
@@ -44,6 +47,40 @@ void LimitToFields(const QString &table, const QList<std::pair<QLineEdit *, QStr
 {
     for (const auto &[box, field] : boxes)
         LimitToField(*box, table, field);
+}
+
+int WidthOfBytes(const QFontMetrics &metrics, int bytes)
+{
+    return metrics.averageCharWidth() * bytes;
+}
+
+void WidenToBytes(QLineEdit &box, int bytes)
+{
+    // The frame and the text margins of a line box.
+    constexpr int Frame = 12;
+    box.setMinimumWidth(qMax(box.minimumWidth(), WidthOfBytes(box.fontMetrics(), bytes) + Frame));
+}
+
+void WidenColumnToBytes(QTableView &grid, int column, int bytes)
+{
+    // The cell's margins and its grid line.
+    constexpr int Margins = 12;
+    QHeaderView *header = grid.horizontalHeader();
+    header->resizeSection(column,
+                          qMax(header->sectionSize(column), WidthOfBytes(grid.fontMetrics(), bytes) + Margins));
+}
+
+void WidenColumnsToFields(QTableView &grid, const QString &table)
+{
+    const TableDef *def = FindTable(table);
+    if (!def || !grid.model())
+        return;
+    for (int c = 0; c < grid.model()->columnCount(); ++c) {
+        const QString name = grid.model()->headerData(c, Qt::Horizontal, Qt::UserRole).toString();
+        const FieldDef *field = def->field(name);
+        if (field && field->type == FieldType::Text)
+            WidenColumnToBytes(grid, c, field->size);
+    }
 }
 
 } // namespace kivotra

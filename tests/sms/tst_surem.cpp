@@ -351,6 +351,18 @@ private Q_SLOTS:
         QVERIFY(!w->isVisible());
     }
 
+    // The account's boxes show a whole ID and a whole shop name.
+    void accountBoxesShowTheirWholeText()
+    {
+        auto w = open();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        for (const auto &[name, text] : {std::pair{"edtUserId", QString("shop01shop01shop01")},
+                                         {"edtUserName", QString("행복미용실 강남점")}}) {
+            const auto *box = child<QLineEdit>(*w, name);
+            QVERIFY2(box->width() >= box->fontMetrics().horizontalAdvance(text) + 8, name);
+        }
+    }
+
     void savedMessages()
     {
         auto w = open();
