@@ -143,6 +143,7 @@ TFrmAccount::TFrmAccount(QWidget *parent)
         if (const int c = m_list->column(QString::fromUtf8(column)); c >= 0)
             WidenColumnToBytes(*DBGrid1, c,
                                FindTable(QStringLiteral("Account"))->field(QLatin1String(field))->size);
+    FitWindowToGrid(*this, *DBGrid1);
     DBGrid1->setFocus();
 }
 

@@ -6,11 +6,7 @@
 #include "widgets/WidgetFieldSize.h"
 #include "widgets/WidgetModal.h"
 
-#include <QHeaderView>
 #include <QKeyEvent>
-#include <QLayout>
-#include <QScreen>
-#include <QScrollBar>
 
 namespace kivotra {
 
@@ -34,13 +30,7 @@ TFrmPostFind::TFrmPostFind(StoreModel &matches, QWidget *parent)
     ui->DBGridEh1->setModel(grid);
     ui->DBGridEh1->resizeColumnsToContents();
     WidenColumnsToFields(*ui->DBGridEh1, QStringLiteral("Zipcode"));
-    // As wide as its columns, as far as the screen allows.
-    const int columns = ui->DBGridEh1->horizontalHeader()->length()
-        + ui->DBGridEh1->verticalHeader()->sizeHint().width()
-        + ui->DBGridEh1->verticalScrollBar()->sizeHint().width() + 2 * ui->DBGridEh1->frameWidth();
-    const int margins = layout()->contentsMargins().left() + layout()->contentsMargins().right();
-    const int room = screen() ? screen()->availableGeometry().width() : columns + margins;
-    resize(qMax(width(), qMin(columns + margins, room)), height());
+    FitWindowToGrid(*this, *ui->DBGridEh1);
     ui->DBGridEh1->setCurrentIndex(grid->index(0, 0));
     ui->DBGridEh1->setFocus();
     ui->DBGridEh1->installEventFilter(this);

@@ -22,6 +22,7 @@
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMenu>
 #include <QProgressBar>
 #include <QRegularExpressionValidator>
@@ -33,6 +34,10 @@ namespace {
 
 // Room for a provider's account ID, which the provider does not bound.
 constexpr int SmsUserIdBytes = 20;
+// Room for a shop name as the login reports it: ten syllables.
+constexpr int SmsShopNameBytes = 20;
+// Room for a balance or a message count with its separators ("12,345,678").
+constexpr int SmsCountDigits = 12;
 
 // The special characters, row by row; row 0's first four cells are the
 // placeholder buttons.
@@ -65,9 +70,17 @@ TFrmSurem::TFrmSurem(QWidget *parent) : TSmsDialog(parent), ui(new Ui::TFrmSurem
     ui->btnJanpay->setEnabled(loaded);
     ui->StatusPanel1->setText(QStringLiteral("발송 취소·환불 문의 : 문자 서비스 업체 고객센터"));
 
-    // The account ID and the shop name the login reports show whole.
+    // The account ID, the shop name and callback number the login reports and
+    // the balance show whole.
     WidenToBytes(*ui->edtUserId, SmsUserIdBytes);
-    WidenToBytes(*ui->edtUserName, SmsSenderNameSize - 1);
+    WidenToBytes(*ui->edtUserName, SmsShopNameBytes);
+    for (QLineEdit *count :
+         {static_cast<QLineEdit *>(ui->dsptotalprice), static_cast<QLineEdit *>(ui->dspcallprice)})
+        WidenToBytes(*count, SmsCountDigits);
+    for (QLineEdit *part : {ui->edtPhone1, ui->edtPhone2, ui->edtPhone3})
+        WidenToBytes(*part, part->maxLength());
+    // The window's own minimum would let the boxes overlap.
+    setMinimumSize(minimumSize().expandedTo(layout()->minimumSize()));
 
     ui->AdvGrid->setModel(&m_recipients);
     ui->AdvGrid->verticalHeader()->hide();

@@ -5,7 +5,10 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLayout>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QValidator>
 
@@ -51,7 +54,9 @@ void LimitToFields(const QString &table, const QList<std::pair<QLineEdit *, QStr
 
 int WidthOfBytes(const QFontMetrics &metrics, int bytes)
 {
-    return metrics.averageCharWidth() * bytes;
+    // A digit is as wide as most Latin letters and half a Hangul syllable,
+    // wider than the font's average character.
+    return metrics.horizontalAdvance(QString(qMax(bytes, 0), QLatin1Char('0')));
 }
 
 void WidenToBytes(QLineEdit &box, int bytes)
@@ -81,6 +86,21 @@ void WidenColumnsToFields(QTableView &grid, const QString &table)
         if (field && field->type == FieldType::Text)
             WidenColumnToBytes(grid, c, field->size);
     }
+}
+
+void FitWindowToGrid(QWidget &window, QTableView &grid)
+{
+    // Room for the window's own frame on the screen.
+    constexpr int WindowFrame = 40;
+    if (window.layout())
+        window.layout()->activate();
+    const QHeaderView *rows = grid.verticalHeader();
+    const int needed = grid.horizontalHeader()->length() + (rows->isHidden() ? 0 : rows->sizeHint().width())
+        + grid.verticalScrollBar()->sizeHint().width() + 2 * grid.frameWidth();
+    const int wanted = window.width() + needed - grid.width();
+    const int room = window.screen() ? window.screen()->availableGeometry().width() - WindowFrame : wanted;
+    if (wanted > window.width())
+        window.resize(qMax(window.width(), qMin(wanted, room)), window.height());
 }
 
 } // namespace kivotra

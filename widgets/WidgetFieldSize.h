@@ -7,6 +7,7 @@
 class QFontMetrics;
 class QLineEdit;
 class QTableView;
+class QWidget;
 
 namespace kivotra {
 
@@ -28,5 +29,8 @@ void WidenColumnToBytes(QTableView &grid, int column, int bytes);
 // Every column of the grid named like a text field of the table at least as
 // wide as the field's size.
 void WidenColumnsToFields(QTableView &grid, const QString &table);
+// Widens the window (never narrows it) until the grid shows all its columns,
+// as far as the screen allows.
+void FitWindowToGrid(QWidget &window, QTableView &grid);
 
 } // namespace kivotra

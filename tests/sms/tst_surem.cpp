@@ -357,7 +357,8 @@ private Q_SLOTS:
         auto w = open();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         for (const auto &[name, text] : {std::pair{"edtUserId", QString("shop01shop01shop01")},
-                                         {"edtUserName", QString("행복미용실 강남점")}}) {
+                                         {"edtUserName", QString("행복미용실 강남점")},
+                                         {"dsptotalprice", QString("12,345,678")}}) {
             const auto *box = child<QLineEdit>(*w, name);
             QVERIFY2(box->width() >= box->fontMetrics().horizontalAdvance(text) + 8, name);
         }
