@@ -155,8 +155,9 @@ void Kb101sTerminal::handle(const Held &held)
         break;
     case Input::FollowUp: followUp(held.sale); break;
     case Input::HeldCard:
+        m_saleHeld = false;
         if (TerminalOperation == Operation::CardReported)
-            cardReported();
+            cardReported(); // held again while the run goes on
         break;
     }
 }
