@@ -182,10 +182,9 @@ void MainWindowDevices::CloseDevices()
 
 void MainWindowDevices::ApdComPort2TriggerAvail()
 {
-    const QStringList numbers =
-        TakeReaderLines(m_host.CardNumberBuffer(), ApdComPort2->read(), m_setup.ReadStart, m_setup.ReadEnd);
-    for (const QString &number : numbers)
-        CardNumberRead(number);
+    if (const std::optional<QString> number =
+            TakeReaderLine(m_host.CardNumberBuffer(), ApdComPort2->read(), m_setup.ReadStart, m_setup.ReadEnd))
+        CardNumberRead(*number);
 }
 
 void MainWindowDevices::CardNumberRead(const QString &number)

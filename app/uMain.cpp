@@ -3,6 +3,7 @@
 
 #include "analysis/uAnalyze.h"
 #include "app/MainWindowDevices.h"
+#include "app/WidgetToolbarPictures.h"
 #include "app/uAbout.h"
 #include "app/uSetup.h"
 #include "attendance/uCheck.h"
@@ -133,6 +134,14 @@ void TFrmMain::SetUpToolbar()
     }
     ui->btnSales->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     ui->btnSales->setIconSize(QSize(24, 24));
+    // The style has no pictures for these three: ours are drawn.
+    const std::pair<QToolButton *, ToolbarPicture> drawn[] = {{ui->btnAcc, ToolbarPicture::CashBook},
+                                                              {ui->btnCheck, ToolbarPicture::Attendance},
+                                                              {ui->btnAnalyze, ToolbarPicture::Analysis}};
+    for (const auto &[button, picture] : drawn) {
+        button->setIcon(DrawToolbarPicture(picture));
+        button->setIconSize(QSize(24, 24));
+    }
     ui->btnRead->setEnabled(false);
     ui->btninit->setEnabled(false);
     for (QLabel *banner : {ui->banner1, ui->banner2, ui->banner3}) {

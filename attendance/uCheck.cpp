@@ -32,7 +32,9 @@ namespace kivotra {
 
 namespace {
 
-// Members who are checked in are drawn in blue.
+// Members who are checked in are drawn in blue on the normal background; a
+// selected one takes the selection's own text colour, which stays readable
+// on the selection's background.
 class StaffDelegate : public QStyledItemDelegate {
 public:
     StaffDelegate(StoreModel &model, QObject *parent) : QStyledItemDelegate(parent), m_model(model) {}
@@ -43,7 +45,6 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         if (IsCheckedIn(m_model.value(index.row(), QStringLiteral("aKey")).toLongLong())) {
             option->palette.setColor(QPalette::Text, Qt::blue);
-            option->palette.setColor(QPalette::HighlightedText, Qt::blue);
         }
     }
 

@@ -10,10 +10,12 @@
 #include "foundation/Prompter.h"
 #include "report/WidgetExport.h"
 #include "store/CreateDB.h"
+#include "store/Schema.h"
 #include "store/StoreModel.h"
 #include "store/uDm.h"
 #include "text/NumberFormat.h"
 #include "widgets/WidgetDateBox.h"
+#include "widgets/WidgetFieldSize.h"
 #include "widgets/WidgetListGrid.h"
 #include "widgets/WidgetLongOperation.h"
 #include "widgets/WidgetModal.h"
@@ -151,6 +153,12 @@ TFrmAccount::TFrmAccount(QWidget *parent)
     edtFrom->setText(WeekStart(today));
     edtTo->setText(WeekEnd(today));
     LoadList();
+    // Account names and texts show whole, a carry-forward's period included.
+    for (const auto &[column, field] : {std::pair{"계정명", "GaejungName"}, std::pair{"출납 내용", "InOutText"}})
+        if (const int c = m_list->column(QString::fromUtf8(column)); c >= 0)
+            WidenColumnToBytes(*DBGrid1, c,
+                               FindTable(QStringLiteral("Account"))->field(QLatin1String(field))->size);
+    FitWindowToGrid(*this, *DBGrid1);
     DBGrid1->setFocus();
 }
 

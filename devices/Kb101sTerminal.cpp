@@ -7,6 +7,7 @@
 #include "devices/SerialLine.h"
 #include "devices/TerminalFrames.h"
 #include "foundation/Logging.h"
+#include "foundation/LongOperation.h"
 #include "store/ShopSetup.h"
 #include "store/StoreError.h"
 #include "text/Cp949.h"
@@ -52,7 +53,10 @@ Kb101sTerminal::Kb101sTerminal(SerialLine &line, CardState &card, DeviceHost &ho
     m_wait.setSingleShot(true);
     m_wait.setInterval(wait);
     connect(&m_wait, &QTimer::timeout, this, [this] {
-        askForCard();
+        if (m_saleHeld)
+            m_held.push_front({Input::HeldCard, {}});
+        else
+            askForCard();
         runHeld();
     });
     // From the event loop, never inside the port's own notification: a card
@@ -150,6 +154,11 @@ void Kb101sTerminal::handle(const Held &held)
         giveBack(Operation::GivingBack, true);
         break;
     case Input::FollowUp: followUp(held.sale); break;
+    case Input::HeldCard:
+        m_saleHeld = false;
+        if (TerminalOperation == Operation::CardReported)
+            cardReported(); // held again while the run goes on
+        break;
     }
 }
 
@@ -211,6 +220,15 @@ void Kb101sTerminal::cardReported()
 {
     if (m_card.NewCard)
         return; // it waits to be issued to the customer of the next sale
+    // A long operation (a backup, a restore) holds the store and opens no
+    // window over itself: the card stays in the terminal and is looked at
+    // again each second until the run is over, then on the store as the
+    // run left it.
+    m_saleHeld = LongOperationRunning();
+    if (m_saleHeld) {
+        m_wait.start();
+        return;
+    }
     const QByteArray stripe = std::exchange(m_cardData, {});
     // "1", the number, the issue count and the last printed row: a stripe
     // that is short or holds anything but digits in the counts is not one of

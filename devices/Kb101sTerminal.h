@@ -23,6 +23,9 @@ class StoreError;
 // reports it, gets the stripe written and the sale printed after a sale, and
 // gives the card back ("C20").
 //
+// A card reported while a long operation runs waits in the terminal, looked
+// at again every second, and gets its sale once the run is over.
+//
 // The terminal is asked again only a second after it said "no card yet" or
 // took a card back. That second passes on a timer, the window staying live;
 // whatever arrives for the terminal meanwhile (replies, the buttons, the sale
@@ -61,7 +64,7 @@ public:
     static constexpr std::size_t MaxHeldReplies = 32;
 
 private:
-    enum class Input { Reply, Start, Read, Eject, FollowUp };
+    enum class Input { Reply, Start, Read, Eject, FollowUp, HeldCard };
     struct Held {
         Input input;
         QByteArray reply;
@@ -104,7 +107,8 @@ private:
     // The sale being written on the card; it is printed for its customer
     // even when the operator moves on in the list meanwhile.
     std::optional<SaleResult> m_sale;
-    bool m_started = false; // the start frame was the last frame sent
+    bool m_started = false;  // the start frame was the last frame sent
+    bool m_saleHeld = false; // a reported card waits for a long operation to end
 
     std::deque<Held> m_held;
     bool m_running = false; // a handler is on the stack (perhaps inside the sale window)

@@ -3,6 +3,7 @@
 
 #include "store/StoreModel.h"
 #include "widgets/WidgetCaptionProxy.h"
+#include "widgets/WidgetFieldSize.h"
 #include "widgets/WidgetModal.h"
 
 #include <QKeyEvent>
@@ -28,6 +29,8 @@ TFrmPostFind::TFrmPostFind(StoreModel &matches, QWidget *parent)
     grid->setSourceModel(&matches);
     ui->DBGridEh1->setModel(grid);
     ui->DBGridEh1->resizeColumnsToContents();
+    WidenColumnsToFields(*ui->DBGridEh1, QStringLiteral("Zipcode"));
+    FitWindowToGrid(*this, *ui->DBGridEh1);
     ui->DBGridEh1->setCurrentIndex(grid->index(0, 0));
     ui->DBGridEh1->setFocus();
     ui->DBGridEh1->installEventFilter(this);

@@ -6,6 +6,7 @@
 #include "settings/Settings.h"
 #include "sms/BulkSmsRun.h"
 #include "sms/SavedMessages.h"
+#include "sms/SmsProviderApi.h"
 #include "sms/SmsResult.h"
 #include "sms/SmsSettings.h"
 #include "sms/SmsText.h"
@@ -16,10 +17,12 @@
 #include "text/DateText.h"
 #include "text/NumberFormat.h"
 #include "widgets/WidgetEntryKeys.h"
+#include "widgets/WidgetFieldSize.h"
 
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMenu>
 #include <QProgressBar>
 #include <QRegularExpressionValidator>
@@ -28,6 +31,13 @@
 namespace kivotra {
 
 namespace {
+
+// Room for a provider's account ID, which the provider does not bound.
+constexpr int SmsUserIdBytes = 20;
+// Room for a shop name as the login reports it: ten syllables.
+constexpr int SmsShopNameBytes = 20;
+// Room for a balance or a message count with its separators ("12,345,678").
+constexpr int SmsCountDigits = 12;
 
 // The special characters, row by row; row 0's first four cells are the
 // placeholder buttons.
@@ -59,6 +69,18 @@ TFrmSurem::TFrmSurem(QWidget *parent) : TSmsDialog(parent), ui(new Ui::TFrmSurem
     ui->btnLogIn->setEnabled(loaded);
     ui->btnJanpay->setEnabled(loaded);
     ui->StatusPanel1->setText(QStringLiteral("발송 취소·환불 문의 : 문자 서비스 업체 고객센터"));
+
+    // The account ID, the shop name and callback number the login reports and
+    // the balance show whole.
+    WidenToBytes(*ui->edtUserId, SmsUserIdBytes);
+    WidenToBytes(*ui->edtUserName, SmsShopNameBytes);
+    for (QLineEdit *count :
+         {static_cast<QLineEdit *>(ui->dsptotalprice), static_cast<QLineEdit *>(ui->dspcallprice)})
+        WidenToBytes(*count, SmsCountDigits);
+    for (QLineEdit *part : {ui->edtPhone1, ui->edtPhone2, ui->edtPhone3})
+        WidenToBytes(*part, part->maxLength());
+    // The window's own minimum would let the boxes overlap.
+    setMinimumSize(minimumSize().expandedTo(layout()->minimumSize()));
 
     ui->AdvGrid->setModel(&m_recipients);
     ui->AdvGrid->verticalHeader()->hide();
@@ -238,7 +260,7 @@ void TFrmSurem::btnSendClick()
         return prompt().confirm(SmsResultMessage(code) + QStringLiteral("\r\r계속 진행 할까요?"));
     };
     events.stopped = [](int code) {
-        prompt().message(QStringLiteral("진행 중단\r\r") + SmsResultMessage(code), Prompter::Kind::Error);
+        prompt().message(SmsResultMessage(code), Prompter::Kind::Error, QStringLiteral("진행 중단"));
     };
     events.failed = [](int code) { prompt().message(SmsResultMessage(code), Prompter::Kind::Error); };
     events.sent = [this](int sequence) {
@@ -326,7 +348,7 @@ void TFrmSurem::btnSaveMessageClick()
     try {
         SaveMessage(Store(), category, text);
     } catch (const StoreError &e) {
-        prompt().message(QStringLiteral("에러 발생!\r\r") + e.message(), Prompter::Kind::Error);
+        prompt().message(e.message(), Prompter::Kind::Error, QStringLiteral("에러 발생!"));
     }
     ShowSavedMessages();
 }
@@ -339,7 +361,7 @@ void TFrmSurem::btnDeleteMessgeClick()
     try {
         DeleteSavedMessage(Store(), list->item(list->currentRow(), 1)->text().toLongLong());
     } catch (const StoreError &e) {
-        prompt().message(QStringLiteral("에러 발생!\r\r") + e.message(), Prompter::Kind::Error);
+        prompt().message(e.message(), Prompter::Kind::Error, QStringLiteral("에러 발생!"));
     }
     ShowSavedMessages();
 }

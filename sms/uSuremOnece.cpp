@@ -32,7 +32,11 @@ TFrmSuremOnece::TFrmSuremOnece(QWidget *parent) : TSmsDialog(parent), ui(new Ui:
     ui->edtPhone1->setText(saved.Phone1);
     ui->edtPhone2->setText(saved.Phone2);
     ui->edtPhone3->setText(saved.Phone3);
-    move(saved.Left, saved.Top);
+    // The place kept is the client area's, both ways: a window manager
+    // reports the frame's only once the window is mapped, so a frame
+    // position saved and restored moves the window by the title bar at
+    // every opening.
+    setGeometry(QRect(QPoint(saved.Left, saved.Top), size()));
 
     ui->edtUserId->setAttribute(Qt::WA_InputMethodEnabled, false);
     const auto digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9-]*")), this);
@@ -135,7 +139,7 @@ void TFrmSuremOnece::btnSendClick()
 void TFrmSuremOnece::done(int result)
 {
     WriteSuremWindow({ui->edtUserId->text(), ui->edtUserName->text(), ui->edtPhone1->text(), ui->edtPhone2->text(),
-                      ui->edtPhone3->text(), x(), y()});
+                      ui->edtPhone3->text(), geometry().x(), geometry().y()});
     TSmsDialog::done(result);
 }
 

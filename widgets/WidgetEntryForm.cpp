@@ -31,11 +31,8 @@ QLineEdit *EntryForm::addBox(const QString &label, const char *name, const QStri
     auto *box = new QLineEdit(text, &m_dialog);
     box->setObjectName(QLatin1String(name));
     LimitToField(*box, table, field);
-    // A Hangul syllable is two bytes and about two Latin characters wide, so
-    // the field's size in bytes measures the text it can hold.
     const FieldDef *def = FindTable(table)->field(field);
-    const int bytes = std::clamp(def ? def->size : 0, 10, 50);
-    box->setMinimumWidth(box->fontMetrics().averageCharWidth() * bytes + 12);
+    WidenToBytes(*box, std::clamp(def ? def->size : 0, 10, 50));
     addRow(label, box);
     return box;
 }

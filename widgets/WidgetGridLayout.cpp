@@ -39,12 +39,28 @@ void SaveGridLayout(const QTableView &grid, const QString &section)
     IniFile(SettingsFilePath()).writeValues(section, values);
 }
 
-void RestoreGridLayout(QTableView &grid, const QString &section)
+void RestoreGridLayout(QTableView &grid, const QString &section, const QStringList &neverShown)
 {
     IniFile ini(SettingsFilePath());
     if (!ini.exists())
         return;
     QHeaderView *header = grid.horizontalHeader();
+    QStringList fields;
+    for (int c = 0; c < header->count(); ++c)
+        fields << fieldName(grid, c);
+    for (const auto &[field, line] : ini.readSection(section)) {
+        if (!fields.contains(field, Qt::CaseInsensitive)) {
+            qCWarning(lcStartup) << "grid layout" << section << "names the unknown field" << field
+                                 << "; the grid keeps its own layout";
+            return;
+        }
+        if (neverShown.contains(field, Qt::CaseInsensitive)
+            && line.section(QLatin1Char(','), 2, 2).trimmed() != "1") {
+            qCWarning(lcStartup) << "grid layout" << section << "would show the hidden field" << field
+                                 << "; the grid keeps its own layout";
+            return;
+        }
+    }
     struct Kept {
         int column, visual, width;
         bool hidden;

@@ -20,24 +20,35 @@ ListGrid::ListGrid(QTableView &grid, StoreModel &model, Keys keys, Options optio
     restoreLayout();
 }
 
-void ListGrid::arrange()
+bool ListGrid::arrange()
 {
-    // The header keeps its sections across model resets: arranging again
-    // would throw away what the operator or the saved layout set.
-    if (m_arranged || m_model.columnCount() == 0)
-        return;
-    m_arranged = true;
+    // The header keeps its sections across model resets that keep the
+    // columns: arranging again would throw away what the operator or the
+    // saved layout set. A model closed and opened again (a restore or a
+    // repair closes every table) comes back with a header built anew, every
+    // field shown in table order: that one is arranged again.
+    QStringList fields;
+    for (int c = 0; c < m_model.columnCount(); ++c)
+        fields << m_model.record().fieldName(c);
+    if (fields.isEmpty() || fields == m_arrangedFields)
+        return false;
+    m_arrangedFields = fields;
+    m_neverShown.clear();
     QHeaderView *header = m_grid.horizontalHeader();
     const QStringList &shown = m_options.columns;
-    for (int c = 0; c < m_model.columnCount(); ++c) {
-        const bool listed = shown.isEmpty() || shown.contains(m_model.record().fieldName(c), Qt::CaseInsensitive);
-        header->setSectionHidden(c, m_model.isHidden(c) || !listed);
+    for (int c = 0; c < fields.size(); ++c) {
+        const bool listed = shown.isEmpty() || shown.contains(fields[c], Qt::CaseInsensitive);
+        const bool hidden = m_model.isHidden(c) || !listed;
+        header->setSectionHidden(c, hidden);
+        if (hidden)
+            m_neverShown << fields[c];
     }
     for (int i = 0; i < shown.size(); ++i) {
         const int c = m_model.column(shown[i]);
         if (c >= 0)
             header->moveSection(header->visualIndex(c), i);
     }
+    return true;
 }
 
 qint64 ListGrid::currentNum() const
@@ -94,7 +105,10 @@ void ListGrid::aboutToReset()
 
 void ListGrid::afterReset()
 {
-    arrange();
+    if (m_model.columnCount() == 0)
+        m_arrangedFields.clear(); // closed: the view dropped its sections
+    else if (arrange())
+        restoreLayout();
     const qint64 keep = m_keepNum;
     m_keepNum = 0;
     if (!select(keep))
@@ -123,7 +137,7 @@ void ListGrid::saveLayout() const
 void ListGrid::restoreLayout()
 {
     if (!m_options.layoutSection.isEmpty())
-        RestoreGridLayout(m_grid, m_options.layoutSection);
+        RestoreGridLayout(m_grid, m_options.layoutSection, m_neverShown);
 }
 
 bool ListGrid::eventFilter(QObject *, QEvent *event)

@@ -30,7 +30,8 @@ public:
     };
     struct Options {
         // Fields shown, in this order; empty: every field the layout shows,
-        // in table order. Applied once, before any saved layout.
+        // in table order. Applied before any saved layout, once for every
+        // opening of the model.
         QStringList columns;
         // Section of Kivotra.ini keeping the layout; empty: none is kept.
         QString layoutSection;
@@ -63,7 +64,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void arrange();
+    // True when the grid was arranged anew: its model came with other columns.
+    bool arrange();
     void aboutToReset();
     void afterReset();
 
@@ -71,7 +73,8 @@ private:
     StoreModel &m_model;
     Keys m_keys;
     Options m_options;
-    bool m_arranged = false;
+    QStringList m_arrangedFields; // the model's fields the header was arranged for
+    QStringList m_neverShown;     // fields the arrangement hides: no saved layout shows them
     qint64 m_keepNum = 0;
 };
 

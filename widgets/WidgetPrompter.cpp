@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -12,23 +13,40 @@ QWidget *owner()
 {
     return QApplication::activeWindow();
 }
+
+// Room the title bar's icon and buttons take beside the caption.
+constexpr int TitleBarButtons = 128;
+
+// A box sized to a short text would have its caption cut by the window
+// manager ("Ki… ra"): it is made as wide as the caption in the title bar's
+// (bold) type and the title bar's buttons.
+int showBox(QMessageBox::Icon icon, const QString &title, const QString &text,
+            QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(icon, title, displayText(text), buttons, owner());
+    box.setDefaultButton(defaultButton);
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(QFontMetrics(titleFont).horizontalAdvance(title) + TitleBarButtons, 0),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    return box.exec();
+}
 } // namespace
 
 void WidgetPrompter::message(const QString &text, Kind kind, const std::optional<QString> &caption)
 {
-    const QString title = caption.value_or(QApplication::applicationName());
-    switch (kind) {
-    case Kind::Information: QMessageBox::information(owner(), title, displayText(text)); break;
-    case Kind::Warning: QMessageBox::warning(owner(), title, displayText(text)); break;
-    case Kind::Error: QMessageBox::critical(owner(), title, displayText(text)); break;
-    }
+    const QMessageBox::Icon icon = kind == Kind::Error ? QMessageBox::Critical
+        : kind == Kind::Warning                        ? QMessageBox::Warning
+                                                       : QMessageBox::Information;
+    showBox(icon, caption.value_or(QApplication::applicationName()), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool WidgetPrompter::confirm(const QString &text, Answer defaultAnswer)
 {
-    return QMessageBox::question(owner(), QApplication::applicationName(), displayText(text),
-                                 QMessageBox::Yes | QMessageBox::No,
-                                 defaultAnswer == Answer::No ? QMessageBox::No : QMessageBox::Yes)
+    return showBox(QMessageBox::Question, QApplication::applicationName(), text,
+                   QMessageBox::Yes | QMessageBox::No,
+                   defaultAnswer == Answer::No ? QMessageBox::No : QMessageBox::Yes)
         == QMessageBox::Yes;
 }
 

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -98,6 +99,23 @@ private Q_SLOTS:
         // Hidden fields stay out of the grid.
         const int num = fieldColumn(*customers(), "Num");
         QVERIFY(num < 0 || customers()->isColumnHidden(num));
+    }
+
+    // Every button of the tool bar shows a picture above its caption.
+    void everyToolbarButtonHasAPicture()
+    {
+        open();
+        for (const char *name : {"btnInsert", "btnEdit", "btnDelete", "btnFind", "btnSales", "btnAcc", "btnCheck",
+                                 "btnAnalyze", "btnRead", "btninit", "btnQuit"}) {
+            const auto *button = main->findChild<QToolButton *>(name);
+            QVERIFY2(button, name);
+            const QImage picture = button->icon().pixmap(button->iconSize()).toImage();
+            int painted = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    painted += qAlpha(picture.pixel(x, y)) > 0;
+            QVERIFY2(painted > picture.width() * picture.height() / 10, name);
+        }
     }
 
     // A swipe on a serial reader and a call on the caller-ID box reach the
@@ -342,6 +360,46 @@ private Q_SLOTS:
         open();
         QCOMPARE(customers()->horizontalHeader()->sectionSize(customers()->horizontalHeader()->logicalIndex(name)),
                  222);
+    }
+
+    // A restore or a repair closes every table and opens it again: both
+    // grids come back with their own arrangement, and closing saves that
+    // one, not every field in table order.
+    void gridsComeBackArrangedAfterTheTablesReopen()
+    {
+        open();
+        main->SaveGridLayouts();
+        dm->CloseAllTables();
+        dm->OpenAllTables();
+        QVERIFY(main->MoveToCustomer(*FindCustomerByGono(Store(), "00002")));
+        const auto firstShown = [](QTableView &grid) {
+            for (int visual = 0; visual < grid.horizontalHeader()->count(); ++visual)
+                if (!grid.isColumnHidden(grid.horizontalHeader()->logicalIndex(visual)))
+                    return grid.model()
+                        ->headerData(grid.horizontalHeader()->logicalIndex(visual), Qt::Horizontal)
+                        .toString();
+            return QString();
+        };
+        QCOMPARE(firstShown(*customers()), QString("고객번호"));
+        QCOMPARE(firstShown(*sales()), QString("거래일"));
+        for (const char *hidden : {"Num", "BirthDay", "BEm", "MarryDay", "Memo"})
+            QVERIFY2(customers()->isColumnHidden(fieldColumn(*customers(), hidden)), hidden);
+        QVERIFY(sales()->isColumnHidden(fieldColumn(*sales(), "Gono")));
+        main->close();
+        IniFile ini(store->folders.file("Kivotra.ini"));
+        QCOMPARE(ini.readString("GOMAST", "Num").section(',', 2, 2), QString("1"));
+        QCOMPARE(ini.readString("INOUT", "Gono").section(',', 2, 2), QString("1"));
+    }
+
+    // A layout saved with a hidden field shown (as an earlier version did
+    // after a restore) is not applied: the grid starts with its own.
+    void savedLayoutShowingAHiddenFieldIsNotApplied()
+    {
+        QVERIFY(IniFile(store->folders.file("Kivotra.ini"))
+                    .writeValues("GOMAST", {{"Num", "0,100,0,2"}, {"Gono", "1,100,0,0"}, {"gName", "2,300,0,0"}}));
+        open();
+        QVERIFY(customers()->isColumnHidden(fieldColumn(*customers(), "Num")));
+        QVERIFY(customers()->horizontalHeader()->sectionSize(fieldColumn(*customers(), "gName")) != 300);
     }
 
     // The history grid's saved arrangement outlives every change of customer.

@@ -107,6 +107,30 @@ private Q_SLOTS:
         store.reset();
     }
 
+    // A checked-in member is drawn in blue; selected, the row stays readable
+    // in the selection's own text colour, not blue on the selection's blue.
+    void selectedCheckedInMemberStaysReadable()
+    {
+        TFrmCheck w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        press(w, w.btnCheckIn, 0, "2026-03-02 09:00:00");
+        w.DBGrid1->selectRow(0);
+        w.DBGrid1->setFocus();
+        const QRect cell = w.DBGrid1->visualRect(w.DBGrid1->model()->index(0, fieldColumn(*w.DBGrid1, "dName")));
+        const QImage shot = w.DBGrid1->viewport()->grab(cell).toImage();
+        const QColor text = w.DBGrid1->palette().color(QPalette::Active, QPalette::HighlightedText);
+        // Text is smoothed at its edges: its strokes come near its colour.
+        const auto near = [&](const QColor &c) {
+            return qAbs(c.red() - text.red()) + qAbs(c.green() - text.green()) + qAbs(c.blue() - text.blue()) < 90;
+        };
+        int inTextColour = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                inTextColour += near(shot.pixelColor(x, y));
+        QVERIFY(inTextColour > 0);
+    }
+
     void aDayOfCheckInsAndOuts()
     {
         TFrmCheck w;

@@ -112,6 +112,18 @@ private Q_SLOTS:
         QCOMPARE(label("lblDiff"), QStringLiteral("1,800"));
     }
 
+    // The carry-forward of a period delete names the period deleted: its
+    // text shows whole in "출납 내용".
+    void entryTextShowsWhole()
+    {
+        const QString period = QStringLiteral("2026-11-01~2026-12-13");
+        AddEntry(Store(), {0, "2026-12-14", "0002", "매출", period, 500, 0});
+        open();
+        const int column = fieldColumn(*grid(), "출납 내용");
+        QVERIFY(column >= 0);
+        QVERIFY(grid()->columnWidth(column) >= grid()->fontMetrics().horizontalAdvance(period) + 6);
+    }
+
     void continueThenCancelLeavesRightBalances()
     {
         open();

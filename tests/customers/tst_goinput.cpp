@@ -353,6 +353,10 @@ private Q_SLOTS:
                 auto *grid = child<QTableView>(picker, "DBGridEh1");
                 listed = grid->model()->rowCount();
                 QCOMPARE(grid->model()->headerData(7, Qt::Horizontal).toString(), QString("대량발송처"));
+                // A column has room for its field's whole text, not only for the rows on show:
+                // twelve syllables of the town's 25 bytes.
+                QVERIFY(grid->columnWidth(3)
+                        >= grid->fontMetrics().horizontalAdvance(QString(12, QChar(u'읍'))) + 6);
                 QTest::keyClick(grid, Qt::Key_Down);
                 QTest::keyClick(grid, Qt::Key_Return);
             });

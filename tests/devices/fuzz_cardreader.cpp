@@ -22,22 +22,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     while (!rest.isEmpty()) {
         const QByteArrayView piece = rest.first(qMin(rest.size(), qsizetype(pieceLength)));
         rest = rest.sliced(piece.size());
-        // Expected: one number per CR whose line stayed under the buffer's size.
-        qsizetype expected = 0;
-        for (char c : piece) {
-            if (c == '\r') {
-                expected += lineLength < CardBuffer::Capacity;
-                lineLength = 0;
-            } else {
-                ++lineLength;
-            }
-        }
-        const QStringList numbers = TakeReaderLines(buffer, piece, readStart, readEnd);
-        check(numbers.size() == expected);
+        for (char c : piece)
+            lineLength = c == '\r' ? 0 : lineLength + 1;
+        // Expected: at most one number per read, of printable ASCII only.
+        const std::optional<QString> number = TakeReaderLine(buffer, piece, readStart, readEnd);
         check(buffer.text().size() <= CardBuffer::Capacity);
         check(buffer.text().size() == qMin(lineLength, qsizetype(CardBuffer::Capacity)));
-        for (const QString &number : numbers)
-            check(number.size() <= qMax(readEnd, 0) && !number.contains(QLatin1Char('\r')));
+        if (number) {
+            check(number->size() <= qMax(readEnd, 0));
+            for (QChar c : *number)
+                check(c.unicode() >= 0x20 && c.unicode() < 0x7f);
+        }
     }
     return 0;
 }

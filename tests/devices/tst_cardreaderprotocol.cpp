@@ -25,21 +25,25 @@ private Q_SLOTS:
             << QByteArrayList{"123\r"} << 2 << 5 << QStringList{"23"} << QString();
         QTest::newRow("start beyond the end") << QByteArrayList{"123\r"} << 7 << 5 << QStringList{""} << QString();
         QTest::newRow("empty line") << QByteArrayList{"\r"} << 1 << 5 << QStringList{""} << QString();
+        // One read is one lookup: the second card of a double swipe is not sold.
         QTest::newRow("two cards in one read")
-            << QByteArrayList{"11111\r22222\r"} << 1 << 5 << QStringList{"11111", "22222"} << QString();
+            << QByteArrayList{"11111\r22222\r"} << 1 << 5 << QStringList{"11111"} << QString();
         QTest::newRow("next card begun")
             << QByteArrayList{"11111\r222"} << 1 << 5 << QStringList{"11111"} << QString("222");
         QTest::newRow("no CR yet") << QByteArrayList{"12345", "678"} << 1 << 5 << QStringList{}
                                    << QString("12345678");
-        QTest::newRow("noise bytes are characters") << QByteArrayList{QByteArray("\x00\xff"
-                                                                                 "12\n",
-                                                                                 5)
-                                                                      + "\r"}
-                                                    << 1 << 5
-                                                    << QStringList{QString::fromLatin1("\0\xff"
-                                                                                       "12\n",
-                                                                                       5)}
-                                                    << QString();
+        // Line noise is never offered as a number.
+        QTest::newRow("control byte") << QByteArrayList{"000\x12"
+                                                        "12\r"}
+                                      << 1 << 5 << QStringList{} << QString();
+        QTest::newRow("byte outside ASCII, in pieces")
+            << QByteArrayList{"0\xff", "0012\r"} << 1 << 5 << QStringList{} << QString();
+        QTest::newRow("NUL beyond the number's window")
+            << QByteArrayList{QByteArray("00012\0", 6) + "\r"} << 1 << 5 << QStringList{} << QString();
+        QTest::newRow("noise line, then a swipe in the same read")
+            << QByteArrayList{"\x12\x12\r00003\r"} << 1 << 5 << QStringList{"00003"} << QString();
+        QTest::newRow("noise line, then a swipe in the next read")
+            << QByteArrayList{"\n\r", "00003\r"} << 1 << 5 << QStringList{"00003"} << QString();
     }
     void linesAndCuts()
     {
@@ -49,7 +53,8 @@ private Q_SLOTS:
         CardBuffer buffer;
         QStringList numbers;
         for (const QByteArray &piece : pieces)
-            numbers += TakeReaderLines(buffer, piece, start, length);
+            if (const std::optional<QString> number = TakeReaderLine(buffer, piece, start, length))
+                numbers << *number;
         QTEST(numbers, "numbers");
         QTEST(buffer.text(), "left");
     }
@@ -58,29 +63,29 @@ private Q_SLOTS:
     {
         CardBuffer buffer;
         buffer.append("00");
-        QCOMPARE(TakeReaderLines(buffer, "0071234\r", 1, 5), QStringList{"00007"});
+        QCOMPARE(TakeReaderLine(buffer, "0071234\r", 1, 5), std::optional<QString>("00007"));
     }
 
     // A reader stuck without CR: memory stays bounded, and the overlong line
     // keeps its last characters, so the swipe that ends it still gives its
-    // one lookup, as does every line after it.
+    // one lookup, as does every read after it.
     void overlongLineKeepsItsEnd()
     {
         CardBuffer buffer;
         const QByteArray noise(100'000, '7');
         for (int i = 0; i < 10; ++i)
-            QVERIFY(TakeReaderLines(buffer, noise, 1, 5).isEmpty());
+            QVERIFY(!TakeReaderLine(buffer, noise, 1, 5));
         QCOMPARE(buffer.text().size(), CardBuffer::Capacity);
-        QCOMPARE(TakeReaderLines(buffer, "\r", 1, 5), QStringList{"77777"});
+        QCOMPARE(TakeReaderLine(buffer, "\r", 1, 5), std::optional<QString>("77777"));
         QVERIFY(buffer.text().isEmpty());
-        QCOMPARE(TakeReaderLines(buffer, "54321\r", 1, 5), QStringList{"54321"});
+        QCOMPARE(TakeReaderLine(buffer, "54321\r", 1, 5), std::optional<QString>("54321"));
 
-        QCOMPARE(TakeReaderLines(buffer, noise + "\r" + "12345\r", 1, 5), (QStringList{"77777", "12345"}));
+        QCOMPARE(TakeReaderLine(buffer, noise + "\r" + "12345\r", 1, 5), std::optional<QString>("77777"));
         // 4,200 noise bytes, then a swipe: the line's last 256 characters
         // end with the swipe's ten.
-        QVERIFY(TakeReaderLines(buffer, QByteArray(4'200, 'x'), 247, 5).isEmpty());
-        QCOMPARE(TakeReaderLines(buffer, "0000100000\r", 247, 5), QStringList{"00001"});
-        QCOMPARE(TakeReaderLines(buffer, "0000200000\r", 1, 5), QStringList{"00002"});
+        QVERIFY(!TakeReaderLine(buffer, QByteArray(4'200, 'x'), 247, 5));
+        QCOMPARE(TakeReaderLine(buffer, "0000100000\r", 247, 5), std::optional<QString>("00001"));
+        QCOMPARE(TakeReaderLine(buffer, "0000200000\r", 1, 5), std::optional<QString>("00002"));
     }
 };
 

@@ -118,20 +118,47 @@ private Q_SLOTS:
         QVERIFY(host->sold.isEmpty());
     }
 
-    // A reader that sends noise without end: the buffer stays bounded, and
-    // every complete line still gives one lookup, the noisy one and the swipe
-    // after it.
-    void lineNoiseStaysOneLookup()
+    // A reader that sends noise without end: the buffer stays bounded, the
+    // noisy line is dropped without a question, and the swipe after it gives
+    // its lookup.
+    void lineNoiseIsDroppedAndTheNextSwipeCounts()
     {
         devices->ConfigureDevices(setupOf("WMR-100", "COM1"));
         com1->send(QByteArray(4'200, '\x7f'));
         settle();
         QVERIFY(host->buffer.text().size() <= CardBuffer::Capacity);
         com1->send(tools::CardReaderLine("00002"));
-        QTRY_COMPARE(host->registered, QStringList{QString(5, QChar(0x7f))});
+        com1->send("000\x12"
+                   "1\r");
+        settle();
         com1->send(tools::CardReaderLine("00001"));
         QTRY_COMPARE(host->sold, QList<qint64>{num("00001")});
-        QCOMPARE(host->registered.size(), 1);
+        QCOMPARE(host->registered, QStringList{});
+    }
+
+    // Two lines in one read (a double swipe): one sale window, and none
+    // after it closes for the second line.
+    void doubleSwipeOpensOneSale()
+    {
+        devices->ConfigureDevices(setupOf("MST1222", "COM1"));
+        int opened = 0;
+        host->saleWindow = [&] {
+            QDialog sales(host.get());
+            sales.setObjectName("FrmSales");
+            installModalHook([&](QDialog &dialog) {
+                ++opened;
+                settle();
+                dialog.accept();
+            });
+            showModal(sales);
+            host->activateWindow();
+        };
+        com1->send(tools::CardReaderLine("0000100000") + tools::CardReaderLine("0000200000"));
+        QTRY_COMPARE(opened, 1);
+        QTest::qWait(300);
+        QCOMPARE(host->sold, QList<qint64>{num("00001")});
+        QCOMPARE(opened, 1);
+        QVERIFY(host->buffer.text().isEmpty());
     }
 
     void swipeWhileTheSaleWindowIsOpenIsIgnored()

@@ -16,12 +16,16 @@
 #include "support/StoreQuery.h"
 #include "support/TestStore.h"
 #include "support/WidgetInput.h"
+#include "widgets/WidgetLongOperation.h"
 #include "widgets/WidgetModal.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -210,6 +214,48 @@ private Q_SLOTS:
         QCOMPARE(store->prompter.shown,
                  when == Activation::AfterAnErrorMessage ? QStringList{"자기 데이터 읽기 이상"} : QStringList{});
         QVERIFY(activations > 1);
+    }
+
+    // A card put in while a long operation runs: no sale window opens
+    // inside the run; once it is over the card's customer gets the sale
+    // window, and the card is written and given back as after any sale.
+    void cardInsertedDuringALongOperationIsSoldAfterIt()
+    {
+        bool openedInsideTheRun = false;
+        installModalHook([&](QDialog &dialog) {
+            openedInsideTheRun |= LongOperationRunning();
+            dialog.reject();
+        });
+        device.insertCard("00001", 0, 5);
+        main->findChild<QToolButton *>("btnRead")->click();
+        QProgressBar bar;
+        const LongOperation backup{false, [&](const ProgressReport &report) {
+                                       QElapsedTimer running;
+                                       running.start();
+                                       QElapsedTimer sinceReported;
+                                       while (!sinceReported.isValid() || sinceReported.elapsed() < 1500) {
+                                           if (!sinceReported.isValid()
+                                               && device.commands.contains(recorded(AnswerCardFrame())))
+                                               sinceReported.start();
+                                           QVERIFY(running.elapsed() < 10000);
+                                           report(1, 2);
+                                           QThread::msleep(5);
+                                       }
+                                       report(2, 2);
+                                   }};
+        QCOMPARE(RunLongOperation(backup, bar), LongRunResult::Done);
+        QVERIFY(!openedInsideTheRun);
+
+        sellInTheSaleWindow(Activation::WhileTheSaleWindowCloses);
+        QTRY_VERIFY2_WITH_TIMEOUT(device.givenBack && !device.givenBack->printed.isEmpty(),
+                                  device.commands.join(' ').constData(), 10000);
+        installModalHook({});
+        QCOMPARE(device.givenBack->printed.keys(), QList<int>{6});
+        QVERIFY(device.givenBack->printed.last().contains("10,000"));
+        QCOMPARE(store->prompter.shown, QStringList{});
+        // And the terminal waits for the next card.
+        const qsizetype back = indexOf(GiveBackFrame());
+        QTRY_VERIFY_WITH_TIMEOUT(indexOf(WaitForCardFrame(), back) > back, 3000);
     }
 
 protected:

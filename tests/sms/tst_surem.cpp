@@ -230,8 +230,7 @@ private Q_SLOTS:
         QTest::newRow("operator says no")
             << "SMSSend=1,11" << false << QStringList{"전화번호 이상\r\r계속 진행 할까요?", "전송 요청 중단됨"}
             << QStringList{"성공", "실패", "준비+"};
-        QTest::newRow("other code") << "SMSSend=1,67" << false
-                                    << QStringList{"진행 중단\r\r잔액부족", "전송 요청 중단됨"}
+        QTest::newRow("other code") << "SMSSend=1,67" << false << QStringList{"잔액부족", "전송 요청 중단됨"}
                                     << QStringList{"성공", "실패+", "준비+"};
     }
     void runStops()
@@ -247,6 +246,8 @@ private Q_SLOTS:
         auto w = open();
         send(*w, "안녕하세요");
         QCOMPARE(store->prompter.shown, shown);
+        QCOMPARE(store->prompter.boxes.first().caption,
+                 shown.first().endsWith("할까요?") ? std::nullopt : std::optional<QString>("진행 중단"));
         QCOMPARE(results(*w), rows);
         // Closed, then the balance asked for again.
         const QStringList calls = script->calls();
@@ -350,6 +351,19 @@ private Q_SLOTS:
         QVERIFY(!w->isVisible());
     }
 
+    // The account's boxes show a whole ID and a whole shop name.
+    void accountBoxesShowTheirWholeText()
+    {
+        auto w = open();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        for (const auto &[name, text] : {std::pair{"edtUserId", QString("shop01shop01shop01")},
+                                         {"edtUserName", QString("행복미용실 강남점")},
+                                         {"dsptotalprice", QString("12,345,678")}}) {
+            const auto *box = child<QLineEdit>(*w, name);
+            QVERIFY2(box->width() >= box->fontMetrics().horizontalAdvance(text) + 8, name);
+        }
+    }
+
     void savedMessages()
     {
         auto w = open();
@@ -379,6 +393,17 @@ private Q_SLOTS:
         list->setCurrentCell(0, 0);
         click(*w, "btnDeleteMessge");
         QCOMPARE(list->rowCount(), 0);
+
+        // A store that refuses the message says so under its own caption.
+        if (StoreOnServer())
+            return;
+        Exec(Store(), "CREATE TRIGGER refuse BEFORE INSERT ON Emoticon BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        store->prompter.boxes.clear();
+        click(*w, "btnSaveMessage");
+        QCOMPARE(store->prompter.boxes.size(), 1);
+        QCOMPARE(store->prompter.boxes.first().box, ScriptedPrompter::Box::Error);
+        QCOMPARE(store->prompter.boxes.first().caption, std::optional<QString>("에러 발생!"));
+        QVERIFY(store->prompter.boxes.first().text.contains("refused"));
     }
 
     void specialCharactersAndTheByteCounter()

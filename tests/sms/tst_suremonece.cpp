@@ -1,6 +1,7 @@
 #include "app/uMain.h"
 #include "customers/CustomerRecords.h"
 #include "foundation/ProcessState.h"
+#include "settings/IniFile.h"
 #include "settings/Settings.h"
 #include "sms/uSuremOnece.h"
 #include "store/CreateDB.h"
@@ -165,7 +166,7 @@ private Q_SLOTS:
     {
         {
             TFrmSuremOnece w;
-            QCOMPARE(w.pos(), QPoint(100, 150));
+            QCOMPARE(w.geometry().topLeft(), QPoint(100, 150));
             DriveModal(w, [&](QDialog &d) {
                 fill(d, {"", "", "", "", "shop", "행복가게", "02", "555", "0001"});
                 d.move(220, 180);
@@ -178,7 +179,25 @@ private Q_SLOTS:
         TFrmSuremOnece again;
         QCOMPARE(child<QLineEdit>(again, "edtUserName")->text(), QStringLiteral("행복가게"));
         QCOMPARE(child<QLineEdit>(again, "edtPhone3")->text(), QStringLiteral("0001"));
-        QCOMPARE(again.pos(), QPoint(saved.Left, saved.Top));
+        QCOMPARE(again.geometry().topLeft(), QPoint(saved.Left, saved.Top));
+    }
+
+    // Opened and closed again and again, the window stays where it was: the
+    // place kept is the client area's, never mixed with the frame's, which a
+    // window manager knows only once the window is on the screen.
+    void reopenedWindowStaysInPlace()
+    {
+        QVERIFY(IniFile(SettingsFilePath()).writeValues("SUREM", {{"LEFT", "300"}, {"TOP", "200"}}));
+        for (int opening = 0; opening < 3; ++opening) {
+            TFrmSuremOnece w;
+            DriveModal(w, [&](QDialog &d) {
+                QVERIFY(QTest::qWaitForWindowExposed(&d));
+                QCOMPARE(d.geometry().topLeft(), QPoint(300, 200));
+                QTest::keyClick(&d, Qt::Key_Escape);
+            });
+            const SuremWindowSettings saved = ReadSuremWindow();
+            QCOMPARE(QPoint(saved.Left, saved.Top), QPoint(300, 200));
+        }
     }
 
     void mainWindowPopupOpensItForTheCurrentCustomer()

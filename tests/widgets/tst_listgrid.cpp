@@ -1,3 +1,5 @@
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
 #include "store/CreateDB.h"
 #include "store/Records.h"
 #include "store/StoreModel.h"
@@ -109,6 +111,46 @@ private Q_SLOTS:
         bool asked = false;
         list->removeCurrent([&](qint64) { return asked = true; });
         QVERIFY(!asked);
+    }
+
+    // A restore or a repair closes the model and opens it again: the grid
+    // comes back arranged, hidden fields hidden and the saved layout applied.
+    void reopenedModelIsArrangedAgain()
+    {
+        QVERIFY(IniFile(SettingsFilePath())
+                    .writeValues("LIST", {{"Num", "2,0,1,0"}, {"SangPum", "1,150,0,0"}, {"Pay", "0,90,0,0"}}));
+        QTableView view;
+        StoreModel products("Sangpum");
+        products.selectTable({}, {}, {"SangPum"});
+        ListGrid layoutList(view, products, {}, {{}, "LIST", {}});
+        for (int opening = 0; opening < 2; ++opening) {
+            QVERIFY(view.isColumnHidden(products.column("Num")));
+            QCOMPARE(view.horizontalHeader()->logicalIndex(0), products.column("Pay"));
+            QCOMPARE(view.horizontalHeader()->sectionSize(products.column("SangPum")), 150);
+            products.clear();
+            QCOMPARE(view.horizontalHeader()->count(), 0);
+            products.selectTable({}, {}, {"SangPum"});
+        }
+    }
+
+    // A saved layout that does not fit the grid is not half applied.
+    void layoutNotOfThisGridIsNotApplied_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("shows a hidden field") << "Num";
+        QTest::newRow("names a field the table lacks") << "Price";
+    }
+    void layoutNotOfThisGridIsNotApplied()
+    {
+        QFETCH(QString, field);
+        QVERIFY(IniFile(SettingsFilePath()).writeValues("LIST", {{field, "2,100,0,0"}, {"SangPum", "1,150,0,0"}}));
+        QTableView view;
+        StoreModel products("Sangpum");
+        products.selectTable({}, {}, {"SangPum"});
+        ListGrid layoutList(view, products, {}, {{}, "LIST", {}});
+        QVERIFY(view.isColumnHidden(products.column("Num")));
+        QCOMPARE(view.horizontalHeader()->logicalIndex(0), products.column("Num"));
+        QVERIFY(view.horizontalHeader()->sectionSize(products.column("SangPum")) != 150);
     }
 
     void recordKeys_data()

@@ -18,6 +18,7 @@ struct SeenBox {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
     QString defaultButton;
+    int width = 0;
 };
 
 } // namespace
@@ -40,6 +41,7 @@ class TstWidgetPrompter : public QObject {
             seen.buttons.sort();
             if (QPushButton *d = box->defaultButton())
                 seen.defaultButton = d->text().remove('&');
+            seen.width = box->width();
             box->reject();
         });
         show();
@@ -69,6 +71,27 @@ private Q_SLOTS:
         QCOMPARE(seen.title, QString("Kivotra"));
         QCOMPARE(seen.buttons, QStringList({"아니요(N)", "예(Y)"}));
         QCOMPARE(seen.defaultButton, defaultButton);
+    }
+
+    // A window manager cuts a caption wider than its box ("Ki… ra"): boxes
+    // with a short text are made wide enough for their caption and the
+    // title bar's buttons.
+    void shortBoxesShowTheirWholeCaption_data()
+    {
+        QTest::addColumn<std::optional<QString>>("caption");
+        QTest::newRow("program's name") << std::optional<QString>();
+        QTest::newRow("own caption") << std::optional<QString>("Status Message");
+    }
+    void shortBoxesShowTheirWholeCaption()
+    {
+        QFETCH(std::optional<QString>, caption);
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const auto fits = [&](const SeenBox &seen) {
+            return seen.width >= QFontMetrics(bold).horizontalAdvance(seen.title) + 100;
+        };
+        QVERIFY(fits(shown([&] { prompter.message("완료", Prompter::Kind::Information, caption); })));
+        QVERIFY(fits(shown([&] { QVERIFY(!prompter.confirm("예?", Prompter::Answer::No)); })));
     }
 
     void messagesTakeTheirKindAndCaption_data()
