@@ -3,8 +3,9 @@
 #include "foundation/Logging.h"
 #include "foundation/ProcessState.h"
 #include "foundation/Prompter.h"
+#include "legacy/LegacyImport.h"
 #include "maintenance/CopyToServer.h"
-#include "maintenance/MaintenanceProgress.h"
+#include "foundation/OperationError.h"
 #include "settings/Settings.h"
 #include "store/CreateDB.h"
 #include "store/StoreCheck.h"
@@ -17,27 +18,28 @@
 
 #include <QApplication>
 #include <QTextStream>
+#include <functional>
 
 using namespace kivotra;
 
 namespace {
 
-// `kivotra --copy-store-to ALIAS`: the shop's SQLite store into the empty
-// server store the alias names, without a window.
-int copyStoreCommand(int argc, char *argv[])
+// A command without a window: its one argument in, the operator's text on
+// stdout, a failure on stderr.
+int headlessCommand(int argc, char *argv[], const char *usage, const std::function<QString(const QString &)> &run)
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     QTextStream out(stdout), err(stderr);
     if (arguments.size() != 3) {
-        err << "usage: kivotra --copy-store-to SERVER-ALIAS\n";
+        err << "usage: kivotra " << usage << '\n';
         return 2;
     }
     StartLogFile(ProgramFolder());
     try {
-        out << CopyStoreToAlias(arguments[2]) << '\n';
+        out << run(arguments[2]) << '\n';
         return 0;
-    } catch (const MaintenanceError &e) {
+    } catch (const OperationError &e) {
         err << QString(e.message()).replace(QLatin1String("\r\r"), QLatin1String("\n")) << '\n';
         return 1;
     }
@@ -47,8 +49,14 @@ int copyStoreCommand(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    // `kivotra --copy-store-to ALIAS`: the shop's SQLite store into the empty
+    // server store the alias names.
     if (argc > 1 && qstrcmp(argv[1], "--copy-store-to") == 0)
-        return copyStoreCommand(argc, argv);
+        return headlessCommand(argc, argv, "--copy-store-to SERVER-ALIAS", CopyStoreToAlias);
+    // `kivotra import-legacy FOLDER`: the older program's data folder into the
+    // new store.
+    if (argc > 1 && qstrcmp(argv[1], "import-legacy") == 0)
+        return headlessCommand(argc, argv, "import-legacy FOLDER", ImportLegacyCommand);
     QApplication app(argc, argv);
     StartLogFile(ProgramFolder());
     qCInfo(lcStartup).noquote() << "Kivotra" << KIVOTRA_VERSION << "starting in" << ProgramFolder();

@@ -416,6 +416,23 @@ private Q_SLOTS:
             QCOMPARE(count(table.name), table.name == "Setup" ? 1 : 0);
     }
 
+    // `kivotra import-legacy FOLDER`: the program's own store, the report
+    // beside the folder.
+    void importsFromTheCommand()
+    {
+        const LegacyShop shop;
+        shop.write(folder);
+        const QString text = ImportLegacyCommand(folder);
+        QVERIFY(text.contains("Gomast (Gomast.DB): 6행"));
+        QVERIFY(text.endsWith(QString("보고서: %1\n").arg(scratch->filePath("Data-불러오기.txt"))));
+        QVERIFY(QFile::exists(scratch->filePath("Data-불러오기.txt")));
+        QVERIFY(!Store().isOpen());
+        QVERIFY(CreateMissingTables());
+        compareWhole(shop);
+        // A second import finds the customers there.
+        QVERIFY_THROWS_EXCEPTION(LegacyDataError, ImportLegacyCommand(folder));
+    }
+
     void aFolderWithoutCustomersIsNoOldDataFolder()
     {
         QDir().mkpath(folder);
