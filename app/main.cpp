@@ -1,11 +1,12 @@
 #include "app/uMain.h"
 #include "app/uSplash.h"
 #include "foundation/Logging.h"
+#include "foundation/OperationError.h"
 #include "foundation/ProcessState.h"
 #include "foundation/Prompter.h"
 #include "legacy/LegacyImport.h"
+#include "legacy/uLegacyImport.h"
 #include "maintenance/CopyToServer.h"
-#include "foundation/OperationError.h"
 #include "settings/Settings.h"
 #include "store/CreateDB.h"
 #include "store/StoreCheck.h"
@@ -81,6 +82,8 @@ int main(int argc, char *argv[])
     if (!created.damage.isEmpty())
         prompt().message(created.damage, Prompter::Kind::Error);
     UpgradeTables(Store(), *created);
+    InstallLegacyArchiveOffer();
+    OfferLegacyImportAtStart(Store(), state().DataPath);
     QApplication::setApplicationName(QStringLiteral("Kivotra"));
 
     TDm dm(Store());

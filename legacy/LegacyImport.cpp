@@ -388,6 +388,11 @@ bool IsLegacyDataFolder(const QString &folder)
     return false;
 }
 
+bool StoreTakesLegacyImport(QSqlDatabase db)
+{
+    return countRows(db, QStringLiteral("Gomast")) == 0 && countRows(db, QStringLiteral("InOut")) == 0;
+}
+
 LegacyImportReport ImportLegacyFolder(QSqlDatabase db, const QString &folder,
                                       const std::function<void(qint64, qint64)> &progress)
 {
@@ -405,10 +410,9 @@ LegacyImportReport ImportLegacyFolder(QSqlDatabase db, const QString &folder,
     LegacyImportReport report;
     report.folder = QDir(folder).absolutePath();
     Transaction tx(db);
-    for (const QString &table : {QStringLiteral("Gomast"), QStringLiteral("InOut")})
-        if (countRows(db, table) > 0)
-            throw LegacyDataError(QStringLiteral("저장소에 이미 고객이나 매출 자료가 있습니다.\r\r"
-                                                 "이전 프로그램의 자료는 새 저장소로만 불러올 수 있습니다."));
+    if (!StoreTakesLegacyImport(db))
+        throw LegacyDataError(QStringLiteral("저장소에 이미 고객이나 매출 자료가 있습니다.\r\r"
+                                             "이전 프로그램의 자료는 새 저장소로만 불러올 수 있습니다."));
     qint64 done = 0;
     const auto rowDone = [&] {
         if (progress && ++done % 5000 == 0)

@@ -15,6 +15,10 @@ namespace kivotra {
 // Whether the folder holds the older program's customer table.
 bool IsLegacyDataFolder(const QString &folder);
 
+// Whether the store holds no customers and no sales: the only store the
+// import goes into. Throws StoreError.
+bool StoreTakesLegacyImport(QSqlDatabase db);
+
 // Imports every table the folder holds into the store, in one transaction.
 // Fields are found by name in any letter case; fields that an older layout
 // lacks get what the upgrade steps give them; texts come from code page 949
