@@ -1,6 +1,7 @@
 #include "legacy/LegacyImport.h"
 
 #include "legacy/ParadoxFile.h"
+#include "store/BulkInsert.h"
 #include "store/CreateDB.h"
 #include "store/Records.h"
 #include "store/Schema.h"
@@ -16,6 +17,7 @@
 #include <QSqlQuery>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kivotra {
@@ -82,7 +84,7 @@ bool isScrambledPassword(const TableDef &table, const FieldDef &field)
 
 // A text of the old engine. Where it cut a text inside a character, the
 // character's first byte is left alone at the end and is dropped.
-QString legacyText(QByteArray bytes)
+QString legacyText(QByteArray bytes, Cp949Decoder &decoder)
 {
     const qsizetype n = bytes.size();
     for (qsizetype i = 0; i < n;) {
@@ -97,7 +99,7 @@ QString legacyText(QByteArray bytes)
             ++i;
         }
     }
-    return fromCp949(bytes);
+    return decoder.decode(bytes);
 }
 
 LegacyDataError notLegacyFolder(const QString &folder)
@@ -226,17 +228,13 @@ public:
         m_source.report.replaced = countRows(m_db, table.name);
         Exec(m_db, QStringLiteral("DELETE FROM %1").arg(sql::Name(m_db, table.name)));
 
-        QStringList names, marks;
+        QStringList names;
         for (const Column &c : m_source.columns) {
-            names << sql::Name(m_db, c.field->name);
-            marks << QStringLiteral("?");
+            names << c.field->name;
             if (c.field->type == FieldType::Number)
                 m_sums << 0.0;
         }
-        if (!m_insert.prepare(
-                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(sql::Name(m_db, table.name), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))))
-            throw StoreError(m_insert.lastError());
+        m_insert.emplace(m_db, table.name, names);
         m_numColumn = -1;
         for (int i = 0; i < m_source.columns.size(); ++i)
             if (m_source.columns[i].field->type == FieldType::AutoInc)
@@ -287,7 +285,7 @@ private:
             return fromCp949(raw);
         if (m_asciiOnly && !plainAscii(raw))
             throw foreignCodePage(*m_source.file);
-        const QString text = legacyText(raw);
+        const QString text = legacyText(raw, m_decoder);
         if (column.field->type == FieldType::Memo)
             return text;
         const int size = column.field->size;
@@ -315,10 +313,9 @@ private:
                 m_sums[s] += v.toDouble();
             if (c.field->type == FieldType::Number)
                 ++s;
-            m_insert.bindValue(i, v);
+            m_insert->bind(i, v);
         }
-        if (!m_insert.exec())
-            throw StoreError(m_insert.lastError());
+        m_insert->exec();
     }
 
     // The rows and sums now in the store against those of the file.
@@ -343,7 +340,8 @@ private:
     SourceTable &m_source;
     LegacyImportReport &m_report;
     std::function<void()> m_rowDone;
-    QSqlQuery m_insert{m_db};
+    std::optional<BulkInsert> m_insert;
+    Cp949Decoder m_decoder;
     QList<double> m_sums;
     int m_numColumn = -1;
     bool m_asciiOnly = false;

@@ -46,20 +46,36 @@ void putValue(pxdoc_t *doc, char *field, const PxColumn &column, const QVariant 
     }
 }
 
+template <typename T> T readAt(QFile &file, qint64 at)
+{
+    char bytes[sizeof(T)];
+    if (!file.seek(at) || file.read(bytes, sizeof bytes) != qint64(sizeof bytes))
+        qFatal("cannot read the Paradox table back");
+    return qFromLittleEndian<T>(bytes);
+}
+
+template <typename T> void writeAt(QFile &file, qint64 at, T value)
+{
+    char bytes[sizeof(T)];
+    qToLittleEndian<T>(value, bytes);
+    if (!file.seek(at) || file.write(bytes, sizeof bytes) != qint64(sizeof bytes))
+        qFatal("cannot patch the Paradox table");
+}
+
 // Rows are not deleted through pxlib, which fails on tables with memos: the
 // last block's count of used rows is lowered instead, the rows' bytes left
 // where they are, and the header counts the rows that remain.
-void dropLastRows(QByteArray &file, int recordSize, int rows)
+void dropLastRows(QFile &file, int recordSize, int rows)
 {
-    const auto headerSize = qFromLittleEndian<quint16>(file.constData() + 2);
-    const int blockSize = quint8(file[5]) * 1024;
-    const auto lastBlock = qFromLittleEndian<quint16>(file.constData() + 0x10);
-    char *block = file.data() + headerSize + qint64(lastBlock - 1) * blockSize;
-    const int last = qFromLittleEndian<qint16>(block + 4) - rows * recordSize;
+    const auto headerSize = readAt<quint16>(file, 2);
+    const int blockSize = readAt<quint8>(file, 5) * 1024;
+    const auto lastBlock = readAt<quint16>(file, 0x10);
+    const qint64 block = headerSize + qint64(lastBlock - 1) * blockSize;
+    const int last = readAt<qint16>(file, block + 4) - rows * recordSize;
     if (last < 0)
         qFatal("deleted rows must stay in the last block");
-    qToLittleEndian<qint16>(qint16(last), block + 4);
-    qToLittleEndian<quint32>(qFromLittleEndian<quint32>(file.constData() + 6) - quint32(rows), file.data() + 6);
+    writeAt<qint16>(file, block + 4, qint16(last));
+    writeAt<quint32>(file, 6, readAt<quint32>(file, 6) - quint32(rows));
 }
 
 } // namespace
@@ -96,8 +112,9 @@ void WriteParadoxTable(const QString &path, const PxTable &table)
             qFatal("cannot create the Paradox memo file");
         doc->px_blob = blob;
     }
-    for (const QVariantList &row : table.rows) {
-        QByteArray record(recordSize, '\0');
+    QByteArray record(recordSize, '\0');
+    const auto put = [&](const QVariantList &row) {
+        record.fill('\0');
         int offset = 0;
         for (int i = 0; i < table.columns.size(); ++i) {
             putValue(doc, record.data() + offset, table.columns[i], row.value(i));
@@ -105,7 +122,11 @@ void WriteParadoxTable(const QString &path, const PxTable &table)
         }
         if (PX_put_record(doc, record.data()) < 0)
             qFatal("cannot write a Paradox record");
-    }
+    };
+    for (const QVariantList &row : table.rows)
+        put(row);
+    for (int r = 0; r < table.generatedRows; ++r)
+        put(table.generate(r));
     if (blob) {
         PX_close_blob(blob);
         PX_delete_blob(blob);
@@ -118,13 +139,10 @@ void WriteParadoxTable(const QString &path, const PxTable &table)
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite))
         qFatal("cannot reopen the Paradox table");
-    QByteArray bytes = file.readAll();
-    qToLittleEndian<quint16>(quint16(table.codePage), bytes.data() + 0x6A);
-    qToLittleEndian<qint32>(table.lastAutoIncrement, bytes.data() + 0x49);
+    writeAt<quint16>(file, 0x6A, quint16(table.codePage));
+    writeAt<qint32>(file, 0x49, table.lastAutoIncrement);
     if (table.deletedRows > 0)
-        dropLastRows(bytes, recordSize, table.deletedRows);
-    file.seek(0);
-    file.write(bytes);
+        dropLastRows(file, recordSize, table.deletedRows);
 }
 
 QByteArray ParadoxTable(const QList<std::pair<QString, int>> &fields, const QList<QStringList> &rows)

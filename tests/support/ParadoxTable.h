@@ -4,6 +4,7 @@
 #include <QList>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 namespace kivotra::test {
 
@@ -25,6 +26,10 @@ struct PxColumn {
 struct PxTable {
     QList<PxColumn> columns;
     QList<QVariantList> rows;
+    // Rows made one at a time after those above, for tables too large to
+    // hold: generate(i) gives row i of generatedRows.
+    int generatedRows = 0;
+    std::function<QVariantList(int row)> generate;
     int codePage = 949;
     qint32 lastAutoIncrement = 0; // the header's counter of numbers handed out
     // The last rows are written and then left past their block's used size,
