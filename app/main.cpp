@@ -82,9 +82,9 @@ int main(int argc, char *argv[])
     if (!created.damage.isEmpty())
         prompt().message(created.damage, Prompter::Kind::Error);
     UpgradeTables(Store(), *created);
+    QApplication::setApplicationName(QStringLiteral("Kivotra"));
     InstallLegacyArchiveOffer();
     OfferLegacyImportAtStart(Store(), state().DataPath);
-    QApplication::setApplicationName(QStringLiteral("Kivotra"));
 
     TDm dm(Store());
     TFrmMain main;

@@ -4,19 +4,21 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
+#include <cmath>
 
 namespace kivotra {
 
 namespace {
 
-// Money as the program shows it, with the decimals a stored value may carry.
+// Money as the program shows it, with thousands separators, and the
+// decimals a stored value may carry.
 QString amount(double value)
 {
-    QString text = QString::number(value, 'f', 2);
-    if (text.endsWith(QLatin1String(".00")))
-        text.chop(3);
-    return text;
+    const QLocale korean(QLocale::Korean, QLocale::SouthKorea);
+    const bool whole = value == std::floor(value);
+    return korean.toString(value, 'f', whole ? 0 : 2);
 }
 
 } // namespace

@@ -57,6 +57,8 @@ TFrmLegacyImport::TFrmLegacyImport(const QString &source, QWidget *parent)
     layout->addWidget(memReport, 1);
     layout->addLayout(ButtonRow({btnImport, btnClose}));
     resize(640, 480);
+    // The operator came here to import: Space starts it.
+    btnImport->setFocus();
     connect(btnImport, &QPushButton::clicked, this, &TFrmLegacyImport::btnImportClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
 }
