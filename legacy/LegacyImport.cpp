@@ -289,9 +289,11 @@ private:
         if (column.field->type == FieldType::Memo)
             return text;
         const int size = column.field->size;
-        if (raw.size() <= size)
+        // A half character the old engine left is no cut of ours.
+        const int length = raw.size() <= size ? int(raw.size()) : cp949Length(text);
+        if (length <= size)
             return text;
-        m_report.cuts.append({m_source.table->name, column.field->name, num, int(raw.size()), size});
+        m_report.cuts.append({m_source.table->name, column.field->name, num, length, size});
         return cutToBytes(text, size);
     }
 

@@ -256,9 +256,12 @@ private Q_SLOTS:
         products.px.columns[1].length = 45;
         products.px.rows[0][1] = QString(22, QChar(0xD55C)) + "a";
         products.expected[0]["SangPum"] = QString(20, QChar(0xD55C));
-        // The old engine cut a text inside a syllable: the half is dropped.
+        // The old engine cut a text inside a syllable: the half is dropped,
+        // also where it was the 41st byte of the wider field.
         products.px.rows[2][1] = toCp949("가나") + toCp949("다").left(1);
         products.expected[2]["SangPum"] = "가나";
+        products.px.rows[3][1] = toCp949(QString(20, QChar(0xAC00))) + toCp949("다").left(1);
+        products.expected[3]["SangPum"] = QString(20, QChar(0xAC00));
         shop.write(folder);
         const LegacyImportReport report = import();
         compareWhole(shop);
