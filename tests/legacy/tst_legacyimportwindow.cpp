@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <zip.h>
 
@@ -23,8 +24,10 @@ using namespace kivotra::test;
 
 namespace {
 
-// A backup of the Paradox era: every file of the folder under its bare name.
-void zipFolder(const QString &folder, const QString &archive)
+// A backup of the Paradox era: every file of the folder under its bare name,
+// or the name entryName gives it.
+void zipFolder(const QString &folder, const QString &archive,
+               const std::function<QString(const QString &)> &entryName = {})
 {
     int error = 0;
     zip_t *za = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -32,7 +35,8 @@ void zipFolder(const QString &folder, const QString &archive)
     for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files)) {
         zip_source_t *src = zip_source_file(za, QFile::encodeName(file.filePath()).constData(), 0, -1);
         QVERIFY(src);
-        QVERIFY(zip_file_add(za, file.fileName().toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) >= 0);
+        const QString name = entryName ? entryName(file.fileName()) : file.fileName();
+        QVERIFY(zip_file_add(za, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) >= 0);
     }
     QCOMPARE(zip_close(za), 0);
 }
@@ -137,6 +141,26 @@ private Q_SLOTS:
         QCOMPARE(store->prompter.lastBox(), ScriptedPrompter::Box::Warning);
         QCOMPARE(customers(), 0);
         QVERIFY(!window.report());
+    }
+
+    // The archive passes the entry checks of every archive before a table of
+    // it is read.
+    void anArchiveWithAnEntryOutsideItsFolderIsRefused()
+    {
+        const QString folder = scratch->filePath("Old");
+        LegacyShop().write(folder);
+        const QString archive = scratch->filePath("bad.zip");
+        zipFolder(folder, archive, [](const QString &name) { return name == "Sangpum.DB" ? "../" + name : name; });
+
+        TFrmLegacyImport window(archive);
+        DriveModal(window, [&](QDialog &d) {
+            press(d, "btnImport");
+            press(d, "btnClose");
+        });
+        QCOMPARE(store->prompter.shown,
+                 QStringList{"백업 파일에 허용되지 않는 이름의 항목이 있습니다.\r\r../Sangpum.DB"});
+        QCOMPARE(customers(), 0);
+        QVERIFY(!QFile::exists(QDir(state().DataPath).filePath("../Sangpum.DB")));
     }
 
     // A first start on an empty store beside the older program's tables.
