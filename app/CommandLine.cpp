@@ -108,6 +108,9 @@ const QList<HeadlessCommand> &HeadlessCommands()
         {"--copy-store-to", "ALIAS",
          QStringLiteral("자료 파일을 비어 있는 서버 저장소(데이터 경로 설정의 ALIAS)로 옮깁니다."),
          CopyStoreOptions, CopyStoreCommand, false},
+        {"import-legacy", "FOLDER",
+         QStringLiteral("옛 프로그램의 자료 폴더를 비어 있는 새 저장소로 불러오고, 보고서를 그 옆에 씁니다."),
+         ImportLegacyOptions, ImportLegacyCommand, false},
     };
     return commands;
 }

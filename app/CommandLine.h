@@ -17,7 +17,7 @@ namespace kivotra {
 //
 // A command is one row of the table in CommandLine.cpp:
 //
-//   {"import-legacy", "FOLDER", QStringLiteral("이전 프로그램의 자료를 가져옵니다."),
+//   {"import-legacy", "FOLDER", QStringLiteral("옛 프로그램의 자료 폴더를 ... 불러오고 ..."),
 //    ImportLegacyOptions, ImportLegacyCommand, false},
 //
 // where ImportLegacyOptions(QCommandLineParser &) adds the command's options

@@ -7,6 +7,7 @@
 #include "cashbook/AccountReports.h"
 #include "foundation/Clock.h"
 #include "foundation/ProcessState.h"
+#include "legacy/LegacyImport.h"
 #include "maintenance/AutomaticBackup.h"
 #include "maintenance/BackupArchive.h"
 #include "maintenance/CopyToServer.h"
@@ -409,6 +410,17 @@ void CopyStoreOptions(QCommandLineParser &parser)
 QString CopyStoreCommand(const QCommandLineParser &parser)
 {
     return CopyStoreToAlias(onlyArgument(parser, QStringLiteral("서버 저장소 이름")));
+}
+
+void ImportLegacyOptions(QCommandLineParser &parser)
+{
+    parser.addPositionalArgument(QStringLiteral("FOLDER"),
+                                 QStringLiteral("옛 프로그램의 자료 폴더 (Gomast.DB 등이 있는 곳)."));
+}
+
+QString ImportLegacyCommand(const QCommandLineParser &parser)
+{
+    return RunLegacyImport(onlyArgument(parser, QStringLiteral("옛 프로그램의 자료 폴더")));
 }
 
 } // namespace kivotra

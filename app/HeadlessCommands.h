@@ -36,4 +36,8 @@ QString PrintCommand(const QCommandLineParser &parser);
 void CopyStoreOptions(QCommandLineParser &parser);
 QString CopyStoreCommand(const QCommandLineParser &parser);
 
+// import-legacy FOLDER: the older program's data folder into the new store.
+void ImportLegacyOptions(QCommandLineParser &parser);
+QString ImportLegacyCommand(const QCommandLineParser &parser);
+
 } // namespace kivotra

@@ -2,8 +2,10 @@
 #include "app/uMain.h"
 #include "app/uSplash.h"
 #include "foundation/Logging.h"
+#include "foundation/OperationError.h"
 #include "foundation/ProcessState.h"
 #include "foundation/Prompter.h"
+#include "legacy/uLegacyImport.h"
 #include "settings/Settings.h"
 #include "store/CreateDB.h"
 #include "store/StoreCheck.h"
@@ -51,6 +53,8 @@ int main(int argc, char *argv[])
         prompt().message(created.damage, Prompter::Kind::Error);
     UpgradeTables(Store(), *created);
     QApplication::setApplicationName(QStringLiteral("Kivotra"));
+    InstallLegacyArchiveOffer();
+    OfferLegacyImportAtStart(Store(), state().DataPath);
 
     TDm dm(Store());
     TFrmMain main;

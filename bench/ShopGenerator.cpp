@@ -166,6 +166,24 @@ QByteArray CachedFile(const QString &name, const std::function<QByteArray()> &ma
     return bytes;
 }
 
+long StatusKilobytes(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+void ResetPeakMemory()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
 EmptyShop::EmptyShop(const std::optional<ServerAlias> &server)
 {
     qputenv("KIVOTRA_HOME", m_folder.path().toUtf8());

@@ -45,6 +45,12 @@ QByteArray CachedFile(const QString &name, const std::function<QByteArray()> &ma
 // before ".timer on" in the script are not timed.
 double SqliteShellSeconds(const QString &storeFile, const QString &script);
 
+// The process's memory in kilobytes under the key of /proc/self/status
+// ("VmRSS:" now, "VmHWM:" at its peak).
+long StatusKilobytes(const char *key);
+// The peak memory from now on starts at what the process holds now.
+void ResetPeakMemory();
+
 // A temporary program folder with an empty store, open for the object's
 // lifetime (KIVOTRA_HOME and KIVOTRA_CONFIG_DIR point at it). Given a
 // server, its data alias names that server's (empty) database instead of a

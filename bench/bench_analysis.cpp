@@ -117,25 +117,6 @@ QStringList openStatements(const AnalyzeRequest &r, const AnalyzeQuery &q, int o
     return s;
 }
 
-long kilobytes(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
-// The peak memory from now on starts at what the process holds now.
-void resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
 } // namespace
 
 // One set in one variant: open (count, shape, first page), a page near the
@@ -244,14 +225,14 @@ static void BM_ExportSales(benchmark::State &state)
     int rows = 0;
     QElapsedTimer timer;
     for (auto _ : state) {
-        const long before = kilobytes("VmRSS:");
-        resetPeak();
+        const long before = bench::StatusKilobytes("VmRSS:");
+        bench::ResetPeakMemory();
         timer.start();
         auto source = report::QueryRows(OpenAnalyzeRows(db, q));
         report::ExportRows(path, format, columns, *source);
         ours.push_back(timer.nsecsElapsed() / 1e9);
         state.SetIterationTime(ours.back());
-        peakKb = std::max(peakKb, kilobytes("VmHWM:") - before);
+        peakKb = std::max(peakKb, bench::StatusKilobytes("VmHWM:") - before);
         if (format == report::ExportFormat::Csv)
             shell.push_back(shellSeconds({inlined(q.ordered(), q.values)},
                                          QStringLiteral(".mode csv\n.headers on\n.output %1\n")

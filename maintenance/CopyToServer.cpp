@@ -136,7 +136,8 @@ CopiedStore CopyStoreToServer(QSqlDatabase source, QSqlDatabase target)
                 last.addBindValue(table.name);
                 const qint64 handedOut = last.exec() && last.next() ? last.value(0).toLongLong() : 0;
                 last.finish();
-                Exec(target, sql::ContinueNumbering(target, table.name), {handedOut});
+                for (const QString &statement : sql::ContinueNumbering(target, table.name))
+                    Exec(target, statement, {handedOut});
             }
             if (!same(totals(source, table), totals(target, table)))
                 throw MaintenanceError(QStringLiteral("옮긴 자료의 행 수나 합계가 원본과 다릅니다: %1\r\r"

@@ -97,8 +97,8 @@ const Entry &storeEntry(const QList<Entry> &entries)
             return e;
     for (const Entry &e : entries)
         if (e.name.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
-            throw refused(QStringLiteral("이전 버전 프로그램(파라독스 테이블)의 백업 파일입니다.\r\r"
-                                         "이 버전에서는 불러올 수 없습니다."));
+            throw ParadoxEraArchive(QStringLiteral("이전 버전 프로그램(파라독스 테이블)의 백업 파일입니다.\r\r"
+                                                   "이 버전에서는 불러올 수 없습니다."));
     throw refused(QStringLiteral("이 프로그램의 백업 파일이 아닙니다.\r\r(%1 파일이 없습니다.)").arg(store));
 }
 
@@ -250,11 +250,54 @@ public:
             throw MaintenanceError(QStringLiteral("데이터 폴더에 쓸 수 없습니다.\r\r%1").arg(dataPath));
     }
     ~StagingFolder() { QDir(m_dir).removeRecursively(); }
+    QString path() const { return m_dir; }
     QString file(const QString &name) const { return QDir(m_dir).filePath(name); }
 
 private:
     QString m_dir;
 };
+
+void openArchive(Archive &archive, const QString &archivePath)
+{
+    int error = 0;
+    archive.za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!archive.za) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, error);
+        const QString text = QString::fromUtf8(zip_error_strerror(&e));
+        zip_error_fini(&e);
+        throw refused(QStringLiteral("백업 파일을 열 수 없습니다.\r\r%1").arg(text));
+    }
+}
+
+// The entries' whole size, refused above the cap or the free space of the
+// folder they go to (with extra bytes needed beside them); gives the size.
+qint64 checkSize(const QList<Entry> &entries, const QString &folder, qint64 extra, qint64 cap)
+{
+    qint64 total = 0;
+    for (const Entry &e : entries)
+        total += e.size;
+    if (total > cap)
+        throw refused(QStringLiteral("백업 파일의 자료가 너무 큽니다.\r\r%1 MB (최대 %2 MB)")
+                          .arg(megabytes(total), megabytes(cap)));
+    const qint64 needed = total + extra;
+    const qint64 available = QStorageInfo(folder).bytesAvailable();
+    if (available >= 0 && needed > available)
+        throw refused(QStringLiteral("디스크 공간이 부족합니다.\r\r필요한 공간: %1 MB, 남은 공간: %2 MB")
+                          .arg(megabytes(needed), megabytes(available)));
+    return total;
+}
+
+void unpackAll(zip_t *za, const QList<Entry> &entries, qint64 total, const QString &folder,
+               const MaintenanceProgress &progress)
+{
+    qint64 done = 0;
+    for (const Entry &e : entries) {
+        progress.begin(e.name);
+        unpack(za, e, QDir(folder).filePath(e.name), done, total, progress);
+        done += e.size;
+    }
+}
 
 } // namespace
 
@@ -281,38 +324,13 @@ StagedArchive stageArchive(const QString &archivePath, const StagingFolder &stag
                            int pageSize)
 {
     Archive archive;
-    int error = 0;
-    archive.za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
-    if (!archive.za) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, error);
-        const QString text = QString::fromUtf8(zip_error_strerror(&e));
-        zip_error_fini(&e);
-        throw refused(QStringLiteral("백업 파일을 열 수 없습니다.\r\r%1").arg(text));
-    }
+    openArchive(archive, archivePath);
     const QList<Entry> entries = listEntries(archive.za);
     const Entry store = storeEntry(entries);
-
-    qint64 total = 0;
-    for (const Entry &e : entries)
-        total += e.size;
-    if (total > cap)
-        throw refused(QStringLiteral("백업 파일의 자료가 너무 큽니다.\r\r%1 MB (최대 %2 MB)")
-                          .arg(megabytes(total), megabytes(cap)));
     // Unpacked once into the staging folder, and the store once more into
     // the live store's log while it is copied in.
-    const qint64 needed = total + store.size;
-    const qint64 available = QStorageInfo(stagingDisk).bytesAvailable();
-    if (available >= 0 && needed > available)
-        throw refused(QStringLiteral("디스크 공간이 부족합니다.\r\r필요한 공간: %1 MB, 남은 공간: %2 MB")
-                          .arg(megabytes(needed), megabytes(available)));
-
-    qint64 done = 0;
-    for (const Entry &e : entries) {
-        progress.begin(e.name);
-        unpack(archive.za, e, staging.file(e.name), done, total, progress);
-        done += e.size;
-    }
+    const qint64 total = checkSize(entries, stagingDisk, store.size, cap);
+    unpackAll(archive.za, entries, total, staging.path(), progress);
 
     if (steps.stageBegins)
         steps.stageBegins(RestoreSteps::Stage::CheckingStore);
@@ -374,6 +392,29 @@ int RestoreArchive(QSqlDatabase live, const QString &dataPath, const QString &ar
     if (!notMoved.isEmpty())
         throw MaintenanceError(QStringLiteral("자료는 복구하였으나 다음 파일을 옮기지 못했습니다.\r\r%1")
                                    .arg(notMoved.join(QStringLiteral(", "))));
+    return int(entries.size());
+}
+
+bool IsParadoxEraArchive(const QString &archivePath)
+{
+    Archive archive;
+    openArchive(archive, archivePath);
+    try {
+        storeEntry(listEntries(archive.za));
+        return false;
+    } catch (const ParadoxEraArchive &) {
+        return true;
+    }
+}
+
+int UnpackArchive(const QString &archivePath, const QString &folder, const MaintenanceProgress &progress,
+                  qint64 cap)
+{
+    Archive archive;
+    openArchive(archive, archivePath);
+    const QList<Entry> entries = listEntries(archive.za);
+    const qint64 total = checkSize(entries, folder, 0, cap);
+    unpackAll(archive.za, entries, total, folder, progress);
     return int(entries.size());
 }
 

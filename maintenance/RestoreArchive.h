@@ -28,6 +28,13 @@ struct RestoreSteps {
 // land in the folder it is unpacked into.
 bool IsBareFileName(const QString &name);
 
+// An archive of the Paradox-era program (its tables, no store of this
+// program), which a restore refuses: its tables are imported instead.
+class ParadoxEraArchive : public MaintenanceError {
+public:
+    using MaintenanceError::MaintenanceError;
+};
+
 // Brings the data folder back to the content of a backup archive. Every
 // check runs before anything changes: the archive's entries (names, links,
 // encryption, duplicates, sizes against the cap and the free space, CRCs as
@@ -46,6 +53,17 @@ int RestoreArchive(QSqlDatabase live, const QString &dataPath, const QString &ar
 // are not touched. Returns the number of files the archive holds. Throws
 // MaintenanceError with the reason the archive would be refused.
 int VerifyArchive(const QString &archivePath, const MaintenanceProgress &progress = {},
+                  qint64 cap = DefaultRestoreCap);
+
+// Whether the archive is one of the Paradox-era program. Throws
+// MaintenanceError when it cannot be read as an archive.
+bool IsParadoxEraArchive(const QString &archivePath);
+
+// Unpacks every entry of the archive into the folder, after the entry
+// checks of a restore (names, links, encryption, duplicates, sizes against
+// the cap and the folder's free space, CRCs as they are unpacked). Gives
+// the number of files. Throws MaintenanceError.
+int UnpackArchive(const QString &archivePath, const QString &folder, const MaintenanceProgress &progress = {},
                   qint64 cap = DefaultRestoreCap);
 
 } // namespace kivotra

@@ -1,9 +1,9 @@
 #include "maintenance/StoreCopy.h"
 
 #include "maintenance/MaintenanceProgress.h"
+#include "store/BulkInsert.h"
 
 #include <QFile>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -16,10 +16,10 @@ namespace {
 
 sqlite3 *handleOf(QSqlDatabase db)
 {
-    const QVariant v = db.isOpen() ? db.driver()->handle() : QVariant();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0 || !*static_cast<sqlite3 *const *>(v.constData()))
+    sqlite3 *handle = SqliteHandleOf(db);
+    if (!handle)
         throw MaintenanceError(QStringLiteral("열린 SQLite 데이터 파일이 없습니다."));
-    return *static_cast<sqlite3 *const *>(v.constData());
+    return handle;
 }
 
 MaintenanceError sqliteError(sqlite3 *db)

@@ -16,6 +16,37 @@
 
 namespace kivotra {
 
+namespace {
+
+std::function<void(const QString &)> &paradoxArchiveOffer()
+{
+    static std::function<void(const QString &)> offer;
+    return offer;
+}
+
+// Hands an archive of the Paradox era to the offer; false for any other
+// archive, and for one that cannot be read (the restore says why).
+bool offeredAsParadoxArchive(const QString &archive)
+{
+    if (!paradoxArchiveOffer())
+        return false;
+    try {
+        if (!IsParadoxEraArchive(archive))
+            return false;
+    } catch (const MaintenanceError &) {
+        return false;
+    }
+    paradoxArchiveOffer()(archive);
+    return true;
+}
+
+} // namespace
+
+void TFrmRestore::setParadoxArchiveOffer(std::function<void(const QString &)> offer)
+{
+    paradoxArchiveOffer() = std::move(offer);
+}
+
 TFrmRestore::TFrmRestore(QWidget *parent)
     : QDialog(parent), Progress(new WidgetArchiveProgress(false, this)),
       btnRestore(NewButton(this, "btnRestore", QStringLiteral("복구"))),
@@ -44,7 +75,7 @@ void TFrmRestore::btnRestoreClick()
     }
     const QString archive =
         prompt().openFileName(QStringLiteral("자료 불러오기"), folder, QStringLiteral("*.ZIP (*.zip *.ZIP)"));
-    if (archive.isEmpty())
+    if (archive.isEmpty() || offeredAsParadoxArchive(archive))
         return;
 
     m_busy = true;

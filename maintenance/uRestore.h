@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class QPushButton;
 
@@ -16,6 +17,11 @@ public:
     explicit TFrmRestore(QWidget *parent = nullptr);
 
     void btnRestoreClick();
+
+    // What "복구" does with an archive of the Paradox-era program instead of
+    // refusing it: offers the import of its tables (set at start-up by the
+    // window of the older program's data, which builds on this one).
+    static void setParadoxArchiveOffer(std::function<void(const QString &archive)> offer);
 
 protected:
     void reject() override;

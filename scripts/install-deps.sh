@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-serialport-dev
   qt6-5compat-dev qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  libzip-dev libsqlite3-dev libjpeg62-turbo-dev pxlib-dev libxlsxwriter-dev libsodium-dev
+  libzip-dev libsqlite3-dev sqlite3 libjpeg62-turbo-dev pxlib-dev libxlsxwriter-dev libsodium-dev
   libbenchmark-dev fonts-nanum poppler-utils qt6-translations-l10n
   zip unzip clang-format
   libcurl4-openssl-dev kannel kannel-extras

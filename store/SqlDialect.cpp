@@ -125,14 +125,19 @@ QString ReturningNum(const QSqlDatabase &db)
     return server(db) ? QStringLiteral(" RETURNING num") : QString();
 }
 
-QString ContinueNumbering(const QSqlDatabase &db, const QString &table)
+QStringList ContinueNumbering(const QSqlDatabase &db, const QString &table)
 {
-    if (!server(db))
-        return {};
     const QString name = Name(db, table);
-    return QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', 'num'), "
-                          "GREATEST(COALESCE((SELECT max(num) FROM %1), 0), ?) + 1, false)")
-        .arg(name);
+    if (!server(db))
+        // SQLite's counter already follows the highest Num written; a table
+        // that never had a row has no counter yet.
+        return {QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT '%1', ? "
+                               "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = '%1')")
+                    .arg(table),
+                QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = '%1'").arg(table)};
+    return {QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', 'num'), "
+                           "GREATEST(COALESCE((SELECT max(num) FROM %1), 0), ?) + 1, false)")
+                .arg(name)};
 }
 
 bool WidensInPlace(const QSqlDatabase &db)

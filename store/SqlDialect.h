@@ -55,9 +55,9 @@ QString CreateLayoutTable();
 QString ReturningNum(const QSqlDatabase &db);
 
 // After rows were written with their own Num: the numbering goes on after the
-// highest one, and after the number bound as the one parameter (the last one
-// a copied store had handed out); empty where the engine follows by itself.
-QString ContinueNumbering(const QSqlDatabase &db, const QString &table);
+// highest one, and after the number bound as the one parameter of each
+// statement (the last one a copied store had handed out).
+QStringList ContinueNumbering(const QSqlDatabase &db, const QString &table);
 
 // Whether a text column can be widened in place by ALTER TABLE, and the
 // statement; SQLite cannot, and rebuilds the table (TParadoxChange).

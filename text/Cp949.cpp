@@ -29,6 +29,19 @@ QString fromCp949(const QByteArray &bytes)
     return codec()->toUnicode(bytes);
 }
 
+Cp949Decoder::Cp949Decoder() : m_decoder(codec()->makeDecoder())
+{}
+
+Cp949Decoder::~Cp949Decoder() = default;
+
+QString Cp949Decoder::decode(const QByteArray &bytes)
+{
+    for (const char c : bytes)
+        if (quint8(c) >= 0x80)
+            return m_decoder->toUnicode(bytes);
+    return QString::fromLatin1(bytes);
+}
+
 int cp949Length(const QString &text)
 {
     int n = 0;

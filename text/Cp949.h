@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
+
+class QTextDecoder;
 
 namespace kivotra {
 
@@ -9,6 +12,18 @@ namespace kivotra {
 // frames and print lines. Everything else in the program is Unicode.
 QByteArray toCp949(const QString &text);
 QString fromCp949(const QByteArray &bytes);
+
+// Decodes many texts in a row, faster than fromCp949 for each (which sets
+// a converter up every time). Each text must end with a whole character.
+class Cp949Decoder {
+public:
+    Cp949Decoder();
+    ~Cp949Decoder();
+    QString decode(const QByteArray &bytes);
+
+private:
+    std::unique_ptr<QTextDecoder> m_decoder;
+};
 
 // Byte length of the text in code page 949 (a Hangul syllable counts 2).
 int cp949Length(const QString &text);

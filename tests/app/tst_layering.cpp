@@ -18,7 +18,7 @@ namespace {
 const QStringList FolderOrder = {
     "foundation", "text",     "settings",   "store",       "network",   "widgets", "users",
     "report",     "calendar", "postal",     "photos",      "customers", "sales",   "devices",
-    "sms",        "cashbook", "attendance", "maintenance", "analysis",  "app",
+    "sms",        "cashbook", "attendance", "maintenance", "analysis",  "legacy",  "app",
 };
 
 // The program's entry point is built into the executable, not a library.

@@ -16,6 +16,14 @@ private Q_SLOTS:
         QCOMPARE(fromCp949(b), QString("가똠abc"));
     }
 
+    // Texts decoded one after another by one decoder come out as each alone.
+    void decoderKeepsNothingBetweenTexts()
+    {
+        Cp949Decoder decoder;
+        for (const QString text : {"홍길동", "", "02-555-1234", "서울 강남구 역삼동 123", "A", "끝"})
+            QCOMPARE(decoder.decode(toCp949(text)), text);
+    }
+
     void cutsAtCharacterBoundary_data()
     {
         QTest::addColumn<QString>("text");
