@@ -212,6 +212,7 @@ StoreStart CreateMissingTables()
     } catch (const StoreError &) {
         const AliasDataPath lookup = GetAliasDataPath(Alias);
         return fail(lookup.problem == AliasDataPath::Problem::RegistryUnreadable
+                            || lookup.problem == AliasDataPath::Problem::RegistryDamaged
                         ? AliasProblemText(lookup)
                         : QStringLiteral("데이터 경로를 설정할 수 없습니다.\r\r%1")
                               .arg(QDir::toNativeSeparators(AliasRegistryPath())));

@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
+#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTest>
 #include <functional>
@@ -63,6 +64,23 @@ public:
 private:
     bool m_switched;
 };
+
+void writeRegistry(const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(AliasRegistryPath()).absolutePath());
+    QFile f(AliasRegistryPath());
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write the registry");
+}
+
+QByteArray randomBytes(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(4711);
+    for (char &c : bytes)
+        c = char(generator.bounded(256));
+    return bytes;
+}
 
 // A store with enough sales that its sales table spans many pages.
 void makeShop(const TestFolders &folders)
@@ -154,6 +172,28 @@ private Q_SLOTS:
             << Setup([](TestFolders &) { QDir().mkpath(AliasRegistryPath()); })
             << QStringLiteral(
                    "데이터 경로를 알 수 없습니다.\r\r데이터 경로 설정 파일을 읽을 수 없습니다.\r\r<registry>")
+            << true << false;
+        // Registries that are not an alias list: never rewritten, and no store
+        // is made in their stead.
+        const QString damagedRegistry = QStringLiteral(
+            "데이터 경로를 알 수 없습니다.\r\r데이터 경로 설정 파일의 내용이 올바르지 않습니다.\r\r<registry>"
+            "\r\r파일의 내용을 확인하세요. 프로그램은 이 파일을 고치지 않습니다.");
+        auto registry = [](const QByteArray &bytes) {
+            return Setup([bytes](TestFolders &) { writeRegistry(bytes); });
+        };
+        QTest::newRow("registry of random bytes")
+            << registry(randomBytes(4096)) << damagedRegistry << true << false;
+        QTest::newRow("empty registry") << registry({}) << damagedRegistry << true << false;
+        QTest::newRow("registry of blank lines") << registry("\n  \n\n") << damagedRegistry << true << false;
+        QTest::newRow("registry cut after a line of noise")
+            << registry("[Kivotra]\nDRIVER=QSQLITE\nPA\x8e\x01\xff") << damagedRegistry << true << false;
+        QTest::newRow("PATH with control bytes") << Setup([](TestFolders &f) {
+            writeRegistry("[Kivotra]\nPATH=" + f.file("Da\x01ta").toUtf8() + "\n");
+        }) << damagedRegistry << true << false;
+        QTest::newRow("only a section header")
+            << registry("[Kivotra]\n")
+            << QStringLiteral(
+                   "데이터 경로를 알 수 없습니다.\r\r데이터 경로 설정 파일에 경로가 없습니다.\r\r<registry>")
             << true << false;
         QTest::newRow("empty store file")
             << Setup([](TestFolders &f) {
