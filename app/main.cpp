@@ -2,11 +2,15 @@
 #include "app/uSplash.h"
 #include "foundation/Logging.h"
 #include "foundation/ProcessState.h"
+#include "foundation/ProgramVersion.h"
 #include "foundation/Prompter.h"
+#include "maintenance/BackupArchive.h"
 #include "maintenance/CopyToServer.h"
 #include "maintenance/MaintenanceProgress.h"
+#include "maintenance/RestoreJournal.h"
 #include "settings/Settings.h"
 #include "store/CreateDB.h"
+#include "store/DataAlias.h"
 #include "store/StoreCheck.h"
 #include "store/UpgradeTables.h"
 #include "store/uDm.h"
@@ -43,6 +47,14 @@ int copyStoreCommand(int argc, char *argv[])
     }
 }
 
+// A start that cannot go on: the reason in an error box, and the program ends.
+int endStart(std::unique_ptr<TFrmSplash> &splash, const QString &reason)
+{
+    splash.reset();
+    prompt().message(reason, Prompter::Kind::Error, ProgramTitle);
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -62,17 +74,21 @@ int main(int argc, char *argv[])
 
     if (const QString oversized = OversizedSettingsText(); !oversized.isEmpty())
         prompt().message(oversized, Prompter::Kind::Warning);
+    // What a killed restore left is completed or undone before the store is
+    // looked at; a failed alias lookup is told by the step after.
+    if (const AliasDataPath data = GetAliasDataPath(QStringLiteral("Kivotra"));
+        data.problem == AliasDataPath::Problem::None)
+        if (const std::optional<QString> failure = FinishInterruptedRestore(data.path))
+            return endStart(splash, *failure);
     const StoreStart created = CreateMissingTables();
-    if (!created) {
-        splash.reset();
-        prompt().message(created.failure);
-        return 1;
-    }
+    if (!created)
+        return endStart(splash, created.failure);
     if (!created.warning.isEmpty())
         prompt().message(created.warning, Prompter::Kind::Warning);
     if (!created.damage.isEmpty())
         prompt().message(created.damage, Prompter::Kind::Error);
     UpgradeTables(Store(), *created);
+    RemoveBackupLeftovers(Store());
     QApplication::setApplicationName(QStringLiteral("Kivotra"));
 
     TDm dm(Store());

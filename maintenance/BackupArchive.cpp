@@ -1,7 +1,9 @@
 #include "maintenance/BackupArchive.h"
 
 #include "foundation/Clock.h"
+#include "foundation/Logging.h"
 #include "foundation/ProcessState.h"
+#include "maintenance/FileLock.h"
 #include "maintenance/ServerStoreMaintenance.h"
 #include "maintenance/StoreCopy.h"
 #include "store/CreateDB.h"
@@ -9,6 +11,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <zip.h>
@@ -16,6 +20,8 @@
 namespace kivotra {
 
 namespace {
+
+const QString SnapshotPrefix = QStringLiteral(".Kivotra-snapshot-");
 
 QString storeName()
 {
@@ -69,6 +75,10 @@ struct CloseProgress {
         }
     }
 };
+
+// libzip writes an archive as "<name>.XXXXXX" beside it and renames it at
+// the end; only names of the program's own archives are taken for one.
+const QRegularExpression UnfinishedArchive(QStringLiteral("^((Auto_)?\\d{6}_\\d{6}\\.zip)\\.[A-Za-z0-9]{6}$"));
 
 } // namespace
 
@@ -129,6 +139,46 @@ QString MoveAside(const QString &path)
     }
 }
 
+void RemoveBackupLeftovers(QSqlDatabase db)
+{
+    QDir folder;
+    try {
+        RefuseOnServerStore(db);
+        folder.setPath(ChooseBackupFolder(LoadShopSetup(db).BackupPath).path);
+    } catch (const OperationError &) {
+        return; // no backups of this store here
+    }
+    const QDir::Filters files = QDir::Files | QDir::Hidden | QDir::System;
+    // The unfinished archives first: one begun after this look has a
+    // snapshot that is locked by the time the snapshots are looked at.
+    const QStringList unfinished = folder.entryList(files).filter(UnfinishedArchive);
+    // A snapshot's own rollback journal goes with it.
+    auto removeSnapshot = [&folder](const QString &name) {
+        QFile::remove(folder.filePath(name + QStringLiteral("-journal")));
+        if (QFile::remove(folder.filePath(name)))
+            qCInfo(lcBackup).noquote() << "removed the snapshot of a backup that was stopped:" << name;
+    };
+    QSet<QString> running;
+    for (const QString &name : folder.entryList({SnapshotPrefix + QLatin1Char('*')}, files)) {
+        if (name.endsWith(QLatin1String("-journal"))) {
+            if (!QFileInfo::exists(folder.filePath(name.chopped(8))))
+                QFile::remove(folder.filePath(name));
+            continue;
+        }
+        const FileLock lock(folder.filePath(name));
+        if (lock.held())
+            removeSnapshot(name);
+        else
+            running.insert(name.mid(SnapshotPrefix.size()).chopped(7)); // "-XXXXXX"
+    }
+    for (const QString &name : unfinished) {
+        if (running.contains(UnfinishedArchive.match(name).captured(1)))
+            continue;
+        if (QFile::remove(folder.filePath(name)))
+            qCInfo(lcBackup).noquote() << "removed the unfinished archive of a backup that was stopped:" << name;
+    }
+}
+
 int MakeArchive(QSqlDatabase db, const QString &dataPath, const QString &archivePath,
                 const MaintenanceProgress &progress)
 {
@@ -140,10 +190,17 @@ int MakeArchive(QSqlDatabase db, const QString &dataPath, const QString &archive
         MoveAside(archivePath);
 
     const QString store = storeName();
-    QTemporaryFile snapshot(QFileInfo(archivePath).dir().filePath(QStringLiteral(".Kivotra-snapshot-XXXXXX")));
+    // Named for the archive and locked until the archive is in place: a
+    // snapshot nobody holds, and the archive's unfinished temporary files,
+    // are what a killed backup left (RemoveBackupLeftovers).
+    QTemporaryFile snapshot(
+        QFileInfo(archivePath)
+            .dir()
+            .filePath(SnapshotPrefix + QFileInfo(archivePath).fileName() + QStringLiteral("-XXXXXX")));
     if (!snapshot.open())
         throw MaintenanceError(QStringLiteral("백업 파일을 만들 수 없습니다.\r\r%1").arg(snapshot.errorString()));
     snapshot.close();
+    const FileLock running(snapshot.fileName());
 
     CloseProgress closing{&progress, {}, {}, {}, 0};
     for (const QFileInfo &f : files) {

@@ -1,5 +1,6 @@
 #include "maintenance/RestoreArchive.h"
 
+#include "maintenance/RestoreJournal.h"
 #include "maintenance/ServerStoreMaintenance.h"
 #include "maintenance/StoreCopy.h"
 #include "store/CreateDB.h"
@@ -14,15 +15,13 @@
 #include <QSqlQuery>
 #include <QStorageInfo>
 #include <QUuid>
-#include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 namespace kivotra {
 
 namespace {
-
-const QString StagingFolderName = QStringLiteral(".Kivotra-restore");
 
 MaintenanceError refused(const QString &why)
 {
@@ -101,14 +100,6 @@ const Entry &storeEntry(const QList<Entry> &entries)
     throw refused(QStringLiteral("이 프로그램의 백업 파일이 아닙니다.\r\r(%1 파일이 없습니다.)").arg(store));
 }
 
-bool isCompanionOf(const QString &name, const QString &store)
-{
-    for (const char *suffix : {"-wal", "-shm", "-journal"})
-        if (sameName(name, store + QLatin1String(suffix)))
-            return true;
-    return false;
-}
-
 // Unpacks one entry, reading no more than it declares: a CRC or length that
 // does not match, or more data than declared, refuses the archive.
 void unpack(zip_t *za, const Entry &entry, const QString &target, qint64 doneBefore, qint64 total,
@@ -160,7 +151,8 @@ void unpack(zip_t *za, const Entry &entry, const QString &target, qint64 doneBef
         zip_error_fini(&e);
         throw damaged(text);
     }
-    if (!out.flush())
+    // On the disk before the commit mark can name it.
+    if (!out.flush() || ::fsync(out.handle()) != 0)
         throw MaintenanceError(QStringLiteral("파일을 쓸 수 없습니다.\r\r%1").arg(out.errorString()));
     if (entry.mtime > 0)
         out.setFileTime(QDateTime::fromSecsSinceEpoch(entry.mtime), QFileDevice::FileModificationTime);
@@ -239,22 +231,6 @@ void checkStagedStore(const QString &file, int livePageSize)
         throw refused(q.lastError().text());
 }
 
-class StagingFolder {
-public:
-    explicit StagingFolder(const QString &dataPath) : m_dir(QDir(dataPath).filePath(StagingFolderName))
-    {
-        // A restore killed before it finished may have left one behind.
-        QDir(m_dir).removeRecursively();
-        if (!QDir().mkpath(m_dir))
-            throw MaintenanceError(QStringLiteral("데이터 폴더에 쓸 수 없습니다.\r\r%1").arg(dataPath));
-    }
-    ~StagingFolder() { QDir(m_dir).removeRecursively(); }
-    QString file(const QString &name) const { return QDir(m_dir).filePath(name); }
-
-private:
-    QString m_dir;
-};
-
 } // namespace
 
 bool IsBareFileName(const QString &name)
@@ -298,7 +274,7 @@ int RestoreArchive(QSqlDatabase live, const QString &dataPath, const QString &ar
         throw refused(QStringLiteral("디스크 공간이 부족합니다.\r\r필요한 공간: %1 MB, 남은 공간: %2 MB")
                           .arg(megabytes(needed), megabytes(available)));
 
-    const StagingFolder staging(dataPath);
+    RestoreStaging staging(dataPath);
     qint64 done = 0;
     for (const Entry &e : entries) {
         progress.begin(e.name);
@@ -329,17 +305,7 @@ int RestoreArchive(QSqlDatabase live, const QString &dataPath, const QString &ar
                 steps.openTables();
         }
     } reopen{steps};
-    CopyStoreInto(live, staging.file(store.name));
-    QStringList notMoved;
-    for (const Entry &e : entries) {
-        if (sameName(e.name, store.name) || isCompanionOf(e.name, store.name))
-            continue;
-        // rename() replaces an existing file in one step.
-        if (std::rename(QFile::encodeName(staging.file(e.name)).constData(),
-                        QFile::encodeName(QDir(dataPath).filePath(e.name)).constData())
-            != 0)
-            notMoved << e.name;
-    }
+    const QStringList notMoved = staging.putInPlace(live);
     if (!notMoved.isEmpty())
         throw MaintenanceError(QStringLiteral("자료는 복구하였으나 다음 파일을 옮기지 못했습니다.\r\r%1")
                                    .arg(notMoved.join(QStringLiteral(", "))));

@@ -33,10 +33,12 @@ bool IsBareFileName(const QString &name);
 // encryption, duplicates, sizes against the cap and the free space, CRCs as
 // they are unpacked into a staging folder inside the data folder), then its
 // store (SQLite, sound, this program's tables; an older layout is
-// upgraded). Then the safety archive, then the store is replaced through
-// the live connection in one write transaction and the other files are
-// moved in. Returns the number of files the archive held. Throws
-// MaintenanceError with the reason; the data folder is then as it was.
+// upgraded). Then the safety archive, then the files are put in place as
+// one recoverable step (RestoreStaging): the store is replaced through the
+// live connection in one write transaction and the other files are moved
+// in; a kill on the way is completed by the next start. Returns the number
+// of files the archive held. Throws MaintenanceError with the reason; the
+// data folder is then as it was.
 int RestoreArchive(QSqlDatabase live, const QString &dataPath, const QString &archivePath,
                    const RestoreSteps &steps = {}, const MaintenanceProgress &progress = {},
                    qint64 cap = DefaultRestoreCap);
