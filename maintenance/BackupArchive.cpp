@@ -6,6 +6,7 @@
 #include "maintenance/FileLock.h"
 #include "maintenance/ServerStoreMaintenance.h"
 #include "maintenance/StoreCopy.h"
+#include "maintenance/ZipErrors.h"
 #include "store/CreateDB.h"
 #include "store/ShopSetup.h"
 
@@ -37,11 +38,6 @@ bool isStoreCompanion(const QString &name)
         if (name == store + QLatin1String(suffix))
             return true;
     return false;
-}
-
-QString zipText(zip_t *za)
-{
-    return QString::fromUtf8(zip_strerror(za));
 }
 
 // Turns libzip's progress (each entry an equal share of the whole) into the
@@ -198,7 +194,10 @@ int MakeArchive(QSqlDatabase db, const QString &dataPath, const QString &archive
             .dir()
             .filePath(SnapshotPrefix + QFileInfo(archivePath).fileName() + QStringLiteral("-XXXXXX")));
     if (!snapshot.open())
-        throw MaintenanceError(QStringLiteral("백업 파일을 만들 수 없습니다.\r\r%1").arg(snapshot.errorString()));
+        throw MaintenanceError(QStringLiteral("백업 파일을 만들 수 없습니다.\r\r%1\r\r"
+                                              "백업 폴더의 디스크 공간과 쓰기 권한을 확인하세요.")
+                                   .arg(QDir::toNativeSeparators(QFileInfo(archivePath).absolutePath())),
+                               snapshot.errorString());
     snapshot.close();
     const FileLock running(snapshot.fileName());
 
@@ -221,27 +220,24 @@ int MakeArchive(QSqlDatabase db, const QString &dataPath, const QString &archive
 
     int error = 0;
     zip_t *za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_EXCL, &error);
-    if (!za) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, error);
-        const QString text = QString::fromUtf8(zip_error_strerror(&e));
-        zip_error_fini(&e);
-        throw MaintenanceError(QStringLiteral("백업 파일을 만들 수 없습니다.\r\r%1").arg(text));
-    }
-    auto fail = [&](const QString &text) {
+    const QString cannotMake = QStringLiteral("백업 파일을 만들 수 없습니다.");
+    if (!za)
+        throw ZipFailure(cannotMake, error);
+    auto fail = [&] {
+        MaintenanceError failure = ZipFailure(cannotMake, zip_get_error(za));
         zip_discard(za);
-        return MaintenanceError(QStringLiteral("백업 파일을 만들 수 없습니다.\r\r%1").arg(text));
+        return failure;
     };
     for (const QFileInfo &f : files) {
         const bool isStore = f.fileName() == store;
         const QString source = isStore ? snapshot.fileName() : f.filePath();
         zip_source_t *src = zip_source_file(za, QFile::encodeName(source).constData(), 0, 0);
         if (!src)
-            throw fail(zipText(za));
+            throw fail();
         const zip_int64_t index = zip_file_add(za, f.fileName().toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             zip_source_free(src);
-            throw fail(zipText(za));
+            throw fail();
         }
         QDateTime date = f.lastModified();
         if (isStore) {
@@ -252,7 +248,7 @@ int MakeArchive(QSqlDatabase db, const QString &dataPath, const QString &archive
         }
         if (zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, 6) < 0
             || zip_file_set_mtime(za, zip_uint64_t(index), time_t(date.toSecsSinceEpoch()), 0) < 0)
-            throw fail(zipText(za));
+            throw fail();
     }
     zip_register_progress_callback_with_state(
         za, 0.002, [](zip_t *, double whole, void *state) { static_cast<CloseProgress *>(state)->report(whole); },
@@ -262,12 +258,11 @@ int MakeArchive(QSqlDatabase db, const QString &dataPath, const QString &archive
         [](zip_t *, void *state) { return static_cast<CloseProgress *>(state)->progress->cancelled() ? 1 : 0; },
         nullptr, &closing);
     if (zip_close(za) < 0) {
-        const bool cancelled = zip_error_code_zip(zip_get_error(za)) == ZIP_ER_CANCELLED;
-        const QString text = zipText(za);
-        zip_discard(za);
-        if (cancelled)
+        if (zip_error_code_zip(zip_get_error(za)) == ZIP_ER_CANCELLED) {
+            zip_discard(za);
             throw MaintenanceCancelled();
-        throw MaintenanceError(QStringLiteral("백업 파일을 만들 수 없습니다.\r\r%1").arg(text));
+        }
+        throw fail();
     }
     return int(files.size());
 }

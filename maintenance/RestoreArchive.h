@@ -8,8 +8,9 @@
 
 namespace kivotra {
 
-// The largest amount of data an archive may unpack to.
-inline constexpr qint64 DefaultRestoreCap = qint64(64) << 30;
+// The largest amount of data an archive may unpack to: far above any
+// shop's store, and far below what would fill a disk by surprise.
+inline constexpr qint64 DefaultRestoreCap = qint64(16) << 30;
 
 // What the caller does at the moments a restore reaches. Each may be empty.
 struct RestoreSteps {
@@ -30,7 +31,8 @@ bool IsBareFileName(const QString &name);
 
 // Brings the data folder back to the content of a backup archive. Every
 // check runs before anything changes: the archive's entries (names, links,
-// encryption, duplicates, sizes against the cap and the free space, CRCs as
+// encryption, duplicates, sizes against the cap and the free space, each
+// entry's compression ratio against any real file's, CRCs as
 // they are unpacked into a staging folder inside the data folder), then its
 // store (SQLite, sound, this program's tables; an older layout is
 // upgraded). Then the safety archive, then the files are put in place as

@@ -71,7 +71,9 @@ void writeCommitMark(const QString &dataPath)
 {
     QFile mark(commitMarkOf(dataPath));
     if (!mark.open(QIODevice::WriteOnly) || !mark.flush() || ::fsync(mark.handle()) != 0)
-        throw MaintenanceError(QStringLiteral("데이터 폴더에 쓸 수 없습니다.\r\r%1").arg(mark.errorString()));
+        throw MaintenanceError(
+            QStringLiteral("데이터 폴더에 쓸 수 없습니다.\r\r%1").arg(QDir::toNativeSeparators(dataPath)),
+            mark.errorString());
     mark.close();
     sync(stagingOf(dataPath));
 }
