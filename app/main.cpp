@@ -18,6 +18,7 @@
 #include "widgets/WidgetKoreanLocale.h"
 #include "widgets/WidgetModal.h"
 #include "widgets/WidgetPrompter.h"
+#include "widgets/WidgetStoreOperation.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -87,7 +88,8 @@ int main(int argc, char *argv[])
         prompt().message(created.warning, Prompter::Kind::Warning);
     if (!created.damage.isEmpty())
         prompt().message(created.damage, Prompter::Kind::Error);
-    UpgradeTables(Store(), *created);
+    if (created.damage.isEmpty())
+        UpgradeTables(Store(), *created);
     RemoveBackupLeftovers(Store());
     QApplication::setApplicationName(QStringLiteral("Kivotra"));
 
@@ -109,8 +111,10 @@ int main(int argc, char *argv[])
     main.show();
     // A store too large to check during start-up is checked beside the work.
     StoreCheckRunner storeCheck;
-    QObject::connect(&storeCheck, &StoreCheckRunner::damaged, &main,
-                     [](const QString &message) { prompt().message(message, Prompter::Kind::Error); });
+    QObject::connect(&storeCheck, &StoreCheckRunner::damaged, &main, [](const QString &message) {
+        RunStoreOperation([] { HoldDamagedStore(Store()); });
+        prompt().message(message, Prompter::Kind::Error);
+    });
     if (created.checkLater)
         storeCheck.start(StoreFile(state().DataPath));
     const int rc = app.exec();

@@ -5,6 +5,7 @@
 #include "maintenance/StoreCopy.h"
 #include "maintenance/ZipErrors.h"
 #include "store/CreateDB.h"
+#include "store/StoreCheck.h"
 #include "store/UpgradeTables.h"
 
 #include <QDateTime>
@@ -332,6 +333,8 @@ int RestoreArchive(QSqlDatabase live, const QString &dataPath, const QString &ar
         }
     } reopen{steps};
     const QStringList notMoved = staging.putInPlace(live);
+    // The store is the archive's, checked sound: written again.
+    ReleaseStoreHold(live);
     if (!notMoved.isEmpty())
         throw MaintenanceError(QStringLiteral("자료는 복구하였으나 다음 파일을 옮기지 못했습니다.\r\r%1")
                                    .arg(notMoved.join(QStringLiteral(", "))));

@@ -2,6 +2,8 @@
 
 #include "maintenance/BackupArchive.h"
 #include "maintenance/RestoreArchive.h"
+#include "store/StoreCheck.h"
+#include "store/StoreError.h"
 #include "support/FileBytes.h"
 #include "support/SaleTotals.h"
 #include "support/TestStore.h"
@@ -286,6 +288,20 @@ private Q_SLOTS:
         }
         QCOMPARE(unpacked, QStringList());
         QCOMPARE(FolderContent(m_store->folders.program()), before);
+    }
+
+    // A store held for reading (found damaged) is restored through the hold,
+    // and written again once it is the archive's.
+    void aHeldStoreIsWrittenAgainOnceRestored()
+    {
+        const QString archive = QDir(m_work.path()).filePath("sound.zip");
+        MakeArchive(Store(), state().DataPath, archive);
+        HoldDamagedStore(Store());
+        QVERIFY_THROWS_EXCEPTION(StoreError, AddCustomers(1));
+        RestoreArchive(Store(), state().DataPath, archive);
+        QVERIFY(!StoreHeld(Store()));
+        AddCustomers(1);
+        QCOMPARE(SalesCount(Store()), qint64(30));
     }
 
     // A failing safety archive stops the restore before anything changes.
