@@ -1,14 +1,19 @@
 #include "maintenance/BackupArchive.h"
 
 #include "foundation/Clock.h"
+#include "foundation/Logging.h"
 #include "foundation/ProcessState.h"
+#include "maintenance/FileLock.h"
 #include "maintenance/ServerStoreMaintenance.h"
 #include "maintenance/StoreCopy.h"
+#include "maintenance/ZipErrors.h"
 #include "store/CreateDB.h"
 #include "store/ShopSetup.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <zip.h>
@@ -16,6 +21,8 @@
 namespace kivotra {
 
 namespace {
+
+const QString SnapshotPrefix = QStringLiteral(".Kivotra-snapshot-");
 
 QString storeName()
 {
@@ -31,11 +38,6 @@ bool isStoreCompanion(const QString &name)
         if (name == store + QLatin1String(suffix))
             return true;
     return false;
-}
-
-QString zipText(zip_t *za)
-{
-    return QString::fromUtf8(zip_strerror(za));
 }
 
 // Turns libzip's progress (each entry an equal share of the whole) into the
@@ -69,6 +71,10 @@ struct CloseProgress {
         }
     }
 };
+
+// libzip writes an archive as "<name>.XXXXXX" beside it and renames it at
+// the end; only names of the program's own archives are taken for one.
+const QRegularExpression UnfinishedArchive(QStringLiteral("^((Auto_)?\\d{6}_\\d{6}\\.zip)\\.[A-Za-z0-9]{6}$"));
 
 } // namespace
 
@@ -129,6 +135,46 @@ QString MoveAside(const QString &path)
     }
 }
 
+void RemoveBackupLeftovers(QSqlDatabase db)
+{
+    QDir folder;
+    try {
+        RefuseOnServerStore(db);
+        folder.setPath(ChooseBackupFolder(LoadShopSetup(db).BackupPath).path);
+    } catch (const OperationError &) {
+        return; // no backups of this store here
+    }
+    const QDir::Filters files = QDir::Files | QDir::Hidden | QDir::System;
+    // The unfinished archives first: one begun after this look has a
+    // snapshot that is locked by the time the snapshots are looked at.
+    const QStringList unfinished = folder.entryList(files).filter(UnfinishedArchive);
+    // A snapshot's own rollback journal goes with it.
+    auto removeSnapshot = [&folder](const QString &name) {
+        QFile::remove(folder.filePath(name + QStringLiteral("-journal")));
+        if (QFile::remove(folder.filePath(name)))
+            qCInfo(lcBackup).noquote() << "removed the snapshot of a backup that was stopped:" << name;
+    };
+    QSet<QString> running;
+    for (const QString &name : folder.entryList({SnapshotPrefix + QLatin1Char('*')}, files)) {
+        if (name.endsWith(QLatin1String("-journal"))) {
+            if (!QFileInfo::exists(folder.filePath(name.chopped(8))))
+                QFile::remove(folder.filePath(name));
+            continue;
+        }
+        const FileLock lock(folder.filePath(name));
+        if (lock.held())
+            removeSnapshot(name);
+        else
+            running.insert(name.mid(SnapshotPrefix.size()).chopped(7)); // "-XXXXXX"
+    }
+    for (const QString &name : unfinished) {
+        if (running.contains(UnfinishedArchive.match(name).captured(1)))
+            continue;
+        if (QFile::remove(folder.filePath(name)))
+            qCInfo(lcBackup).noquote() << "removed the unfinished archive of a backup that was stopped:" << name;
+    }
+}
+
 int MakeArchive(QSqlDatabase db, const QString &dataPath, const QString &archivePath,
                 const MaintenanceProgress &progress)
 {
@@ -140,10 +186,20 @@ int MakeArchive(QSqlDatabase db, const QString &dataPath, const QString &archive
         MoveAside(archivePath);
 
     const QString store = storeName();
-    QTemporaryFile snapshot(QFileInfo(archivePath).dir().filePath(QStringLiteral(".Kivotra-snapshot-XXXXXX")));
+    // Named for the archive and locked until the archive is in place: a
+    // snapshot nobody holds, and the archive's unfinished temporary files,
+    // are what a killed backup left (RemoveBackupLeftovers).
+    QTemporaryFile snapshot(
+        QFileInfo(archivePath)
+            .dir()
+            .filePath(SnapshotPrefix + QFileInfo(archivePath).fileName() + QStringLiteral("-XXXXXX")));
     if (!snapshot.open())
-        throw MaintenanceError(QStringLiteral("백업 파일을 만들 수 없습니다.\r\r%1").arg(snapshot.errorString()));
+        throw MaintenanceError(QStringLiteral("백업 파일을 만들 수 없습니다.\r\r%1\r\r"
+                                              "백업 폴더의 디스크 공간과 쓰기 권한을 확인하세요.")
+                                   .arg(QDir::toNativeSeparators(QFileInfo(archivePath).absolutePath())),
+                               snapshot.errorString());
     snapshot.close();
+    const FileLock running(snapshot.fileName());
 
     CloseProgress closing{&progress, {}, {}, {}, 0};
     for (const QFileInfo &f : files) {
@@ -164,27 +220,24 @@ int MakeArchive(QSqlDatabase db, const QString &dataPath, const QString &archive
 
     int error = 0;
     zip_t *za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_EXCL, &error);
-    if (!za) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, error);
-        const QString text = QString::fromUtf8(zip_error_strerror(&e));
-        zip_error_fini(&e);
-        throw MaintenanceError(QStringLiteral("백업 파일을 만들 수 없습니다.\r\r%1").arg(text));
-    }
-    auto fail = [&](const QString &text) {
+    const QString cannotMake = QStringLiteral("백업 파일을 만들 수 없습니다.");
+    if (!za)
+        throw ZipFailure(cannotMake, error);
+    auto fail = [&] {
+        MaintenanceError failure = ZipFailure(cannotMake, zip_get_error(za));
         zip_discard(za);
-        return MaintenanceError(QStringLiteral("백업 파일을 만들 수 없습니다.\r\r%1").arg(text));
+        return failure;
     };
     for (const QFileInfo &f : files) {
         const bool isStore = f.fileName() == store;
         const QString source = isStore ? snapshot.fileName() : f.filePath();
         zip_source_t *src = zip_source_file(za, QFile::encodeName(source).constData(), 0, 0);
         if (!src)
-            throw fail(zipText(za));
+            throw fail();
         const zip_int64_t index = zip_file_add(za, f.fileName().toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             zip_source_free(src);
-            throw fail(zipText(za));
+            throw fail();
         }
         QDateTime date = f.lastModified();
         if (isStore) {
@@ -195,7 +248,7 @@ int MakeArchive(QSqlDatabase db, const QString &dataPath, const QString &archive
         }
         if (zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, 6) < 0
             || zip_file_set_mtime(za, zip_uint64_t(index), time_t(date.toSecsSinceEpoch()), 0) < 0)
-            throw fail(zipText(za));
+            throw fail();
     }
     zip_register_progress_callback_with_state(
         za, 0.002, [](zip_t *, double whole, void *state) { static_cast<CloseProgress *>(state)->report(whole); },
@@ -205,12 +258,11 @@ int MakeArchive(QSqlDatabase db, const QString &dataPath, const QString &archive
         [](zip_t *, void *state) { return static_cast<CloseProgress *>(state)->progress->cancelled() ? 1 : 0; },
         nullptr, &closing);
     if (zip_close(za) < 0) {
-        const bool cancelled = zip_error_code_zip(zip_get_error(za)) == ZIP_ER_CANCELLED;
-        const QString text = zipText(za);
-        zip_discard(za);
-        if (cancelled)
+        if (zip_error_code_zip(zip_get_error(za)) == ZIP_ER_CANCELLED) {
+            zip_discard(za);
             throw MaintenanceCancelled();
-        throw MaintenanceError(QStringLiteral("백업 파일을 만들 수 없습니다.\r\r%1").arg(text));
+        }
+        throw fail();
     }
     return int(files.size());
 }

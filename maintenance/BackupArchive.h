@@ -45,6 +45,11 @@ QFileInfoList DataFolderFiles(const QString &dataPath);
 // its folder and gives that name; an archive is never overwritten.
 QString MoveAside(const QString &path);
 
+// Run at start: removes what backups killed on the way left in the shop's
+// backup folder, the store's snapshot and the archive's temporary file.
+// Those of a backup still running (in another copy of the program) stay.
+void RemoveBackupLeftovers(QSqlDatabase db);
+
 // Writes the archive of the data folder and returns the number of files in
 // it. The archive is written under a temporary name and renamed at the end,
 // so a failed or cancelled run leaves nothing under archivePath (an older

@@ -1,8 +1,11 @@
 #include "maintenance/RestoreArchive.h"
 
+#include "maintenance/RestoreJournal.h"
 #include "maintenance/ServerStoreMaintenance.h"
 #include "maintenance/StoreCopy.h"
+#include "maintenance/ZipErrors.h"
 #include "store/CreateDB.h"
+#include "store/StoreCheck.h"
 #include "store/UpgradeTables.h"
 
 #include <QDateTime>
@@ -15,15 +18,13 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QUuid>
-#include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 namespace kivotra {
 
 namespace {
-
-const QString StagingFolderName = QStringLiteral(".Kivotra-restore");
 
 MaintenanceError refused(const QString &why)
 {
@@ -39,8 +40,17 @@ struct Entry {
     zip_uint64_t index;
     QString name;
     qint64 size;
+    qint64 compressedSize;
     time_t mtime;
 };
+
+// Entries that unpack to more than this are looked at for their ratio.
+constexpr qint64 RatioCheckFromBytes = qint64(16) << 20;
+// A store whose pages were all emptied by deletes (Debian's SQLite zeroes
+// them) deflates at about 670 to 1, its free-list pages holding numbers;
+// deflate itself stops at 1032 to 1, reached by nothing but one byte
+// repeated, which no store and no file of a shop is.
+constexpr qint64 MaxCompressionRatio = 800;
 
 struct Archive {
     zip_t *za = nullptr;
@@ -60,10 +70,10 @@ QList<Entry> listEntries(zip_t *za)
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(za, zip_uint64_t(i), ZIP_FL_ENC_GUESS, &st) < 0 || !(st.valid & ZIP_STAT_NAME)
-            || !(st.valid & ZIP_STAT_SIZE))
-            throw refused(
-                QStringLiteral("백업 파일이 손상되었습니다.\r\r%1").arg(QString::fromUtf8(zip_strerror(za))));
+        if (zip_stat_index(za, zip_uint64_t(i), ZIP_FL_ENC_GUESS, &st) < 0)
+            throw ZipFailure(QStringLiteral("백업 파일이 손상되었습니다."), zip_get_error(za));
+        if (!(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE))
+            throw refused(QStringLiteral("백업 파일이 손상되었습니다.\r\r항목의 이름이나 크기가 없습니다."));
         const QString name = QString::fromUtf8(st.name);
         if (!IsBareFileName(name))
             throw refused(QStringLiteral("백업 파일에 허용되지 않는 이름의 항목이 있습니다.\r\r%1").arg(name));
@@ -78,7 +88,14 @@ QList<Entry> listEntries(zip_t *za)
         if (seen.contains(key))
             throw refused(QStringLiteral("백업 파일에 같은 이름의 항목이 두 번 있습니다.\r\r%1").arg(name));
         seen.insert(key);
-        entries.append({zip_uint64_t(i), name, qint64(st.size), (st.valid & ZIP_STAT_MTIME) ? st.mtime : 0});
+        const qint64 size = qint64(st.size), compressed = qint64(st.comp_size);
+        if (size > RatioCheckFromBytes && size > std::max<qint64>(compressed, 1) * MaxCompressionRatio)
+            throw refused(QStringLiteral("백업 파일이 정상적인 자료가 아닙니다.\r\r"
+                                         "%1 항목이 압축된 크기(%2 MB)의 %3배가 넘는 %4 MB로 풀립니다.")
+                              .arg(name, megabytes(compressed))
+                              .arg(MaxCompressionRatio)
+                              .arg(megabytes(size)));
+        entries.append({zip_uint64_t(i), name, size, compressed, (st.valid & ZIP_STAT_MTIME) ? st.mtime : 0});
     }
     return entries;
 }
@@ -102,14 +119,6 @@ const Entry &storeEntry(const QList<Entry> &entries)
     throw refused(QStringLiteral("이 프로그램의 백업 파일이 아닙니다.\r\r(%1 파일이 없습니다.)").arg(store));
 }
 
-bool isCompanionOf(const QString &name, const QString &store)
-{
-    for (const char *suffix : {"-wal", "-shm", "-journal"})
-        if (sameName(name, store + QLatin1String(suffix)))
-            return true;
-    return false;
-}
-
 // Unpacks one entry, reading no more than it declares: a CRC or length that
 // does not match, or more data than declared, refuses the archive.
 void unpack(zip_t *za, const Entry &entry, const QString &target, qint64 doneBefore, qint64 total,
@@ -119,11 +128,17 @@ void unpack(zip_t *za, const Entry &entry, const QString &target, qint64 doneBef
         return refused(QStringLiteral("백업 파일이 손상되었습니다.\r\r%1: %2").arg(entry.name, why));
     };
     QFile out(target);
+    auto cannotWrite = [&] {
+        return MaintenanceError(
+            QStringLiteral("데이터 폴더에 파일을 쓸 수 없습니다.\r\r%1\r\r디스크 공간과 쓰기 권한을 확인하세요.")
+                .arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath())),
+            out.errorString());
+    };
     if (!out.open(QIODevice::WriteOnly))
-        throw MaintenanceError(QStringLiteral("파일을 만들 수 없습니다.\r\r%1").arg(out.errorString()));
+        throw cannotWrite();
     zip_file_t *in = zip_fopen_index(za, entry.index, 0);
     if (!in)
-        throw damaged(QString::fromUtf8(zip_strerror(za)));
+        throw ZipFailure(QStringLiteral("백업 파일이 손상되었습니다.\r\r%1").arg(entry.name), zip_get_error(za));
     struct Close {
         zip_file_t *f;
         ~Close()
@@ -135,16 +150,20 @@ void unpack(zip_t *za, const Entry &entry, const QString &target, qint64 doneBef
     QByteArray buffer(1 << 18, Qt::Uninitialized);
     qint64 done = 0;
     for (;;) {
-        const zip_int64_t n = zip_fread(in, buffer.data(), zip_uint64_t(buffer.size()));
+        // One byte past the declared size is enough to tell an entry that
+        // holds more; nothing beyond it is unpacked.
+        const qint64 room = std::min<qint64>(buffer.size(), entry.size - done + 1);
+        const zip_int64_t n = zip_fread(in, buffer.data(), zip_uint64_t(room));
         if (n < 0)
-            throw damaged(QString::fromUtf8(zip_file_strerror(in)));
+            throw ZipFailure(QStringLiteral("백업 파일이 손상되었습니다.\r\r%1").arg(entry.name),
+                             zip_file_get_error(in));
         if (n == 0)
             break;
         done += n;
         if (done > entry.size)
             throw damaged(QStringLiteral("선언된 크기보다 깁니다"));
         if (out.write(buffer.constData(), n) != n)
-            throw MaintenanceError(QStringLiteral("파일을 쓸 수 없습니다.\r\r%1").arg(out.errorString()));
+            throw cannotWrite();
         progress.advance(entry.size ? int(done * 100 / entry.size) : 100,
                          total ? int((doneBefore + done) * 100 / total) : 100);
         if (progress.cancelled())
@@ -154,15 +173,11 @@ void unpack(zip_t *za, const Entry &entry, const QString &target, qint64 doneBef
         throw damaged(QStringLiteral("크기가 맞지 않습니다"));
     const int closed = zip_fclose(in);
     close.f = nullptr;
-    if (closed != 0) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, closed);
-        const QString text = QString::fromUtf8(zip_error_strerror(&e));
-        zip_error_fini(&e);
-        throw damaged(text);
-    }
-    if (!out.flush())
-        throw MaintenanceError(QStringLiteral("파일을 쓸 수 없습니다.\r\r%1").arg(out.errorString()));
+    if (closed != 0)
+        throw ZipFailure(QStringLiteral("백업 파일이 손상되었습니다.\r\r%1").arg(entry.name), closed);
+    // On the disk before the commit mark can name it.
+    if (!out.flush() || ::fsync(out.handle()) != 0)
+        throw cannotWrite();
     if (entry.mtime > 0)
         out.setFileTime(QDateTime::fromSecsSinceEpoch(entry.mtime), QFileDevice::FileModificationTime);
 }
@@ -202,27 +217,34 @@ QStringList columnsOf(QSqlDatabase db, const QString &table)
 // store, which the copy into it needs (0: none to match).
 void checkStagedStore(const QString &file, int livePageSize)
 {
-    auto foreign = [](const QString &why) {
-        return refused(QStringLiteral("백업 파일의 자료가 이 프로그램의 자료가 아닙니다.\r\r%1").arg(why));
+    // SQLite's texts are for the log.
+    auto foreign = [](const QString &why, const QString &detail = {}) {
+        return MaintenanceError(QStringLiteral("백업 파일의 자료가 이 프로그램의 자료가 아닙니다.\r\r%1").arg(why),
+                                detail);
+    };
+    auto damaged = [](const QString &detail) {
+        return MaintenanceError(QStringLiteral("백업 파일의 자료가 손상되었습니다.\r\r"
+                                               "다른 백업 파일을 불러오세요."),
+                                detail);
     };
     StagedStore staged(file);
     QSqlDatabase db = staged.db();
     QSqlQuery q(db);
     if (!db.open() || !q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
-        throw foreign(q.lastError().text().isEmpty() ? db.lastError().text() : q.lastError().text());
+        throw foreign(QStringLiteral("데이터베이스 파일이 아닙니다."),
+                      q.lastError().text().isEmpty() ? db.lastError().text() : q.lastError().text());
     // The archive's checksums already vouch for every byte of the snapshot
     // the backup took; what is left to check is that the file is a sound
     // store: every page, record and free-list of it. Whether each index
     // still matches its table (the full check, ten times as long on a large
     // store) is left to table repair, which rebuilds the indexes anyway.
     if (!q.exec(QStringLiteral("PRAGMA quick_check")))
-        throw refused(QStringLiteral("백업 파일의 자료가 손상되었습니다.\r\r%1").arg(q.lastError().text()));
+        throw damaged(q.lastError().text());
     QStringList problems;
     while (q.next())
         problems << q.value(0).toString();
     if (problems != QStringList{QStringLiteral("ok")})
-        throw refused(
-            QStringLiteral("백업 파일의 자료가 손상되었습니다.\r\r%1").arg(problems.mid(0, 5).join('\n')));
+        throw damaged(problems.mid(0, 5).join('\n'));
     for (const auto &[table, column] : {std::pair{"Gomast", "gono"}, {"InOut", "gono"}, {"Setup", "num"}})
         if (!columnsOf(db, QLatin1String(table)).contains(QLatin1String(column)))
             throw foreign(QStringLiteral("%1 테이블이 없습니다.").arg(QLatin1String(table)));
@@ -231,43 +253,23 @@ void checkStagedStore(const QString &file, int livePageSize)
         const CreatedNow created = CreateTablesIn(db);
         UpgradeTables(db, created);
     } catch (const std::exception &e) {
-        throw foreign(QString::fromUtf8(e.what()));
+        throw foreign(QStringLiteral("이 버전의 자료로 바꿀 수 없습니다."), QString::fromUtf8(e.what()));
     }
     if (!q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")))
-        throw foreign(q.lastError().text());
+        throw foreign(QStringLiteral("데이터 파일을 준비하지 못했습니다."), q.lastError().text());
     if (livePageSize > 0 && StorePageSize(db) != livePageSize
         && (!q.exec(QStringLiteral("PRAGMA page_size=%1").arg(livePageSize)) || !q.exec(QStringLiteral("VACUUM"))))
-        throw refused(q.lastError().text());
+        throw MaintenanceError(QStringLiteral("복구할 자료를 준비하지 못했습니다.\r\r"
+                                              "데이터 폴더의 디스크 공간을 확인하세요."),
+                               q.lastError().text());
 }
-
-class StagingFolder {
-public:
-    explicit StagingFolder(const QString &dataPath) : m_dir(QDir(dataPath).filePath(StagingFolderName))
-    {
-        // A restore killed before it finished may have left one behind.
-        QDir(m_dir).removeRecursively();
-        if (!QDir().mkpath(m_dir))
-            throw MaintenanceError(QStringLiteral("데이터 폴더에 쓸 수 없습니다.\r\r%1").arg(dataPath));
-    }
-    ~StagingFolder() { QDir(m_dir).removeRecursively(); }
-    QString path() const { return m_dir; }
-    QString file(const QString &name) const { return QDir(m_dir).filePath(name); }
-
-private:
-    QString m_dir;
-};
 
 void openArchive(Archive &archive, const QString &archivePath)
 {
     int error = 0;
     archive.za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
-    if (!archive.za) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, error);
-        const QString text = QString::fromUtf8(zip_error_strerror(&e));
-        zip_error_fini(&e);
-        throw refused(QStringLiteral("백업 파일을 열 수 없습니다.\r\r%1").arg(text));
-    }
+    if (!archive.za)
+        throw ZipFailure(QStringLiteral("백업 파일을 열 수 없습니다."), error);
 }
 
 // The entries' whole size, refused above the cap or the free space of the
@@ -319,7 +321,7 @@ struct StagedArchive {
 // Every check of an archive before anything of the shop changes: it is
 // unpacked into staging, whose disk must hold it, and its store checked
 // there and brought to pageSize (0: the store's own).
-StagedArchive stageArchive(const QString &archivePath, const StagingFolder &staging, const QString &stagingDisk,
+StagedArchive stageArchive(const QString &archivePath, const QString &folder, const QString &stagingDisk,
                            const RestoreSteps &steps, const MaintenanceProgress &progress, qint64 cap,
                            int pageSize)
 {
@@ -330,11 +332,11 @@ StagedArchive stageArchive(const QString &archivePath, const StagingFolder &stag
     // Unpacked once into the staging folder, and the store once more into
     // the live store's log while it is copied in.
     const qint64 total = checkSize(entries, stagingDisk, store.size, cap);
-    unpackAll(archive.za, entries, total, staging.path(), progress);
+    unpackAll(archive.za, entries, total, folder, progress);
 
     if (steps.stageBegins)
         steps.stageBegins(RestoreSteps::Stage::CheckingStore);
-    checkStagedStore(staging.file(store.name), pageSize);
+    checkStagedStore(QDir(folder).filePath(store.name), pageSize);
     if (progress.cancelled())
         throw MaintenanceCancelled();
     return {entries, store};
@@ -347,8 +349,7 @@ int VerifyArchive(const QString &archivePath, const MaintenanceProgress &progres
     const QTemporaryDir work;
     if (!work.isValid())
         throw MaintenanceError(QStringLiteral("임시 폴더를 만들 수 없습니다.\r\r%1").arg(work.errorString()));
-    const StagingFolder staging(work.path());
-    return int(stageArchive(archivePath, staging, work.path(), {}, progress, cap, 0).entries.size());
+    return int(stageArchive(archivePath, work.path(), work.path(), {}, progress, cap, 0).entries.size());
 }
 
 int RestoreArchive(QSqlDatabase live, const QString &dataPath, const QString &archivePath,
@@ -357,9 +358,9 @@ int RestoreArchive(QSqlDatabase live, const QString &dataPath, const QString &ar
     RefuseOnServerStore(live);
     if (dataPath.isEmpty() || !QFileInfo(dataPath).isDir())
         throw MaintenanceError(QStringLiteral("데이터 경로를 알 수 없습니다."));
-    const StagingFolder staging(dataPath);
+    RestoreStaging staging(dataPath);
     const auto [entries, store] =
-        stageArchive(archivePath, staging, dataPath, steps, progress, cap, StorePageSize(live));
+        stageArchive(archivePath, staging.folder(), dataPath, steps, progress, cap, StorePageSize(live));
 
     if (steps.stageBegins)
         steps.stageBegins(RestoreSteps::Stage::SafetyArchive);
@@ -378,17 +379,9 @@ int RestoreArchive(QSqlDatabase live, const QString &dataPath, const QString &ar
                 steps.openTables();
         }
     } reopen{steps};
-    CopyStoreInto(live, staging.file(store.name));
-    QStringList notMoved;
-    for (const Entry &e : entries) {
-        if (sameName(e.name, store.name) || isCompanionOf(e.name, store.name))
-            continue;
-        // rename() replaces an existing file in one step.
-        if (std::rename(QFile::encodeName(staging.file(e.name)).constData(),
-                        QFile::encodeName(QDir(dataPath).filePath(e.name)).constData())
-            != 0)
-            notMoved << e.name;
-    }
+    const QStringList notMoved = staging.putInPlace(live);
+    // The store is the archive's, checked sound: written again.
+    ReleaseStoreHold(live);
     if (!notMoved.isEmpty())
         throw MaintenanceError(QStringLiteral("자료는 복구하였으나 다음 파일을 옮기지 못했습니다.\r\r%1")
                                    .arg(notMoved.join(QStringLiteral(", "))));

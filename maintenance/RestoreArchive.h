@@ -8,8 +8,9 @@
 
 namespace kivotra {
 
-// The largest amount of data an archive may unpack to.
-inline constexpr qint64 DefaultRestoreCap = qint64(64) << 30;
+// The largest amount of data an archive may unpack to: far above any
+// shop's store, and far below what would fill a disk by surprise.
+inline constexpr qint64 DefaultRestoreCap = qint64(16) << 30;
 
 // What the caller does at the moments a restore reaches. Each may be empty.
 struct RestoreSteps {
@@ -37,13 +38,16 @@ public:
 
 // Brings the data folder back to the content of a backup archive. Every
 // check runs before anything changes: the archive's entries (names, links,
-// encryption, duplicates, sizes against the cap and the free space, CRCs as
+// encryption, duplicates, sizes against the cap and the free space, each
+// entry's compression ratio against any real file's, CRCs as
 // they are unpacked into a staging folder inside the data folder), then its
 // store (SQLite, sound, this program's tables; an older layout is
-// upgraded). Then the safety archive, then the store is replaced through
-// the live connection in one write transaction and the other files are
-// moved in. Returns the number of files the archive held. Throws
-// MaintenanceError with the reason; the data folder is then as it was.
+// upgraded). Then the safety archive, then the files are put in place as
+// one recoverable step (RestoreStaging): the store is replaced through the
+// live connection in one write transaction and the other files are moved
+// in; a kill on the way is completed by the next start. Returns the number
+// of files the archive held. Throws MaintenanceError with the reason; the
+// data folder is then as it was.
 int RestoreArchive(QSqlDatabase live, const QString &dataPath, const QString &archivePath,
                    const RestoreSteps &steps = {}, const MaintenanceProgress &progress = {},
                    qint64 cap = DefaultRestoreCap);

@@ -22,9 +22,20 @@ sqlite3 *handleOf(QSqlDatabase db)
     return handle;
 }
 
+// SQLite's text is for the log.
+MaintenanceError sqliteError(int code, const QString &text)
+{
+    const QString why = (code & 0xff) == SQLITE_FULL
+        ? QStringLiteral("디스크가 가득 찼습니다. 디스크 공간을 확보한 뒤 다시 하세요.")
+        : (code & 0xff) == SQLITE_BUSY
+        ? QStringLiteral("다른 프로그램이 데이터 파일을 쓰고 있습니다. 잠시 후 다시 하세요.")
+        : QStringLiteral("데이터 파일을 읽거나 쓰지 못했습니다.");
+    return MaintenanceError(QStringLiteral("데이터 파일을 복사하지 못했습니다.\r\r%1").arg(why), text);
+}
+
 MaintenanceError sqliteError(sqlite3 *db)
 {
-    return MaintenanceError(QString::fromUtf8(sqlite3_errmsg(db)));
+    return sqliteError(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 struct Closer {
@@ -38,8 +49,8 @@ Connection openFile(const QString &path, int flags)
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr);
     Connection db(raw);
     if (rc != SQLITE_OK)
-        throw MaintenanceError(raw ? QString::fromUtf8(sqlite3_errmsg(raw))
-                                   : QString::fromUtf8(sqlite3_errstr(rc)));
+        throw sqliteError(rc,
+                          raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QString::fromUtf8(sqlite3_errstr(rc)));
     return db;
 }
 
@@ -83,7 +94,7 @@ void SnapshotStore(QSqlDatabase live, const QString &target, const std::function
     if (stopped)
         throw MaintenanceCancelled();
     if (rc != SQLITE_DONE)
-        throw MaintenanceError(QString::fromUtf8(sqlite3_errstr(rc)));
+        throw sqliteError(rc, QString::fromUtf8(sqlite3_errstr(rc)));
     // The copy carries the live store's WAL mark; it travels as one plain file.
     exec(copy.get(), "PRAGMA journal_mode=DELETE");
     if (step)

@@ -2,6 +2,8 @@
 
 #include "maintenance/ServerStoreMaintenance.h"
 #include "store/CreateDB.h"
+#include "store/StoreCheck.h"
+#include "store/StoreError.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -57,6 +59,23 @@ void RepairTables(QSqlDatabase db, const QString &dataPath, const std::function<
                                    .arg((needed >> 20) + 1)
                                    .arg(available >> 20));
 
+    // A store held for its damage is written by the repair, and stays held
+    // unless the repair goes through.
+    struct Hold {
+        QSqlDatabase db;
+        bool held;
+        ~Hold()
+        {
+            if (held)
+                try {
+                    HoldDamagedStore(db);
+                } catch (const StoreError &) {
+                }
+        }
+    } hold{db, StoreHeld(db)};
+    if (hold.held)
+        ReleaseStoreHold(db);
+
     const QStringList tables = StoreTables(db);
     for (int i = 0; i < tables.size(); ++i) {
         QSqlQuery check = run(db, QStringLiteral("PRAGMA integrity_check(%1)").arg(quoted(tables[i])));
@@ -76,6 +95,7 @@ void RepairTables(QSqlDatabase db, const QString &dataPath, const std::function<
     if (checkpoint.next() && checkpoint.value(0).toInt() != 0)
         throw MaintenanceError(
             QStringLiteral("데이터 파일을 정리하지 못했습니다. 다른 프로그램이 사용 중입니다."));
+    hold.held = false;
 }
 
 } // namespace kivotra

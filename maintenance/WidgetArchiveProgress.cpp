@@ -1,5 +1,6 @@
 #include "maintenance/WidgetArchiveProgress.h"
 
+#include "foundation/Logging.h"
 #include "foundation/ProcessState.h"
 #include "maintenance/BackupArchive.h"
 #include "store/CreateDB.h"
@@ -120,6 +121,10 @@ QString RunMaintenance(QProgressBar &gauge, const std::function<void(const Progr
     const LongOperation operation{false, [&](const ProgressReport &report) {
                                       try {
                                           work(report);
+                                      } catch (const OperationError &e) {
+                                          failure = e.message();
+                                          if (!e.detail().isEmpty())
+                                              qCWarning(lcBackup).noquote() << e.message() << e.detail();
                                       } catch (const std::exception &e) {
                                           failure = QString::fromUtf8(e.what());
                                       }

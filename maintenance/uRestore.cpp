@@ -65,7 +65,8 @@ TFrmRestore::TFrmRestore(QWidget *parent)
 
 void TFrmRestore::btnRestoreClick()
 {
-    if (!prompt().confirm(QStringLiteral("기존의 사용중인 모든 자료가 삭제됩니다.\r\r복구 하시겠습니까?.")))
+    if (!prompt().confirm(QStringLiteral("기존의 사용중인 모든 자료가 삭제됩니다.\r\r복구 하시겠습니까?."),
+                          Prompter::Answer::No))
         return;
     QString folder;
     try {

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <sys/stat.h>
 
@@ -110,6 +111,28 @@ bool IniFile::tooLarge() const
 {
     const std::optional<Stamp> stamp = stampOf(m_path);
     return stamp && stamp->size > MaxBytes;
+}
+
+bool IniFile::wellFormed() const
+{
+    if (tooLarge())
+        return false;
+    const QList<QByteArray> lines = loadLines();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString name, key;
+    for (const QByteArray &line : lines) {
+        (void)utf8.decode(line);
+        if (utf8.hasError())
+            return false;
+        for (const char c : line)
+            if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f)
+                return false;
+        const QByteArray t = line.trimmed();
+        if (!t.isEmpty() && t.front() != ';' && t.front() != '#' && !sectionOf(line, &name)
+            && !entryOf(line, &key, nullptr))
+            return false;
+    }
+    return true;
 }
 
 QList<QByteArray> IniFile::loadLines() const

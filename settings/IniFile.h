@@ -26,6 +26,11 @@ public:
     const QString &path() const { return m_path; }
     bool exists() const;
     bool tooLarge() const;
+    // Every line is blank, a comment, a section header or a key=value
+    // assignment, in UTF-8 without control characters, and the file is not
+    // too large to read. A file the program must not guess at (the alias
+    // registry) is refused unless it is.
+    bool wellFormed() const;
 
     QString readString(const QString &section, const QString &key, const QString &def = {}) const;
     int readInteger(const QString &section, const QString &key, int def) const;

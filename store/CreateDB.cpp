@@ -212,6 +212,7 @@ StoreStart CreateMissingTables()
     } catch (const StoreError &) {
         const AliasDataPath lookup = GetAliasDataPath(Alias);
         return fail(lookup.problem == AliasDataPath::Problem::RegistryUnreadable
+                            || lookup.problem == AliasDataPath::Problem::RegistryDamaged
                         ? AliasProblemText(lookup)
                         : QStringLiteral("데이터 경로를 설정할 수 없습니다.\r\r%1")
                               .arg(QDir::toNativeSeparators(AliasRegistryPath())));
@@ -236,6 +237,10 @@ StoreStart CreateMissingTables()
     }
     if (const std::optional<QString> problem = storeFileProblem(dataPath))
         return fail(*problem);
+    // Nothing is opened on a full disk: what fails then is no damage, and
+    // a start that cannot write must not try.
+    if (DiskNearlyFull(dataPath))
+        return fail(DiskFullText(dataPath));
     start.warning = NetworkShareWarning(dataPath, ReadMountTable());
 
     const QString file = StoreFile(dataPath);
@@ -245,12 +250,21 @@ StoreStart CreateMissingTables()
         if (size > StartupCheckMaxBytes)
             start.checkLater = true;
         else if (size > 0)
-            if (const std::optional<QString> problem = QuickCheckStore(file))
+            if (const std::optional<QString> problem = QuickCheckStore(file)) {
+                if (DiskNearlyFull(dataPath))
+                    throw StoreError(DiskFullText(dataPath), *problem);
+                // Held for reading, restore and repair: nothing is added to
+                // a damaged store, not even a missing table.
                 start.damage = DamagedStoreText(file, *problem);
+                HoldDamagedStore(db);
+                start.created = CreatedNow{};
+                state().DataPath = dataPath;
+                return start;
+            }
         start.created = CreateTablesIn(db);
     } catch (const StoreError &e) {
-        // Tables that cannot be made in a damaged store: the damage is the news.
-        return fail(start.damage.isEmpty() ? e.message() : start.damage);
+        CloseStore();
+        return fail(DiskNearlyFull(dataPath) ? DiskFullText(dataPath) : e.message());
     }
     state().DataPath = dataPath;
     return start;

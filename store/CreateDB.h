@@ -47,7 +47,9 @@ struct StoreStart {
     // operator, and the program goes on.
     QString warning;
     // A quick check found the store damaged: told to the operator, and the
-    // program goes on so that a backup can be restored or the store repaired.
+    // program goes on so that a backup can be restored or the store
+    // repaired. The store is held for reading (HoldDamagedStore) and no
+    // table is added to it; nor is it upgraded.
     QString damage;
     // The store is too large to check during start-up: check it once the main
     // window shows (StoreCheckRunner).

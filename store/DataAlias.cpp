@@ -46,15 +46,23 @@ bool IsEngineAvailable()
 
 namespace {
 
-// The registry exists but cannot be read: a file without read permission, or
-// something else in its place.
-bool registryUnreadable(const QString &path)
+using Problem = AliasDataPath::Problem;
+
+// What keeps an existing registry from being used: a file without read
+// permission or something else in its place, or content that is not an
+// alias list (random bytes, a file cut short to nothing, a path with control
+// characters). A registry that is missing is no problem: it is made.
+Problem registryProblem(const IniFile &registry)
 {
-    const QFileInfo info(path);
+    const QFileInfo info(registry.path());
     if (!info.exists() && !info.isSymLink())
-        return false;
-    QFile file(path);
-    return !info.isFile() || !file.open(QIODevice::ReadOnly);
+        return Problem::None;
+    QFile file(registry.path());
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return Problem::RegistryUnreadable;
+    if (!registry.wellFormed() || registry.sectionNames().isEmpty())
+        return Problem::RegistryDamaged;
+    return Problem::None;
 }
 
 } // namespace
@@ -62,8 +70,8 @@ bool registryUnreadable(const QString &path)
 void EnsureDataAlias(const QString &alias)
 {
     IniFile registry(AliasRegistryPath());
-    if (registryUnreadable(registry.path()))
-        throw StoreError(QStringLiteral("Cannot read %1").arg(registry.path()));
+    if (registryProblem(registry) != Problem::None)
+        throw StoreError(QStringLiteral("Cannot use %1").arg(registry.path()));
     if (!registeredName(registry, alias).isEmpty())
         return;
     const QString data = defaultDataFolder();
@@ -77,10 +85,9 @@ void EnsureDataAlias(const QString &alias)
 
 AliasDataPath GetAliasDataPath(const QString &alias)
 {
-    using Problem = AliasDataPath::Problem;
     const IniFile registry(AliasRegistryPath());
-    if (registryUnreadable(registry.path()))
-        return {registry.path(), Problem::RegistryUnreadable};
+    if (const Problem problem = registryProblem(registry); problem != Problem::None)
+        return {registry.path(), problem};
     const QString name = registeredName(registry, alias);
     QString path = name.isEmpty() ? QString() : registry.readString(name, QStringLiteral("PATH"));
     const bool server = !name.isEmpty()
@@ -122,7 +129,7 @@ bool ownerOnly(const QString &path)
 std::optional<ServerAlias> GetAliasServer(const QString &alias)
 {
     const IniFile registry(AliasRegistryPath());
-    if (registryUnreadable(registry.path()))
+    if (registryProblem(registry) != Problem::None)
         return std::nullopt; // GetAliasDataPath tells why
     const QString name = registeredName(registry, alias);
     if (name.isEmpty()
@@ -150,6 +157,8 @@ std::optional<ServerAlias> GetAliasServer(const QString &alias)
 void RegisterServerAlias(const QString &alias, const ServerAlias &server, const QString &dataPath)
 {
     IniFile registry(AliasRegistryPath());
+    if (const Problem problem = registryProblem(registry); problem != Problem::None)
+        throw StoreError(AliasProblemText({registry.path(), problem}));
     const QString folder = QFileInfo(registry.path()).absolutePath();
     QList<std::pair<QString, QString>> values{{QStringLiteral("DRIVER"), ServerDriver},
                                               {QStringLiteral("HOST"), server.host},
@@ -178,6 +187,11 @@ QString AliasProblemText(const AliasDataPath &lookup)
     case AliasDataPath::Problem::None: return {};
     case AliasDataPath::Problem::RegistryUnreadable:
         return QStringLiteral("데이터 경로를 알 수 없습니다.\r\r데이터 경로 설정 파일을 읽을 수 없습니다.\r\r%1")
+            .arg(path);
+    case AliasDataPath::Problem::RegistryDamaged:
+        return QStringLiteral(
+                   "데이터 경로를 알 수 없습니다.\r\r데이터 경로 설정 파일의 내용이 올바르지 않습니다.\r\r%1"
+                   "\r\r파일의 내용을 확인하세요. 프로그램은 이 파일을 고치지 않습니다.")
             .arg(path);
     case AliasDataPath::Problem::NoPath:
         return QStringLiteral("데이터 경로를 알 수 없습니다.\r\r데이터 경로 설정 파일에 경로가 없습니다.\r\r%1")

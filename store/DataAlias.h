@@ -17,15 +17,24 @@ bool IsEngineAvailable();
 
 // Adds the alias, pointing at Data in the program folder, unless an alias of
 // that name (trimmed, any case) exists; the Data folder is created only then.
-// Throws StoreError naming the registry when it exists but cannot be read (an
-// unreadable registry is never taken for a missing one) or cannot be written.
+// Throws StoreError naming the registry when it exists but cannot be read or
+// parsed (such a registry is never taken for a missing one, nor rewritten) or
+// cannot be written.
 void EnsureDataAlias(const QString &alias);
 
 // The alias's data folder as registered, or why it cannot be used. Nothing is
 // created here: a registered folder that is missing is an unmounted share or a
 // removed disk, not a new shop.
 struct AliasDataPath {
-    enum class Problem { None, RegistryUnreadable, NoPath, RelativePath, FolderMissing, NotAFolder };
+    enum class Problem {
+        None,
+        RegistryUnreadable,
+        RegistryDamaged,
+        NoPath,
+        RelativePath,
+        FolderMissing,
+        NotAFolder
+    };
     QString path; // the folder, or the registry when the problem is about it
     Problem problem = Problem::None;
 };

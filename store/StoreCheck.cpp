@@ -1,5 +1,7 @@
 #include "store/StoreCheck.h"
 
+#include "store/StoreError.h"
+
 #include <QDir>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -59,6 +61,37 @@ QString DamagedStoreText(const QString &storeFile, const QString &problem)
                           "판매를 계속 입력하기 전에 \"자료 불러오기\"로 백업을 불러오거나 "
                           "\"자료 정리\"로 복구하세요.\r\r(%2)")
         .arg(QDir::toNativeSeparators(storeFile), problem);
+}
+
+namespace {
+
+void setQueryOnly(QSqlDatabase db, bool on)
+{
+    if (db.driverName() != QLatin1String("QSQLITE"))
+        return;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA query_only=%1").arg(on ? 1 : 0)))
+        throw StoreError(q.lastError());
+}
+
+} // namespace
+
+void HoldDamagedStore(QSqlDatabase db)
+{
+    setQueryOnly(db, true);
+}
+
+void ReleaseStoreHold(QSqlDatabase db)
+{
+    setQueryOnly(db, false);
+}
+
+bool StoreHeld(QSqlDatabase db)
+{
+    if (db.driverName() != QLatin1String("QSQLITE"))
+        return false;
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("PRAGMA query_only")) && q.next() && q.value(0).toInt() != 0;
 }
 
 StoreCheckRunner::~StoreCheckRunner()

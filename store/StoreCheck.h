@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSqlDatabase>
 #include <QString>
 #include <QThread>
 #include <memory>
@@ -27,6 +28,15 @@ inline constexpr qint64 StartupCheckMaxBytes = 8 * 1024 * 1024;
 // What the operator is told about a damaged store: where it is, and that
 // restoring a backup or the repair brings it back.
 QString DamagedStoreText(const QString &storeFile, const QString &problem);
+
+// A store found damaged is held for reading until it is restored or
+// repaired: no write of the program reaches it (SQLite's query_only; a
+// write fails as one to a read-only store). The restore and the repair
+// write past the hold and lift it once they succeed. Only an SQLite store
+// is checked, and held.
+void HoldDamagedStore(QSqlDatabase db);
+void ReleaseStoreHold(QSqlDatabase db);
+bool StoreHeld(QSqlDatabase db);
 
 // Runs QuickCheckStore on a thread of its own and reports on the thread that
 // started it. Destroying the runner waits for a check under way.

@@ -3,7 +3,9 @@
 #include "store/SqlDialect.h"
 #include "store/StoreError.h"
 
+#include <QSqlDriver>
 #include <QSqlQuery>
+#include <sqlite3.h>
 
 namespace kivotra {
 
@@ -16,6 +18,23 @@ void run(const QSqlDatabase &db, const QString &statement)
     QSqlQuery q(db);
     if (!q.exec(statement))
         throw StoreError(q.lastError());
+}
+
+// SQLite's driver reports a failed commit without the store's code, which
+// is what tells a full disk from other failures: it is taken from the
+// connection before the rollback.
+QSqlError withStoreCode(const QSqlDatabase &db, const QSqlError &error)
+{
+    if (!error.nativeErrorCode().isEmpty() || db.driverName() != QLatin1String("QSQLITE"))
+        return error;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return error;
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    if (!connection)
+        return error;
+    return QSqlError(error.driverText(), error.databaseText(), error.type(),
+                     QString::number(sqlite3_errcode(connection)));
 }
 
 } // namespace
@@ -44,7 +63,7 @@ void Transaction::lockTable(const QString &table)
 void Transaction::commit()
 {
     if (!m_db.commit()) {
-        const QSqlError error = m_db.lastError();
+        const QSqlError error = withStoreCode(m_db, m_db.lastError());
         m_db.rollback();
         m_open = false;
         throw StoreError(error);

@@ -38,11 +38,17 @@ QList<UserRecord> ListUsers(QSqlDatabase db)
 
 bool EnsureFirstMaster(QSqlDatabase db, const QString &initialPassword)
 {
-    Transaction tx(db);
-    QSqlQuery q = Exec(db, QStringLiteral("SELECT count(*) FROM Damdang"));
-    if (!q.next() || q.value(0).toLongLong() > 0)
+    const auto hasUsers = [&db] {
+        QSqlQuery q = Exec(db, QStringLiteral("SELECT count(*) FROM Damdang"));
+        return !q.next() || q.value(0).toLongLong() > 0;
+    };
+    // Looked at first without the write lock: a store held for reading
+    // (a damaged one) lets its users log in.
+    if (hasUsers())
         return false;
-    q.finish();
+    Transaction tx(db);
+    if (hasUsers())
+        return false;
     InsertRecord(db, Table,
                  {{"dName", FirstMasterName}, {"Passwd", HashPassword(initialPassword)}, {"Level", LevelMaster}});
     tx.commit();

@@ -11,7 +11,10 @@ void ShowOperationError(const OperationError &error)
         prompt().message(error.message(), Prompter::Kind::Warning);
         return;
     }
-    qCWarning(lcStore).noquote() << "operation failed:" << error.message();
+    if (error.detail().isEmpty())
+        qCWarning(lcStore).noquote() << "operation failed:" << error.message();
+    else
+        qCWarning(lcStore).noquote() << "operation failed:" << error.message() << "/" << error.detail();
     prompt().message(error.message(), Prompter::Kind::Error);
 }
 

@@ -12,13 +12,17 @@
 #include "support/SaleTotals.h"
 #include "support/TestStore.h"
 #include "support/WidgetInput.h"
+#include "widgets/WidgetPrompter.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace kivotra;
 using namespace kivotra::test;
@@ -179,6 +183,39 @@ private Q_SLOTS:
         QCOMPARE(SalesCount(Store()), qint64(20));
         QCOMPARE(backups(), QStringList{"Auto_260610_093015.zip"});
         QCOMPARE(m_dm->DbGomast->rowCount(), 12);
+    }
+
+    // The question before the restore is answered by the program's real box:
+    // Enter takes its default, which keeps the data.
+    void enterOnTheRestoreQuestionKeepsTheStore()
+    {
+        WidgetPrompter boxes;
+        installPrompter(&boxes);
+        QString question;
+        bool askedForAFile = false;
+        TFrmRestore window;
+        DriveModal(window, [&](QDialog &d) {
+            QTimer::singleShot(0, [&] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                QVERIFY(box);
+                question = box->text();
+                QTest::keyClick(box, Qt::Key_Return);
+                // A Yes would open the file dialog next.
+                QTimer::singleShot(200, [&] {
+                    if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                        askedForAFile = true;
+                        dialog->reject();
+                    }
+                });
+            });
+            child<QPushButton>(d, "btnRestore")->click();
+            QTest::qWait(400);
+        });
+        installPrompter(&m_store->prompter);
+        QCOMPARE(question, QString("기존의 사용중인 모든 자료가 삭제됩니다.\n\n복구 하시겠습니까?."));
+        QVERIFY(!askedForAFile);
+        QCOMPARE(SalesCount(Store()), qint64(20));
+        QCOMPARE(backups(), QStringList());
     }
 
     void restoreWindowRefusesABadArchiveAndAsksFirst()

@@ -2,6 +2,8 @@
 
 #include "maintenance/BackupArchive.h"
 #include "maintenance/RestoreArchive.h"
+#include "store/StoreCheck.h"
+#include "store/StoreError.h"
 #include "support/FileBytes.h"
 #include "support/SaleTotals.h"
 #include "support/TestStore.h"
@@ -197,7 +199,7 @@ private Q_SLOTS:
             const QString path = QDir(folder).filePath("text.zip");
             writeFile(path, "just some text");
             return path;
-        }) << cap << "백업 파일을 열 수 없습니다.";
+        }) << cap << "백업 파일을 열 수 없습니다.\r\rZIP 파일이 아닙니다.";
         QTest::newRow("crc damaged") << Make([](const QString &folder) {
             const QString path = QDir(folder).filePath("crc.zip");
             QByteArray plain(4096, 'a');
@@ -223,7 +225,8 @@ private Q_SLOTS:
         QTest::newRow("duplicate any case")
             << items({{"Kivotra.db", store}, {"KIVOTRA.DB", store}}) << cap << "두 번";
         QTest::newRow("encrypted") << items({{"Kivotra.db", store, false, false, true}}) << cap << "암호화";
-        QTest::newRow("over the cap") << items({{"Kivotra.db", store}, {"zeros.bin", QByteArray(20 << 20, '\0')}})
+        QTest::newRow("over the cap") << items(
+            {{"Kivotra.db", store}, {"zeros.bin", QByteArray(20 << 20, '\0'), true}})
                                       << qint64(10 << 20) << "너무 큽니다";
         QTest::newRow("store not sqlite") << items({{"Kivotra.db", "this is not a database at all, only text"}})
                                           << cap << "이 프로그램의 자료가 아닙니다";
@@ -253,11 +256,52 @@ private Q_SLOTS:
             QFAIL("the archive was restored");
         } catch (const MaintenanceError &e) {
             QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
+            // The libraries' own texts go to the log, not to the operator.
+            for (const char *english : {"archive", "database", "error", "invalid", "failed", "not "})
+                QVERIFY2(!e.message().contains(english, Qt::CaseInsensitive), qPrintable(e.message()));
         }
         QVERIFY(!safety && !closed);
         QCOMPARE(FolderContent(m_store->folders.program()), before);
         QVERIFY(!QFileInfo::exists("/tmp/evil.txt"));
         QCOMPARE(SalesCount(Store()), sales);
+    }
+
+    // An archive that unpacks to far more than any shop's data is refused
+    // from its directory alone, before a byte is unpacked.
+    void zipBombIsRefusedBeforeUnpacking()
+    {
+        const QString archive = QDir(m_work.path()).filePath("bomb.zip");
+        QVERIFY(
+            writeArchive(archive, {{"Kivotra.db", "SQLite format 3"}, {"memo.txt", QByteArray(96 << 20, '\0')}}));
+        QVERIFY(QFileInfo(archive).size() < (1 << 20));
+        Checkpoint();
+        const QMap<QString, QByteArray> before = FolderContent(m_store->folders.program());
+        QStringList unpacked;
+        MaintenanceProgress progress;
+        progress.fileBegins = [&](const QString &name) { unpacked << name; };
+        try {
+            RestoreArchive(Store(), state().DataPath, archive, {}, progress);
+            QFAIL("the archive was restored");
+        } catch (const MaintenanceError &e) {
+            QVERIFY2(e.message().startsWith("백업 파일이 정상적인 자료가 아닙니다.\r\rmemo.txt 항목이"),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(unpacked, QStringList());
+        QCOMPARE(FolderContent(m_store->folders.program()), before);
+    }
+
+    // A store held for reading (found damaged) is restored through the hold,
+    // and written again once it is the archive's.
+    void aHeldStoreIsWrittenAgainOnceRestored()
+    {
+        const QString archive = QDir(m_work.path()).filePath("sound.zip");
+        MakeArchive(Store(), state().DataPath, archive);
+        HoldDamagedStore(Store());
+        QVERIFY_THROWS_EXCEPTION(StoreError, AddCustomers(1));
+        RestoreArchive(Store(), state().DataPath, archive);
+        QVERIFY(!StoreHeld(Store()));
+        AddCustomers(1);
+        QCOMPARE(SalesCount(Store()), qint64(30));
     }
 
     // A failing safety archive stops the restore before anything changes.

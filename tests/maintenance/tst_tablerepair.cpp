@@ -2,6 +2,8 @@
 
 #include "maintenance/TableRepair.h"
 #include "store/Schema.h"
+#include "store/StoreCheck.h"
+#include "store/StoreError.h"
 #include "support/TestStore.h"
 
 using namespace kivotra;
@@ -63,6 +65,7 @@ private Q_SLOTS:
              entry);
         Exec(Store(), "PRAGMA writable_schema = OFF");
         reopen();
+        HoldDamagedStore(Store());
 
         QStringList checked;
         try {
@@ -76,6 +79,20 @@ private Q_SLOTS:
                      qPrintable(e.message()));
         }
         QVERIFY(!checked.contains("Gomast"));
+        QVERIFY(StoreHeld(Store())); // still damaged, still held
+    }
+
+    // A store held for reading is repaired through the hold, and written
+    // again once the repair went through.
+    void aHeldStoreIsWrittenAgainOnceRepaired()
+    {
+        AddCustomers(5);
+        HoldDamagedStore(Store());
+        QVERIFY_THROWS_EXCEPTION(StoreError, AddCustomers(1));
+        RepairTables(Store(), state().DataPath);
+        QVERIFY(!StoreHeld(Store()));
+        Exec(Store(), "DELETE FROM Gomast");
+        QCOMPARE(scalarCount("SELECT COUNT(*) FROM Gomast"), 0);
     }
 
 private:

@@ -12,8 +12,10 @@
 #include "store/CreateDB.h"
 #include "store/Records.h"
 #include "store/ShopSetup.h"
+#include "store/StoreError.h"
 #include "support/PdfPrinter.h"
 #include "support/PdfText.h"
+#include "support/SmallDisk.h"
 #include "support/StoreQuery.h"
 #include "support/TestStore.h"
 #include "support/WidgetInput.h"
@@ -26,6 +28,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
@@ -350,6 +353,34 @@ private Q_SLOTS:
         QVERIFY(store->prompter.shown[0].contains("디스크 오류"));
         QCOMPARE(scalar("SELECT COUNT(*) FROM InOut").toInt(), 0);
         QCOMPARE(scalar("SELECT COUNT(*) FROM Sangpum").toInt(), 0);
+    }
+
+    // A sale on a full disk: the operator reads that the disk is full, in
+    // Korean; SQLite's own text goes to the log.
+    void aFullDiskIsToldInKorean()
+    {
+        if (StoreOnServer())
+            QSKIP("the disk of a server is the server's");
+        const QString data = state().DataPath;
+        CloseStore();
+        SmallDisk disk(data, 4 << 20);
+        if (!disk.mounted())
+            QSKIP("a small disk cannot be mounted here (it takes root)");
+        OpenStore(data);
+        disk.fill();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("operation failed: .*database or disk is full"));
+        installModalHook([](QDialog &dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            typeInto(child<QWidget>(dialog, "edtSangName"), "새 상품");
+            typeInto(child<QWidget>(dialog, "edtSalePay"), "5000");
+            QTest::mouseClick(child<QPushButton>(dialog, "btnOk"), Qt::LeftButton);
+            QVERIFY(dialog.isVisible());
+            dialog.reject();
+        });
+        QVERIFY(!TFrmSales::Sell(nullptr, customer, QDate(2026, 3, 4)));
+        QCOMPARE(store->prompter.shown, QStringList{DiskFullText(data)});
+        QCOMPARE(store->prompter.lastBox(), ScriptedPrompter::Box::Error);
+        CloseStore();
     }
 
     void printsTheReceiptOfTheSale()

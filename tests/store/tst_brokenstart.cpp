@@ -2,14 +2,19 @@
 #include "store/CreateDB.h"
 #include "store/DataAlias.h"
 #include "store/Records.h"
+#include "store/StoreCheck.h"
+#include "store/StoreError.h"
 #include "store/Transaction.h"
+#include "support/SmallDisk.h"
 #include "support/TestFolders.h"
+#include "users/Users.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
+#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTest>
 #include <functional>
@@ -64,6 +69,23 @@ private:
     bool m_switched;
 };
 
+void writeRegistry(const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(AliasRegistryPath()).absolutePath());
+    QFile f(AliasRegistryPath());
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write the registry");
+}
+
+QByteArray randomBytes(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(4711);
+    for (char &c : bytes)
+        c = char(generator.bounded(256));
+    return bytes;
+}
+
 // A store with enough sales that its sales table spans many pages.
 void makeShop(const TestFolders &folders)
 {
@@ -117,8 +139,14 @@ void damageSalesPage(const QString &storeFile)
 class TstBrokenStart : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<SmallDisk> m_disk;
+
 private Q_SLOTS:
-    void cleanup() { CloseStore(); }
+    void cleanup()
+    {
+        CloseStore();
+        m_disk.reset();
+    }
 
     // Each broken setup: the message naming the path, the program's end (or,
     // for a damaged store, its going on to let the operator restore or
@@ -155,6 +183,28 @@ private Q_SLOTS:
             << QStringLiteral(
                    "데이터 경로를 알 수 없습니다.\r\r데이터 경로 설정 파일을 읽을 수 없습니다.\r\r<registry>")
             << true << false;
+        // Registries that are not an alias list: never rewritten, and no store
+        // is made in their stead.
+        const QString damagedRegistry = QStringLiteral(
+            "데이터 경로를 알 수 없습니다.\r\r데이터 경로 설정 파일의 내용이 올바르지 않습니다.\r\r<registry>"
+            "\r\r파일의 내용을 확인하세요. 프로그램은 이 파일을 고치지 않습니다.");
+        auto registry = [](const QByteArray &bytes) {
+            return Setup([bytes](TestFolders &) { writeRegistry(bytes); });
+        };
+        QTest::newRow("registry of random bytes")
+            << registry(randomBytes(4096)) << damagedRegistry << true << false;
+        QTest::newRow("empty registry") << registry({}) << damagedRegistry << true << false;
+        QTest::newRow("registry of blank lines") << registry("\n  \n\n") << damagedRegistry << true << false;
+        QTest::newRow("registry cut after a line of noise")
+            << registry("[Kivotra]\nDRIVER=QSQLITE\nPA\x8e\x01\xff") << damagedRegistry << true << false;
+        QTest::newRow("PATH with control bytes") << Setup([](TestFolders &f) {
+            writeRegistry("[Kivotra]\nPATH=" + f.file("Da\x01ta").toUtf8() + "\n");
+        }) << damagedRegistry << true << false;
+        QTest::newRow("only a section header")
+            << registry("[Kivotra]\n")
+            << QStringLiteral(
+                   "데이터 경로를 알 수 없습니다.\r\r데이터 경로 설정 파일에 경로가 없습니다.\r\r<registry>")
+            << true << false;
         QTest::newRow("empty store file")
             << Setup([](TestFolders &f) {
                    makeShop(f);
@@ -185,6 +235,16 @@ private Q_SLOTS:
             chmodPath(f.file("Data"), 0555);
         }) << QStringLiteral("데이터 폴더에 쓸 수 없습니다.\r\r%1/Data\r\r폴더의 쓰기 권한을 확인하세요.")
                                                << true << true;
+        QTest::newRow("full disk")
+            << Setup([this](TestFolders &f) {
+                   makeShop(f);
+                   m_disk = std::make_unique<SmallDisk>(f.file("Data"), 4 << 20);
+                   if (m_disk->mounted())
+                       m_disk->fill();
+               })
+            << QStringLiteral("디스크가 가득 찼습니다.\r\r%1/Data\r\r데이터 폴더가 있는 디스크에 빈 공간이 없어 "
+                              "자료를 저장할 수 없습니다. 디스크 공간을 확보한 뒤 다시 하세요.")
+            << true << false;
         QTest::newRow("damaged sales page")
             << Setup([](TestFolders &f) {
                    makeShop(f);
@@ -206,6 +266,8 @@ private Q_SLOTS:
         setup(folders);
         if (QTest::currentTestFailed())
             return;
+        if (m_disk && !m_disk->mounted())
+            QSKIP("a small disk cannot be mounted here (it takes root)");
         chmodPath(folders.program(), 0777);
         chmodPath(folders.config(), 0777);
         const QStringList roots{folders.program(), folders.config()};
@@ -240,9 +302,51 @@ private Q_SLOTS:
                 QCOMPARE(after.value(it.key()), it.value());
         }
         // Restore what a clean-up needs.
+        m_disk.reset();
         chmodPath(folders.program(), 0700);
         if (QFileInfo(folders.file("Data")).isDir())
             chmodPath(folders.file("Data"), 0700);
+    }
+
+    // A damaged store is read, and restored or repaired, but not written:
+    // the start adds no missing table to it, and a write is refused in
+    // Korean. Its users still log in.
+    void aDamagedStoreIsHeldForReading()
+    {
+        TestFolders folders;
+        makeShop(folders);
+        {
+            QVERIFY(CreateMissingTables());
+            QVERIFY(EnsureFirstMaster(Store(), "1234"));
+            Exec(Store(), "DROP TABLE Temp");
+            Exec(Store(), "PRAGMA wal_checkpoint(TRUNCATE)");
+            CloseStore();
+        }
+        damageSalesPage(StoreFile(folders.file("Data")));
+        const QMap<QString, QByteArray> before = snapshot({folders.file("Data")});
+
+        const StoreStart start = CreateMissingTables();
+        QVERIFY(start);
+        QVERIFY(!start.damage.isEmpty());
+        QVERIFY(StoreHeld(Store()));
+        QSqlQuery tables = Exec(Store(), "SELECT count(*) FROM sqlite_master WHERE name = 'Temp'");
+        QVERIFY(tables.next());
+        QCOMPARE(tables.value(0).toInt(), 0);
+        tables.finish();
+        QVERIFY(!EnsureFirstMaster(Store(), "1234"));
+        try {
+            Transaction tx(Store());
+            InsertRecord(Store(), "Gomast", {{"Gono", "00001"}});
+            tx.commit();
+            QFAIL("the damaged store was written");
+        } catch (const StoreError &e) {
+            QVERIFY2(e.message().startsWith("데이터 파일에 쓸 수 없습니다."), qPrintable(e.message()));
+            QVERIFY2(e.detail().contains("readonly"), qPrintable(e.detail()));
+        }
+        CloseStore();
+        QMap<QString, QByteArray> after = snapshot({folders.file("Data")});
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            QCOMPARE(after.value(it.key()), it.value());
     }
 
     void aSoundStoreStartsWithoutWarning()
