@@ -2,16 +2,19 @@
 
 #include "customers/CustomerRecords.h"
 #include "foundation/Clock.h"
+#include "foundation/Logging.h"
 #include "sales/Products.h"
 #include "store/Records.h"
 #include "store/Schema.h"
 #include "store/SqlDialect.h"
+#include "store/StoreConnection.h"
 #include "store/StoreError.h"
 #include "store/Transaction.h"
 #include "text/DateText.h"
 #include "text/NumberFormat.h"
 
 #include <QSqlQuery>
+#include <QUuid>
 
 namespace kivotra {
 
@@ -60,15 +63,50 @@ std::optional<QString> RecalcLevel(QSqlDatabase db, qint64 customerNum, const Sh
     return reached;
 }
 
-SaleResult ApplySale(QSqlDatabase db, const SaleInput &sale)
+QString NewSaleToken()
 {
-    if (!IsDateText(sale.date))
-        throw InputRefused(BadSaleDateMessage);
-    const QDate date = QDate::fromString(sale.date.trimmed(), QLatin1String(IsoDateFormat));
-    const QString day = FormatIsoDate(date);
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+QString SaleFoundAfterLostConnectionMessage(const QString &server)
+{
+    return QStringLiteral("데이터 서버와의 연결이 저장 도중에 끊어졌지만, 다시 연결해 확인한 결과 "
+                          "이 판매는 저장되어 있습니다.\r\r%1\r\r같은 판매를 다시 입력하지 마세요.")
+        .arg(server);
+}
+
+namespace {
+
+// The sale stored under the token, read back as its result; none when the
+// store holds no such sale. The customer's sales by date are indexed.
+std::optional<SaleResult> storedSale(QSqlDatabase db, const SaleInput &sale, const QString &day)
+{
+    QSqlQuery q = Exec(db,
+                       QStringLiteral("SELECT i.Num, i.bPoint, g.Gono, g.gName, g.BonusJanPay "
+                                      "FROM InOut i JOIN Gomast g ON g.Gono = i.Gono "
+                                      "WHERE g.Num = ? AND i.GDate = ? AND i.SaleToken = ?"),
+                       {sale.customerNum, day, sale.token});
+    if (!q.next())
+        return std::nullopt;
+    SaleResult result;
+    result.saleNum = q.value(0).toLongLong();
+    result.points = q.value(1).toDouble();
+    result.customerNum = sale.customerNum;
+    result.gono = q.value(2).toString();
+    result.customerName = q.value(3).toString();
+    result.balance = q.value(4).toDouble();
+    result.foundAfterLostConnection = true;
+    return result;
+}
+
+SaleResult applyOnce(QSqlDatabase db, const SaleInput &sale, const QDate &date, const QString &day)
+{
     const PaymentSplit &pay = sale.payment;
 
     Transaction tx(db);
+    if (sale.mayBeStored && !sale.token.isEmpty())
+        if (std::optional<SaleResult> stored = storedSale(db, sale, day))
+            return *stored;
     const ShopSetup setup = LoadShopSetup(db);
     // Locked first: a customer deleted at another counter meanwhile is
     // refused here, before anything of the sale is written, and one renumbered
@@ -102,7 +140,9 @@ SaleResult ApplySale(QSqlDatabase db, const SaleInput &sale)
                                    {QStringLiteral("Mipay"), pay.miPay()},
                                    {QStringLiteral("bPoint"), result.points},
                                    {QStringLiteral("CardSa"), sale.cardCompany},
-                                   {QStringLiteral("Bigo"), sale.remark}});
+                                   {QStringLiteral("Bigo"), sale.remark},
+                                   {QStringLiteral("SaleToken"),
+                                    sale.token.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : sale.token}});
 
     if (!FindProductByName(db, sale.product)) {
         // Looked up again under the lock: another counter may be adding the
@@ -130,6 +170,40 @@ SaleResult ApplySale(QSqlDatabase db, const SaleInput &sale)
 
     tx.commit();
     return result;
+}
+
+} // namespace
+
+SaleResult ApplySale(QSqlDatabase db, const SaleInput &sale)
+{
+    if (!IsDateText(sale.date))
+        throw InputRefused(BadSaleDateMessage);
+    const QDate date = QDate::fromString(sale.date.trimmed(), QLatin1String(IsoDateFormat));
+    const QString day = FormatIsoDate(date);
+    try {
+        return applyOnce(db, sale, date, day);
+    } catch (const CommitOutcomeUnknown &) {
+        if (sale.token.isEmpty())
+            throw;
+        std::optional<SaleResult> stored;
+        try {
+            ReopenIfLost(db);
+            stored = storedSale(db, sale, day);
+        } catch (const StoreError &e) {
+            throw CommitOutcomeUnknown(QStringLiteral("데이터 서버와의 연결이 저장 도중에 끊어져, 이 판매가 "
+                                                      "저장되었는지 아직 알 수 없습니다.\r\r%1\r\r"
+                                                      "서버가 돌아오면 다시 저장하세요. 저장되어 있던 판매는 "
+                                                      "두 번 저장되지 않습니다.")
+                                           .arg(e.message()));
+        }
+        if (stored) {
+            qCWarning(lcStore).noquote() << "sale" << stored->saleNum << "was stored before the connection went";
+            return *stored;
+        }
+        throw StoreError(QStringLiteral("데이터 서버와의 연결이 저장 도중에 끊어져 이 판매는 저장되지 "
+                                        "않았습니다.\r\r%1\r\r다시 연결했습니다. 다시 저장하세요.")
+                             .arg(ServerName(db)));
+    }
 }
 
 std::optional<double> PointsAboveBalance(QSqlDatabase db, const SaleInput &sale)

@@ -8,6 +8,7 @@
 #include "store/ShopSetup.h"
 #include "store/SqlDialect.h"
 #include "store/StoreCheck.h"
+#include "store/StoreConnection.h"
 #include "store/StoreError.h"
 #include "store/Transaction.h"
 
@@ -117,15 +118,8 @@ QSqlDatabase OpenServerStore(const ServerAlias &server, const QString &connectio
         return StoreError(
             QStringLiteral("데이터 서버에 연결할 수 없습니다.\r\r%1\r\r%2").arg(where, why.trimmed()));
     };
-    if (!db.open())
-        throw fail(db.lastError().databaseText());
-    {
-        // A commit returns once the server has it on disk, whatever the
-        // server's default: a power cut keeps a whole sale or none of it.
-        QSqlQuery durable(db);
-        if (!durable.exec(QStringLiteral("SET synchronous_commit TO on")))
-            throw fail(durable.lastError().databaseText());
-    }
+    if (const std::optional<QString> why = OpenServerConnection(db))
+        throw fail(*why);
     return db;
 }
 

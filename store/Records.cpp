@@ -2,7 +2,7 @@
 
 #include "store/Schema.h"
 #include "store/SqlDialect.h"
-#include "store/StoreError.h"
+#include "store/StoreConnection.h"
 #include "store/Transaction.h"
 
 #include <QStringList>
@@ -38,15 +38,15 @@ QSqlQuery Exec(QSqlDatabase db, const QString &sql, const QVariantList &values)
     // values (a CREATE, an ALTER) runs as it is.
     if (values.isEmpty()) {
         if (!q.exec(sql))
-            throw StoreError(q.lastError());
+            throw StoreFailure(db, q.lastError());
         return q;
     }
     if (!q.prepare(sql))
-        throw StoreError(q.lastError());
+        throw StoreFailure(db, q.lastError());
     for (const QVariant &v : values)
         q.addBindValue(v);
     if (!q.exec())
-        throw StoreError(q.lastError());
+        throw StoreFailure(db, q.lastError());
     return q;
 }
 

@@ -12,7 +12,12 @@ namespace kivotra {
 class StoreError : public OperationError {
 public:
     explicit StoreError(const QString &message) : OperationError(message) {}
-    explicit StoreError(const QSqlError &error) : StoreError(error.text()) {}
+    // A driver may fail without a word: the message is never empty.
+    explicit StoreError(const QSqlError &error)
+        : StoreError(error.text().trimmed().isEmpty()
+                         ? QStringLiteral("데이터 저장소가 이유를 알리지 않고 작업을 거부했습니다.")
+                         : error.text().trimmed())
+    {}
 };
 
 } // namespace kivotra
