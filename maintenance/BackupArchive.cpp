@@ -2,10 +2,11 @@
 
 #include "foundation/Clock.h"
 #include "foundation/ProcessState.h"
-#include "maintenance/ServerStoreMaintenance.h"
+#include "maintenance/ServerBackup.h"
 #include "maintenance/StoreCopy.h"
 #include "store/CreateDB.h"
 #include "store/ShopSetup.h"
+#include "store/SqlDialect.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,7 +93,6 @@ BackupFolder ChooseBackupFolder(const QString &backupPath)
 
 BackupPlan PlanBackup(QSqlDatabase db, const QString &prefix)
 {
-    RefuseOnServerStore(db);
     const BackupFolder folder = ChooseBackupFolder(LoadShopSetup(db).BackupPath);
     if (!QDir().mkpath(folder.path) || !QFileInfo(folder.path).isDir())
         throw MaintenanceError(QStringLiteral("백업 폴더를 만들 수 없습니다.\r\r%1").arg(folder.path));
@@ -132,14 +132,19 @@ QString MoveAside(const QString &path)
 int MakeArchive(QSqlDatabase db, const QString &dataPath, const QString &archivePath,
                 const MaintenanceProgress &progress)
 {
-    RefuseOnServerStore(db);
     if (dataPath.isEmpty() || !QFileInfo(dataPath).isDir())
         throw MaintenanceError(QStringLiteral("데이터 경로를 알 수 없습니다."));
-    const QFileInfoList files = DataFolderFiles(dataPath);
+    // A server store goes in as its dump, in the place of the store file.
+    const bool server = sql::IsServer(db);
+    const QString store = server ? ServerDumpName : storeName();
+    QFileInfoList files = DataFolderFiles(dataPath);
+    if (server) {
+        files.removeIf([&](const QFileInfo &f) { return f.fileName() == store; });
+        files.prepend(QFileInfo(QDir(dataPath).filePath(store)));
+    }
     if (QFileInfo::exists(archivePath))
         MoveAside(archivePath);
 
-    const QString store = storeName();
     QTemporaryFile snapshot(QFileInfo(archivePath).dir().filePath(QStringLiteral(".Kivotra-snapshot-XXXXXX")));
     if (!snapshot.open())
         throw MaintenanceError(QStringLiteral("백업 파일을 만들 수 없습니다.\r\r%1").arg(snapshot.errorString()));
@@ -155,10 +160,13 @@ int MakeArchive(QSqlDatabase db, const QString &dataPath, const QString &archive
     if (!files.isEmpty() && files.first().fileName() == store) {
         closing.current = 0;
         progress.begin(store);
-        SnapshotStore(db, snapshot.fileName(), [&](double done) {
-            progress.advance(int(done * 100), 0);
-            return !progress.cancelled();
-        });
+        if (server)
+            DumpServerStore(db, snapshot.fileName(), progress);
+        else
+            SnapshotStore(db, snapshot.fileName(), [&](double done) {
+                progress.advance(int(done * 100), 0);
+                return !progress.cancelled();
+            });
         closing.sizes[0] = QFileInfo(snapshot.fileName()).size();
     }
 
@@ -186,8 +194,8 @@ int MakeArchive(QSqlDatabase db, const QString &dataPath, const QString &archive
             zip_source_free(src);
             throw fail(zipText(za));
         }
-        QDateTime date = f.lastModified();
-        if (isStore) {
+        QDateTime date = isStore && server ? Clock::now() : f.lastModified();
+        if (isStore && !server) {
             // The newest changes of the store may still sit in its -wal.
             const QFileInfo wal(f.filePath() + QStringLiteral("-wal"));
             if (wal.exists())

@@ -1,8 +1,9 @@
 #include "maintenance/RestoreArchive.h"
 
-#include "maintenance/ServerStoreMaintenance.h"
+#include "maintenance/ServerBackup.h"
 #include "maintenance/StoreCopy.h"
 #include "store/CreateDB.h"
+#include "store/SqlDialect.h"
 #include "store/UpgradeTables.h"
 
 #include <QDateTime>
@@ -88,14 +89,14 @@ bool sameName(const QString &a, const QString &b)
 }
 
 // The entry of the store, and the kind of archive when there is none.
-const Entry &storeEntry(const QList<Entry> &entries)
+const Entry &storeEntry(const QList<Entry> &entries, bool server)
 {
-    const QString store = QFileInfo(StoreFile(QStringLiteral("."))).fileName();
+    const QString store = server ? ServerDumpName : QFileInfo(StoreFile(QStringLiteral("."))).fileName();
     for (const Entry &e : entries)
         if (sameName(e.name, store))
             return e;
     for (const Entry &e : entries)
-        if (e.name.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
+        if (!server && e.name.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
             throw refused(QStringLiteral("이전 버전 프로그램(파라독스 테이블)의 백업 파일입니다.\r\r"
                                          "이 버전에서는 불러올 수 없습니다."));
     throw refused(QStringLiteral("이 프로그램의 백업 파일이 아닙니다.\r\r(%1 파일이 없습니다.)").arg(store));
@@ -268,7 +269,8 @@ bool IsBareFileName(const QString &name)
 int RestoreArchive(QSqlDatabase live, const QString &dataPath, const QString &archivePath,
                    const RestoreSteps &steps, const MaintenanceProgress &progress, qint64 cap)
 {
-    RefuseOnServerStore(live);
+    // A server store's archive holds its dump where a file store's holds Kivotra.db.
+    const bool server = sql::IsServer(live);
     if (dataPath.isEmpty() || !QFileInfo(dataPath).isDir())
         throw MaintenanceError(QStringLiteral("데이터 경로를 알 수 없습니다."));
     Archive archive;
@@ -282,7 +284,7 @@ int RestoreArchive(QSqlDatabase live, const QString &dataPath, const QString &ar
         throw refused(QStringLiteral("백업 파일을 열 수 없습니다.\r\r%1").arg(text));
     }
     const QList<Entry> entries = listEntries(archive.za);
-    const Entry store = storeEntry(entries);
+    const Entry store = storeEntry(entries, server);
 
     qint64 total = 0;
     for (const Entry &e : entries)
@@ -308,7 +310,10 @@ int RestoreArchive(QSqlDatabase live, const QString &dataPath, const QString &ar
 
     if (steps.stageBegins)
         steps.stageBegins(RestoreSteps::Stage::CheckingStore);
-    checkStagedStore(staging.file(store.name), StorePageSize(live));
+    if (server)
+        CheckServerDump(live, staging.file(store.name));
+    else
+        checkStagedStore(staging.file(store.name), StorePageSize(live));
     if (progress.cancelled())
         throw MaintenanceCancelled();
 
@@ -329,7 +334,10 @@ int RestoreArchive(QSqlDatabase live, const QString &dataPath, const QString &ar
                 steps.openTables();
         }
     } reopen{steps};
-    CopyStoreInto(live, staging.file(store.name));
+    if (server)
+        RestoreServerDump(live, staging.file(store.name), progress);
+    else
+        CopyStoreInto(live, staging.file(store.name));
     QStringList notMoved;
     for (const Entry &e : entries) {
         if (sameName(e.name, store.name) || isCompanionOf(e.name, store.name))
