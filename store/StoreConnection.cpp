@@ -78,9 +78,11 @@ std::optional<QString> OpenServerConnection(QSqlDatabase &db)
     if (!db.open())
         return db.lastError().databaseText().trimmed();
     // A commit returns once the server has it on disk, whatever the
-    // server's default: a power cut keeps a whole sale or none of it.
+    // server's default: a power cut keeps a whole sale or none of it. The
+    // server's notices (a table that exists already, at every start) are
+    // for its administrator, not the counter's terminal. One round trip.
     QSqlQuery durable(db);
-    if (!durable.exec(QStringLiteral("SET synchronous_commit TO on"))) {
+    if (!durable.exec(QStringLiteral("SET synchronous_commit TO on; SET client_min_messages TO warning"))) {
         const QString why = durable.lastError().databaseText().trimmed();
         durable = QSqlQuery();
         db.close();

@@ -1,18 +1,22 @@
-// A counter running across its server's restart, and a sale whose commit is
-// cut off: against a real server of the test's own, reached directly and
-// through a proxy that can cut the link at the commit.
+// A counter on a server store under real conditions: across its server's
+// restart, with a sale whose commit is cut off, at its start. Against a real
+// server of the test's own, reached directly and through a proxy that can
+// cut the link at the commit.
 #include "sales/SaleEntry.h"
 #include "store/CreateDB.h"
 #include "store/Records.h"
 #include "store/StoreConnection.h"
 #include "store/Transaction.h"
+#include "store/UpgradeTables.h"
 #include "store/uDm.h"
 #include "support/PostgresServer.h"
 #include "support/StoreQuery.h"
 #include "support/TcpProxy.h"
 #include "support/TestFolders.h"
 
+#include <QTemporaryFile>
 #include <QTest>
+#include <unistd.h>
 
 using namespace kivotra;
 using namespace kivotra::test;
@@ -36,7 +40,7 @@ SaleInput saleOf(qint64 customer, double amount, const QString &token = NewSaleT
 
 } // namespace
 
-class TstServerRestart : public QObject {
+class TstServerStore : public QObject {
     Q_OBJECT
 
     PostgresServer m_server{PostgresServer::Commits::Throwaway, PostgresServer::Listen::Loopback};
@@ -61,6 +65,27 @@ private Q_SLOTS:
     {
         CloseStore();
         m_folders.reset();
+    }
+
+    // The server's notices at every start (tables and collations that exist
+    // already) reach no terminal of the counter.
+    void aStartPrintsNoServerNotices()
+    {
+        openStore(m_server.alias(QStringLiteral("shop")));
+        CloseStore();
+        QTemporaryFile captured;
+        QVERIFY(captured.open());
+        const int saved = ::dup(STDERR_FILENO);
+        ::dup2(captured.handle(), STDERR_FILENO);
+        const StoreStart again = CreateMissingTables();
+        if (again)
+            UpgradeTables(Store(), *again);
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+        QVERIFY2(again, qPrintable(again.failure));
+        captured.seek(0);
+        const QByteArray printed = captured.readAll();
+        QVERIFY2(!printed.contains("NOTICE"), printed.constData());
     }
 
     void aRestartFailsOneOperationAndTheNextReconnects_data()
@@ -174,5 +199,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstServerRestart)
-#include "tst_serverrestart.moc"
+QTEST_GUILESS_MAIN(TstServerStore)
+#include "tst_serverstore.moc"
