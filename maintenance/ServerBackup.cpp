@@ -1,6 +1,7 @@
 #include "maintenance/ServerBackup.h"
 
 #include "foundation/Logging.h"
+#include "store/StoreConnection.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -58,7 +59,7 @@ QProcessEnvironment environmentFor(QSqlDatabase db)
         const qsizetype eq = option.indexOf(QLatin1Char('='));
         const QString key = option.left(eq).trimmed();
         if (eq > 0 && names.contains(key))
-            env.insert(names.value(key), option.mid(eq + 1).trimmed());
+            env.insert(names.value(key), ConnectValueText(option.mid(eq + 1).trimmed()));
     }
     return env;
 }

@@ -47,6 +47,26 @@ QString lostText(const QSqlDatabase &db)
 
 } // namespace
 
+QString ConnectValue(const QString &value)
+{
+    QString escaped = value;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+}
+
+QString ConnectValueText(const QString &quoted)
+{
+    if (quoted.size() < 2 || !quoted.startsWith(QLatin1Char('\'')) || !quoted.endsWith(QLatin1Char('\'')))
+        return quoted;
+    QString out;
+    for (qsizetype i = 1; i + 1 < quoted.size(); ++i) {
+        if (quoted.at(i) == QLatin1Char('\\') && i + 2 < quoted.size())
+            ++i;
+        out += quoted.at(i);
+    }
+    return out;
+}
+
 QString ServerName(const QSqlDatabase &db)
 {
     return QStringLiteral("%1:%2/%3").arg(db.hostName()).arg(db.port()).arg(db.databaseName());

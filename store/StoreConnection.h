@@ -35,6 +35,11 @@ void ReopenIfLost(QSqlDatabase db);
 // starts its session (durable commits). Gives the server's reason on failure.
 std::optional<QString> OpenServerConnection(QSqlDatabase &db);
 
+// A value for the server driver's connection options, quoted as libpq reads
+// it (a path may hold blanks), and read back.
+QString ConnectValue(const QString &value);
+QString ConnectValueText(const QString &quoted);
+
 // "host:port/database" of a server connection, as the operator's messages name it.
 QString ServerName(const QSqlDatabase &db);
 

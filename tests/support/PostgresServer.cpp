@@ -41,7 +41,7 @@ QString toolFolder()
 
 } // namespace
 
-PostgresServer::PostgresServer(Commits commits, Listen listen)
+PostgresServer::PostgresServer(Commits commits, Listen listen, const std::optional<Tls> &tls)
     : m_folder(QStringLiteral("/tmp/kivotra-pg-XXXXXX")), m_bin(toolFolder())
 {
     if (listen == Listen::Loopback)
@@ -64,6 +64,19 @@ PostgresServer::PostgresServer(Commits commits, Listen listen)
             .arg(m_port);
     if (commits == Commits::Throwaway)
         options += QStringLiteral(" -c fsync=off -c full_page_writes=off");
+    if (tls) {
+        // The server reads its key only when nobody else can.
+        const QString cert = m_folder.filePath(QStringLiteral("server.crt"));
+        const QString key = m_folder.filePath(QStringLiteral("server.key"));
+        if (!QFile::copy(tls->certificate, cert) || !QFile::copy(tls->key, key)
+            || !QFile::setPermissions(key, QFile::ReadOwner | QFile::WriteOwner))
+            throw std::runtime_error("cannot put the server's certificate in place");
+        if (const passwd *user = ::geteuid() == 0 ? ::getpwnam("postgres") : nullptr)
+            for (const QString &file : {cert, key})
+                if (::chown(QFile::encodeName(file).constData(), user->pw_uid, user->pw_gid) != 0)
+                    throw std::runtime_error("cannot hand the certificate to the postgres user");
+        options += QStringLiteral(" -c ssl=on -c ssl_cert_file=%1 -c ssl_key_file=%2").arg(cert, key);
+    }
     run(QStringLiteral("pg_ctl"),
         {QStringLiteral("-D"), data, QStringLiteral("-l"), m_folder.filePath(QStringLiteral("server.log")),
          QStringLiteral("-w"), QStringLiteral("-o"), options, QStringLiteral("start")});

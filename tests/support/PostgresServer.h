@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 #include <QTemporaryDir>
+#include <optional>
 
 namespace kivotra::test {
 
@@ -24,7 +25,12 @@ public:
         SocketOnly, // the Unix socket in its folder
         Loopback,   // also TCP on 127.0.0.1, at a port that was free
     };
-    explicit PostgresServer(Commits commits = Commits::Throwaway, Listen listen = Listen::SocketOnly);
+    // PEM files of a certificate and its key: the server then speaks TLS.
+    struct Tls {
+        QString certificate, key;
+    };
+    explicit PostgresServer(Commits commits = Commits::Throwaway, Listen listen = Listen::SocketOnly,
+                            const std::optional<Tls> &tls = std::nullopt);
     ~PostgresServer();
     PostgresServer(const PostgresServer &) = delete;
     PostgresServer &operator=(const PostgresServer &) = delete;
