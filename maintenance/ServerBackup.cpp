@@ -1,6 +1,7 @@
 #include "maintenance/ServerBackup.h"
 
 #include "foundation/Logging.h"
+#include "store/Records.h"
 #include "store/StoreConnection.h"
 
 #include <QDir>
@@ -129,6 +130,8 @@ void RestoreServerDump(QSqlDatabase db, const QString &file, const MaintenancePr
              QStringLiteral("--dbname"), db.databaseName(), file},
             progress,
             QStringLiteral("데이터 서버에 자료를 복구할 수 없습니다. 서버의 자료는 그대로입니다.\r\r%1"));
+    // The statements kept prepared were planned on the tables just dropped.
+    ForgetReusedStatements(db.connectionName());
 }
 
 } // namespace kivotra

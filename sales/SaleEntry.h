@@ -34,11 +34,6 @@ double SalePoints(const PointRates &rates, const PaymentSplit &payment);
 // The level a sales total reaches; a total equal to a threshold reaches it.
 QString LevelForTotal(const ShopSetup &setup, double outpay);
 
-// Re-derives a customer's level from its sales total and stores it, unless
-// levels are fixed or the customer is "VIP". Gives the new level when it
-// changed. Writes without a transaction of its own: run it inside one.
-std::optional<QString> RecalcLevel(QSqlDatabase db, qint64 customerNum, const ShopSetup &setup);
-
 // One sale as the operator entered it.
 struct SaleInput {
     qint64 customerNum = 0;

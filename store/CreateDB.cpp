@@ -103,6 +103,7 @@ QSqlDatabase OpenServerStore(const ServerAlias &server, const QString &connectio
 {
     if (connection == QLatin1String(StoreConnectionName))
         CloseStore();
+    ForgetReusedStatements(connection);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
     db.setHostName(server.host);
     db.setPort(server.port);
@@ -137,6 +138,7 @@ void CloseStore()
     const QString name = QLatin1String(StoreConnectionName);
     if (!QSqlDatabase::contains(name))
         return;
+    ForgetReusedStatements(name);
     QSqlDatabase::database(name, false).close();
     QSqlDatabase::removeDatabase(name);
 }

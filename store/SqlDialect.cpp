@@ -125,6 +125,13 @@ QString ReturningNum(const QSqlDatabase &db)
     return server(db) ? QStringLiteral(" RETURNING num") : QString();
 }
 
+QString WithAppended(const QSqlDatabase &db, const QString &insert, const QString &following)
+{
+    if (!server(db))
+        return {};
+    return QStringLiteral("WITH appended AS (%1) %2 RETURNING (SELECT num FROM appended)").arg(insert, following);
+}
+
 QString ContinueNumbering(const QSqlDatabase &db, const QString &table)
 {
     if (!server(db))
@@ -198,6 +205,11 @@ QString BeginWrite(const QSqlDatabase &db)
 QString LockedRows(const QSqlDatabase &db)
 {
     return server(db) ? QStringLiteral(" FOR UPDATE") : QString();
+}
+
+QString LockedRowsOf(const QSqlDatabase &db, const QString &table)
+{
+    return server(db) ? QStringLiteral(" FOR UPDATE OF ") + table : QString();
 }
 
 QString LockTable(const QSqlDatabase &db, const QString &table)

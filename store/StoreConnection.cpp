@@ -1,6 +1,7 @@
 #include "store/StoreConnection.h"
 
 #include "foundation/Logging.h"
+#include "store/Records.h"
 #include "store/SqlDialect.h"
 
 #include <QSet>
@@ -124,6 +125,7 @@ void ReopenIfLost(QSqlDatabase db)
     QString why;
     for (const int wait : waitsMs) {
         QThread::msleep(wait);
+        ForgetReusedStatements(name);
         db.close();
         const std::optional<QString> failed = OpenServerConnection(db);
         if (!failed) {
