@@ -8,6 +8,11 @@
 
 namespace kivotra {
 
+void ReopenStoreIfLost()
+{
+    ReopenIfLost(Store());
+}
+
 void ShowOperationError(const OperationError &error)
 {
     if (dynamic_cast<const InputRefused *>(&error)) {
