@@ -98,11 +98,13 @@ QSqlQuery ExecReused(QSqlDatabase db, const QString &sql, const QVariantList &va
     if (!q.exec()) {
         const QSqlError failed = q.lastError();
         kept.erase(it);
-        // The tables were made anew under the kept statement (a restore at
-        // this or another counter): every kept statement is stale.
+        // The tables were made anew or altered under the kept statement (a
+        // restore or an upgrade at this or another counter): every kept
+        // statement is stale, and the next try prepares them again.
         if (failed.nativeErrorCode() == QLatin1String("0A000")) {
             kept.clear();
-            throw StoreError(QStringLiteral("데이터 저장소의 표가 새로 만들어졌습니다(자료 복구). 다시 하세요."));
+            throw StoreError(
+                QStringLiteral("데이터 저장소의 표가 바뀌었습니다(자료 복구나 새 버전). 다시 하세요."));
         }
         throw StoreFailure(db, failed);
     }

@@ -14,6 +14,7 @@
 #include "support/TcpProxy.h"
 #include "support/TestFolders.h"
 
+#include <QSqlQuery>
 #include <QTemporaryFile>
 #include <QTest>
 #include <unistd.h>
@@ -118,6 +119,29 @@ private Q_SLOTS:
         QTRY_COMPARE(dm.DbInOut->rowCount(), 2);
         QCOMPARE(scalar("SELECT sum(OutPay) FROM InOut").toDouble(), 4000.0);
         QCOMPARE(scalar("SELECT Outpay FROM Gomast").toDouble(), 4000.0);
+    }
+
+    // Another counter alters a table under this one's kept statements (a
+    // newer version's upgrade): one operation is told to try again, the next
+    // works.
+    void aTableAlteredElsewhereFailsOneSale()
+    {
+        openStore(m_server.alias(QStringLiteral("shop")));
+        ApplySale(Store(), saleOf(m_customer, 1000));
+        {
+            QSqlDatabase other = OpenServerStore(m_server.alias(QStringLiteral("shop")), QStringLiteral("other"));
+            QSqlQuery(other).exec(QStringLiteral("ALTER TABLE setup ADD COLUMN extra INTEGER"));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        try {
+            ApplySale(Store(), saleOf(m_customer, 2000));
+            QFAIL("a sale on stale statements went through");
+        } catch (const StoreError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("다시 하세요")), qPrintable(e.message()));
+        }
+        ApplySale(Store(), saleOf(m_customer, 3000));
+        QCOMPARE(scalar("SELECT sum(OutPay) FROM InOut").toDouble(), 4000.0);
     }
 
     // A history read on a dead connection is read again over a new one, not
