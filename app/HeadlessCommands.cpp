@@ -232,7 +232,7 @@ QString BackupCommand(const QCommandLineParser &parser)
     noArguments(parser);
     const QString folder = parser.isSet(To) ? backupFolderOption(parser.value(To)) : QString();
     QSqlDatabase db = openShopStore();
-    RefuseOnServerStore(db);
+    // A server store goes into the archive as its dump, as "자료 백업" takes it.
     QString archive = QDir(folder).filePath(ArchiveFileName(Clock::now()));
     if (folder.isEmpty()) {
         const BackupPlan plan = PlanBackup(db);

@@ -1,12 +1,17 @@
 #include "ShopGenerator.h"
 
+#include "customers/CustomerDraft.h"
 #include "foundation/ProcessState.h"
 #include "maintenance/CopyToServer.h"
 #include "sales/SaleEntry.h"
 #include "store/CreateDB.h"
 #include "store/Records.h"
+#include "store/Schema.h"
+#include "store/ShopSetup.h"
 #include "store/StoreError.h"
+#include "store/uDm.h"
 #include "support/PostgresServer.h"
+#include "support/TcpProxy.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -163,3 +168,81 @@ static void BM_SaleOnFileAndServer(benchmark::State &state)
     CloseStore();
 }
 BENCHMARK(BM_SaleOnFileAndServer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// A counter far from its server: a TCP proxy on loopback holds every chunk
+// 10 ms each way, as a 20 ms link does. Counted: the requests the counter
+// waited for (round trips) in a sale, in saving a changed customer and in
+// opening the data module the main window shows (its grids and the shop's
+// settings). Goals: at most 4 round trips a sale, so it stays under 100 ms;
+// the main window's data open under 1 s.
+static void BM_SaleOverDistantLink(benchmark::State &state)
+{
+    QTemporaryDir copy;
+    QSqlDatabase file = openCopyOf(bench::Shop10k, copy);
+    test::PostgresServer server(test::PostgresServer::Commits::Durable, test::PostgresServer::Listen::Loopback);
+    server.emptyDatabase("far");
+    {
+        QSqlDatabase direct = OpenServerStore(server.loopbackAlias("far"), "far-direct");
+        CreateTablesIn(direct);
+        CopyStoreToServer(file, direct);
+        direct.close();
+    }
+    QSqlDatabase::removeDatabase("far-direct");
+    RandomSales sales(file, 4500);
+    file = QSqlDatabase();
+    CloseStore();
+
+    test::TcpProxy link(QHostAddress::LocalHost, server.port(), 10);
+    ServerAlias far = server.loopbackAlias("far");
+    far.port = link.port();
+    QSqlDatabase db = OpenServerStore(far);
+    QElapsedTimer timer;
+
+    // The first sale prepares what later ones reuse: not counted.
+    ApplySale(db, sales.next());
+    link.resetCounts();
+    timer.start();
+    const TDm *dm = new TDm(db);
+    LoadShopSetup(db);
+    const double openSeconds = timer.nsecsElapsed() / 1e9;
+    const int openTrips = link.clientChunks();
+    delete dm;
+
+    const qint64 customer = sales.customer();
+    QVariantMap stored;
+    {
+        QSqlQuery q = Exec(db, "SELECT * FROM Gomast WHERE Num = ?", {customer});
+        q.next();
+        // By the names the program gave the fields; a server reports them in lower case.
+        const TableDef *gomast = FindTable("Gomast");
+        for (int i = 0; i < q.record().count(); ++i)
+            stored.insert(gomast->field(q.record().fieldName(i))->name, q.value(i));
+    }
+    QVariantMap draft = stored;
+    draft.insert("Juso2", "바뀐 주소");
+    link.resetCounts();
+    SaveCustomer(db, draft, stored);
+    const int customerTrips = link.clientChunks();
+
+    std::vector<double> times;
+    std::vector<int> trips;
+    for (auto _ : state) {
+        const SaleInput sale = sales.next();
+        link.resetCounts();
+        timer.start();
+        ApplySale(db, sale);
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        trips.push_back(link.clientChunks());
+        times.push_back(seconds);
+        state.SetIterationTime(seconds);
+    }
+    std::sort(trips.begin(), trips.end());
+    state.counters["sale_ms"] = median(times) * 1e3;              // target: under 100
+    state.counters["sale_round_trips"] = trips[trips.size() / 2]; // target: at most 4
+    state.counters["customer_save_round_trips"] = customerTrips;
+    state.counters["main_window_open_ms"] = openSeconds * 1e3; // target: under 1000
+    state.counters["main_window_open_round_trips"] = openTrips;
+    db = QSqlDatabase();
+    CloseStore();
+}
+BENCHMARK(BM_SaleOverDistantLink)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);

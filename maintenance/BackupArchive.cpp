@@ -4,11 +4,12 @@
 #include "foundation/Logging.h"
 #include "foundation/ProcessState.h"
 #include "maintenance/FileLock.h"
-#include "maintenance/ServerStoreMaintenance.h"
+#include "maintenance/ServerBackup.h"
 #include "maintenance/StoreCopy.h"
 #include "maintenance/ZipErrors.h"
 #include "store/CreateDB.h"
 #include "store/ShopSetup.h"
+#include "store/SqlDialect.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,7 +99,6 @@ BackupFolder ChooseBackupFolder(const QString &backupPath)
 
 BackupPlan PlanBackup(QSqlDatabase db, const QString &prefix)
 {
-    RefuseOnServerStore(db);
     const BackupFolder folder = ChooseBackupFolder(LoadShopSetup(db).BackupPath);
     if (!QDir().mkpath(folder.path) || !QFileInfo(folder.path).isDir())
         throw MaintenanceError(QStringLiteral("백업 폴더를 만들 수 없습니다.\r\r%1").arg(folder.path));
@@ -139,7 +139,6 @@ void RemoveBackupLeftovers(QSqlDatabase db)
 {
     QDir folder;
     try {
-        RefuseOnServerStore(db);
         folder.setPath(ChooseBackupFolder(LoadShopSetup(db).BackupPath).path);
     } catch (const OperationError &) {
         return; // no backups of this store here
@@ -178,14 +177,19 @@ void RemoveBackupLeftovers(QSqlDatabase db)
 int MakeArchive(QSqlDatabase db, const QString &dataPath, const QString &archivePath,
                 const MaintenanceProgress &progress)
 {
-    RefuseOnServerStore(db);
     if (dataPath.isEmpty() || !QFileInfo(dataPath).isDir())
         throw MaintenanceError(QStringLiteral("데이터 경로를 알 수 없습니다."));
-    const QFileInfoList files = DataFolderFiles(dataPath);
+    // A server store goes in as its dump, in the place of the store file.
+    const bool server = sql::IsServer(db);
+    const QString store = server ? ServerDumpName : storeName();
+    QFileInfoList files = DataFolderFiles(dataPath);
+    if (server) {
+        files.removeIf([&](const QFileInfo &f) { return f.fileName() == store; });
+        files.prepend(QFileInfo(QDir(dataPath).filePath(store)));
+    }
     if (QFileInfo::exists(archivePath))
         MoveAside(archivePath);
 
-    const QString store = storeName();
     // Named for the archive and locked until the archive is in place: a
     // snapshot nobody holds, and the archive's unfinished temporary files,
     // are what a killed backup left (RemoveBackupLeftovers).
@@ -211,10 +215,13 @@ int MakeArchive(QSqlDatabase db, const QString &dataPath, const QString &archive
     if (!files.isEmpty() && files.first().fileName() == store) {
         closing.current = 0;
         progress.begin(store);
-        SnapshotStore(db, snapshot.fileName(), [&](double done) {
-            progress.advance(int(done * 100), 0);
-            return !progress.cancelled();
-        });
+        if (server)
+            DumpServerStore(db, snapshot.fileName(), progress);
+        else
+            SnapshotStore(db, snapshot.fileName(), [&](double done) {
+                progress.advance(int(done * 100), 0);
+                return !progress.cancelled();
+            });
         closing.sizes[0] = QFileInfo(snapshot.fileName()).size();
     }
 
@@ -239,8 +246,8 @@ int MakeArchive(QSqlDatabase db, const QString &dataPath, const QString &archive
             zip_source_free(src);
             throw fail();
         }
-        QDateTime date = f.lastModified();
-        if (isStore) {
+        QDateTime date = isStore && server ? Clock::now() : f.lastModified();
+        if (isStore && !server) {
             // The newest changes of the store may still sit in its -wal.
             const QFileInfo wal(f.filePath() + QStringLiteral("-wal"));
             if (wal.exists())

@@ -11,8 +11,10 @@
 #include "store/UpgradeTables.h"
 
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace kivotra {
@@ -67,6 +69,32 @@ bool same(const QList<double> &a, const QList<double> &b)
     return true;
 }
 
+// A row the server would not take: a text longer than its field (the file
+// never enforced the sizes) is named by table, row and field, so that the
+// operator can mend it in the file.
+StoreError rowRefused(const TableDef &table, const QSqlQuery &read, const QSqlError &error)
+{
+    const int numColumn = int(std::find_if(table.fields.begin(), table.fields.end(),
+                                           [](const FieldDef &f) { return f.type == FieldType::AutoInc; })
+                              - table.fields.begin());
+    const QString row = numColumn < table.fields.size()
+        ? QStringLiteral("Num %1").arg(read.value(numColumn).toString())
+        : QStringLiteral("%1번째").arg(read.at() + 1);
+    for (int i = 0; i < table.fields.size(); ++i) {
+        const FieldDef &f = table.fields[i];
+        const int length = int(read.value(i).toString().size());
+        if (f.type == FieldType::Text && f.size > 0 && length > f.size)
+            return StoreError(
+                QStringLiteral("서버로 옮길 수 없는 자료가 있습니다: %1 표의 %2 행, %3 필드의 글이 "
+                               "%4자로 서버의 한도 %5자보다 깁니다.\r\r파일에서 고친 뒤 다시 옮기세요.")
+                    .arg(table.name, row, f.name)
+                    .arg(length)
+                    .arg(f.size));
+    }
+    return StoreError(QStringLiteral("%1 표의 %2 행을 서버로 옮길 수 없습니다.\r\r%3")
+                          .arg(table.name, row, error.text().trimmed()));
+}
+
 qint64 copyTable(QSqlDatabase source, QSqlDatabase target, const TableDef &table)
 {
     QStringList sourceColumns, targetColumns, marks;
@@ -95,7 +123,7 @@ qint64 copyTable(QSqlDatabase source, QSqlDatabase target, const TableDef &table
             write.bindValue(i, v);
         }
         if (!write.exec())
-            throw StoreError(write.lastError());
+            throw rowRefused(table, read, write.lastError());
         ++rows;
     }
     return rows;

@@ -1,10 +1,12 @@
 #include "maintenance/RestoreArchive.h"
 
 #include "maintenance/RestoreJournal.h"
+#include "maintenance/ServerBackup.h"
 #include "maintenance/ServerStoreMaintenance.h"
 #include "maintenance/StoreCopy.h"
 #include "maintenance/ZipErrors.h"
 #include "store/CreateDB.h"
+#include "store/SqlDialect.h"
 #include "store/StoreCheck.h"
 #include "store/UpgradeTables.h"
 
@@ -18,6 +20,7 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -106,14 +109,14 @@ bool sameName(const QString &a, const QString &b)
 }
 
 // The entry of the store, and the kind of archive when there is none.
-const Entry &storeEntry(const QList<Entry> &entries)
+const Entry &storeEntry(const QList<Entry> &entries, bool server)
 {
-    const QString store = QFileInfo(StoreFile(QStringLiteral("."))).fileName();
+    const QString store = server ? ServerDumpName : QFileInfo(StoreFile(QStringLiteral("."))).fileName();
     for (const Entry &e : entries)
         if (sameName(e.name, store))
             return e;
     for (const Entry &e : entries)
-        if (e.name.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
+        if (!server && e.name.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
             throw ParadoxEraArchive(QStringLiteral("이전 버전 프로그램(파라독스 테이블)의 백업 파일입니다.\r\r"
                                                    "이 버전에서는 불러올 수 없습니다."));
     throw refused(QStringLiteral("이 프로그램의 백업 파일이 아닙니다.\r\r(%1 파일이 없습니다.)").arg(store));
@@ -318,17 +321,21 @@ struct StagedArchive {
     Entry store;
 };
 
+// How the unpacked store is checked: a file store's as an SQLite store of
+// this program, a server store's dump by the server's own tools.
+using StagedStoreCheck = std::function<void(const QString &stagedStore)>;
+
 // Every check of an archive before anything of the shop changes: it is
-// unpacked into staging, whose disk must hold it, and its store checked
-// there and brought to pageSize (0: the store's own).
+// unpacked into the folder, whose disk must hold it, and its store (the
+// file, or a server store's dump) checked there.
 StagedArchive stageArchive(const QString &archivePath, const QString &folder, const QString &stagingDisk,
-                           const RestoreSteps &steps, const MaintenanceProgress &progress, qint64 cap,
-                           int pageSize)
+                           bool server, const StagedStoreCheck &checkStore, const RestoreSteps &steps,
+                           const MaintenanceProgress &progress, qint64 cap)
 {
     Archive archive;
     openArchive(archive, archivePath);
     const QList<Entry> entries = listEntries(archive.za);
-    const Entry store = storeEntry(entries);
+    const Entry store = storeEntry(entries, server);
     // Unpacked once into the staging folder, and the store once more into
     // the live store's log while it is copied in.
     const qint64 total = checkSize(entries, stagingDisk, store.size, cap);
@@ -336,7 +343,7 @@ StagedArchive stageArchive(const QString &archivePath, const QString &folder, co
 
     if (steps.stageBegins)
         steps.stageBegins(RestoreSteps::Stage::CheckingStore);
-    checkStagedStore(QDir(folder).filePath(store.name), pageSize);
+    checkStore(QDir(folder).filePath(store.name));
     if (progress.cancelled())
         throw MaintenanceCancelled();
     return {entries, store};
@@ -349,18 +356,27 @@ int VerifyArchive(const QString &archivePath, const MaintenanceProgress &progres
     const QTemporaryDir work;
     if (!work.isValid())
         throw MaintenanceError(QStringLiteral("임시 폴더를 만들 수 없습니다.\r\r%1").arg(work.errorString()));
-    return int(stageArchive(archivePath, work.path(), work.path(), {}, progress, cap, 0).entries.size());
+    const auto check = [](const QString &file) { checkStagedStore(file, 0); };
+    return int(
+        stageArchive(archivePath, work.path(), work.path(), false, check, {}, progress, cap).entries.size());
 }
 
 int RestoreArchive(QSqlDatabase live, const QString &dataPath, const QString &archivePath,
                    const RestoreSteps &steps, const MaintenanceProgress &progress, qint64 cap)
 {
-    RefuseOnServerStore(live);
+    // A server store's archive holds its dump where a file store's holds Kivotra.db.
+    const bool server = sql::IsServer(live);
     if (dataPath.isEmpty() || !QFileInfo(dataPath).isDir())
         throw MaintenanceError(QStringLiteral("데이터 경로를 알 수 없습니다."));
     RestoreStaging staging(dataPath);
+    const StagedStoreCheck check = [&](const QString &file) {
+        if (server)
+            CheckServerDump(live, file);
+        else
+            checkStagedStore(file, StorePageSize(live));
+    };
     const auto [entries, store] =
-        stageArchive(archivePath, staging.folder(), dataPath, steps, progress, cap, StorePageSize(live));
+        stageArchive(archivePath, staging.folder(), dataPath, server, check, steps, progress, cap);
 
     if (steps.stageBegins)
         steps.stageBegins(RestoreSteps::Stage::SafetyArchive);
@@ -379,9 +395,14 @@ int RestoreArchive(QSqlDatabase live, const QString &dataPath, const QString &ar
                 steps.openTables();
         }
     } reopen{steps};
-    const QStringList notMoved = staging.putInPlace(live);
-    // The store is the archive's, checked sound: written again.
-    ReleaseStoreHold(live);
+    QStringList notMoved;
+    if (server) {
+        notMoved = staging.putInPlace([&] { RestoreServerDump(live, staging.file(store.name), progress); });
+    } else {
+        notMoved = staging.putInPlace(live);
+        // The store is the archive's, checked sound: written again.
+        ReleaseStoreHold(live);
+    }
     if (!notMoved.isEmpty())
         throw MaintenanceError(QStringLiteral("자료는 복구하였으나 다음 파일을 옮기지 못했습니다.\r\r%1")
                                    .arg(notMoved.join(QStringLiteral(", "))));
@@ -393,7 +414,7 @@ bool IsParadoxEraArchive(const QString &archivePath)
     Archive archive;
     openArchive(archive, archivePath);
     try {
-        storeEntry(listEntries(archive.za));
+        storeEntry(listEntries(archive.za), false);
         return false;
     } catch (const ParadoxEraArchive &) {
         return true;

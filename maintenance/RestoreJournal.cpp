@@ -2,6 +2,7 @@
 
 #include "foundation/Logging.h"
 #include "maintenance/MaintenanceProgress.h"
+#include "maintenance/ServerBackup.h"
 #include "maintenance/StoreCopy.h"
 #include "store/CreateDB.h"
 
@@ -49,7 +50,7 @@ bool sameName(const QString &a, const QString &b)
 bool isStoreOrCompanion(const QString &name)
 {
     const QString store = storeName();
-    if (sameName(name, store))
+    if (sameName(name, store) || sameName(name, ServerDumpName))
         return true;
     for (const char *suffix : {"-wal", "-shm", "-journal"})
         if (sameName(name, store + QLatin1String(suffix)))
@@ -160,6 +161,12 @@ QStringList RestoreStaging::putInPlace(QSqlDatabase live)
     const QStringList notMoved = moveStagedFiles(m_dataPath);
     dropCommitMark(m_dataPath);
     return notMoved;
+}
+
+QStringList RestoreStaging::putInPlace(const std::function<void()> &replaceServerStore)
+{
+    replaceServerStore();
+    return moveStagedFiles(m_dataPath);
 }
 
 std::optional<QString> FinishInterruptedRestore(const QString &dataPath)

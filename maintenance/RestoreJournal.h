@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace kivotra {
@@ -38,6 +39,12 @@ public:
     // MaintenanceError, with nothing changed, when the store cannot be
     // replaced.
     QStringList putInPlace(QSqlDatabase live);
+    // The same for a server store, whose dump goes into the server in one
+    // transaction of its own (replaceServerStore). A later start could not
+    // redo that, so no commit mark is written: after a kill between the two
+    // steps the server holds the archive's tables and the data folder's
+    // other files stay the old ones.
+    QStringList putInPlace(const std::function<void()> &replaceServerStore);
 
 private:
     QString m_dataPath;

@@ -4,9 +4,8 @@
 
 namespace kivotra {
 
-// A server store shared by several counters is backed up, restored and
-// tidied on the server, by its own tools, not by one counter's zip of its
-// data folder. Throws MaintenanceError saying how, for a server store.
+// A server store shared by several counters is tidied by the server itself,
+// not by one counter. Throws MaintenanceError saying so, for a server store.
 void RefuseOnServerStore(QSqlDatabase db);
 
 } // namespace kivotra

@@ -1,14 +1,12 @@
 #include "maintenance/uAutoBackup.h"
 
 #include "foundation/Clock.h"
-#include "foundation/Logging.h"
 #include "foundation/Prompter.h"
 #include "maintenance/AutomaticBackup.h"
 #include "maintenance/WidgetArchiveProgress.h"
 #include "maintenance/uBackup.h"
 #include "store/CreateDB.h"
 #include "store/ShopSetup.h"
-#include "store/SqlDialect.h"
 #include "store/StoreError.h"
 #include "widgets/WidgetModal.h"
 
@@ -71,11 +69,6 @@ void TFrmAutoBackup::reject()
 
 void AutomaticBackupCheck(QWidget *owner)
 {
-    // The server of several counters is backed up on the server.
-    if (sql::IsServer(Store())) {
-        qCInfo(lcBackup) << "no automatic backup of a server store";
-        return;
-    }
     try {
         const ShopSetup setup = LoadShopSetup(Store());
         if (!AutomaticBackupDue(setup.BackupDate, setup.BackupChk, Clock::today()))

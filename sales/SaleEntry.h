@@ -34,11 +34,6 @@ double SalePoints(const PointRates &rates, const PaymentSplit &payment);
 // The level a sales total reaches; a total equal to a threshold reaches it.
 QString LevelForTotal(const ShopSetup &setup, double outpay);
 
-// Re-derives a customer's level from its sales total and stores it, unless
-// levels are fixed or the customer is "VIP". Gives the new level when it
-// changed. Writes without a transaction of its own: run it inside one.
-std::optional<QString> RecalcLevel(QSqlDatabase db, qint64 customerNum, const ShopSetup &setup);
-
 // One sale as the operator entered it.
 struct SaleInput {
     qint64 customerNum = 0;
@@ -47,7 +42,16 @@ struct SaleInput {
     PaymentSplit payment;
     QString cardCompany;
     QString remark;
+    // The counter's mark of this sale (NewSaleToken), the same for every try
+    // of one sale: a sale whose commit was cut off is found by it.
+    QString token;
+    // An earlier try of this sale ended without knowing whether it was
+    // stored (CommitOutcomeUnknown): look for it before storing it again.
+    bool mayBeStored = false;
 };
+
+// A fresh mark for one sale.
+QString NewSaleToken();
 
 // What applying a sale stored.
 struct SaleResult {
@@ -59,7 +63,13 @@ struct SaleResult {
     double balance = 0; // the customer's point balance afterwards
     bool productAdded = false;
     std::optional<QString> newLevel; // when the sale moved the customer's level
+    // The connection was lost during the commit, and the sale was found in the
+    // store afterwards (or by a later try): stored once, not to be entered again.
+    bool foundAfterLostConnection = false;
 };
+
+// The operator's notice for a sale found after its commit was cut off.
+QString SaleFoundAfterLostConnectionMessage(const QString &server);
 
 // Refusal of a sale whose date is not a date; nothing is written.
 inline const QString BadSaleDateMessage = QStringLiteral("판매일이 올바르지 않습니다.\r\r날짜를 다시 입력하세요.");
@@ -69,7 +79,10 @@ inline const QString BadSaleDateMessage = QStringLiteral("판매일이 올바르
 // and visit, and its level. Throws InputRefused, before anything is written,
 // for a bad date (BadSaleDateMessage) or a customer deleted meanwhile
 // (CustomerGoneMessage), and StoreError when the store fails; on failure
-// nothing of the sale is stored.
+// nothing of the sale is stored. When the server's connection goes during the
+// commit, it reconnects and looks for the sale by its token: a sale found is
+// its result (foundAfterLostConnection), one not found a StoreError saying
+// it was not stored; CommitOutcomeUnknown when the server cannot be asked.
 SaleResult ApplySale(QSqlDatabase db, const SaleInput &sale);
 
 // The customer's point balance when the sale uses more points than it holds;

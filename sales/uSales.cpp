@@ -9,7 +9,9 @@
 #include "settings/Settings.h"
 #include "store/CreateDB.h"
 #include "store/Records.h"
+#include "store/StoreConnection.h"
 #include "store/StoreModel.h"
+#include "store/Transaction.h"
 #include "text/DateText.h"
 #include "text/NumberFormat.h"
 #include "widgets/WidgetEntryKeys.h"
@@ -32,7 +34,7 @@ std::optional<SaleResult> TFrmSales::Sell(QWidget *parent, qint64 customerNum, c
 
 TFrmSales::TFrmSales(qint64 customerNum, QWidget *parent)
     : QDialog(parent), ui(new Ui::TFrmSales), m_customerNum(customerNum),
-      m_products(new StoreModel(QStringLiteral("Sangpum"), this))
+      m_products(new StoreModel(QStringLiteral("Sangpum"), this)), m_saleToken(NewSaleToken())
 {
     ui->setupUi(this);
     m_amounts = {{PaymentSplit::Sale, ui->edtSalePay}, {PaymentSplit::Cash, ui->edtCashPay},
@@ -227,6 +229,8 @@ void TFrmSales::btnOkClick()
     sale.payment = m_payment;
     sale.cardCompany = ui->edtCardKinds->currentText();
     sale.remark = ui->edtBigo->text();
+    sale.token = m_saleToken;
+    sale.mayBeStored = m_saleMayBeStored;
     // Points given away beyond the balance leave it negative: only on purpose.
     const std::optional<std::optional<double>> aboveBalance =
         RunStoreOperation([&] { return PointsAboveBalance(Store(), sale); });
@@ -237,10 +241,19 @@ void TFrmSales::btnOkClick()
         return;
     }
     // On failure nothing of the sale is stored; the operator may try again or cancel.
-    const std::optional<SaleResult> applied = RunStoreOperation([&] { return ApplySale(Store(), sale); });
+    const std::optional<SaleResult> applied = RunStoreOperation([&] {
+        try {
+            return ApplySale(Store(), sale);
+        } catch (const CommitOutcomeUnknown &) {
+            m_saleMayBeStored = true;
+            throw;
+        }
+    });
     if (!applied)
         return;
     const SaleResult &result = *applied;
+    if (result.foundAfterLostConnection)
+        prompt().message(SaleFoundAfterLostConnectionMessage(ServerName(Store())), Prompter::Kind::Information);
     m_result = result;
     if (result.newLevel && prompt().confirm(LevelChangedQuestion(result.customerName, *result.newLevel)))
         TFrmGonoEdit::Renumber(this, result.gono);

@@ -59,6 +59,10 @@ private:
     bool m_showingAmounts = false;
     bool m_shown = false;
     std::optional<SaleResult> m_result; // once the sale is stored
+    // One mark for every try of this sale, so that a try whose commit was
+    // cut off is never stored twice by the next.
+    const QString m_saleToken;
+    bool m_saleMayBeStored = false;
 };
 
 } // namespace kivotra

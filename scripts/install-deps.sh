@@ -11,7 +11,7 @@ packages=(
   libbenchmark-dev fonts-nanum poppler-utils qt6-translations-l10n
   zip unzip clang-format
   libcurl4-openssl-dev kannel kannel-extras
-  postgresql libqt6sql6-psql
+  postgresql postgresql-client libpq-dev libqt6sql6-psql
   dpkg-dev file librsvg2-bin lintian appstream desktop-file-utils man-db
 )
 if [ "${1:-}" = fuzz ]; then packages+=(clang libclang-rt-14-dev); fi

@@ -8,10 +8,26 @@
 
 namespace kivotra {
 
+namespace {
+
+// The program's code page 949 gives bytes to U+0080, U+F8F7 and the
+// user-defined area U+E000..U+E0BB, which the standard table of the SMS
+// library and of the gateway does not know: the library would refuse the
+// whole message.
+bool outsideSmsTable(char32_t cp)
+{
+    return cp == 0x80 || cp == 0xF8F7 || (cp >= 0xE000 && cp <= 0xE0BB);
+}
+
+} // namespace
+
 TypedSmsText CheckTypedSmsText(const QString &text)
 {
     TypedSmsText typed;
     typed.Refused = outsideCp949(text);
+    for (char32_t cp : text.toUcs4())
+        if (outsideSmsTable(cp) && !typed.Refused.contains(QString::fromUcs4(&cp, 1)))
+            typed.Refused += QString::fromUcs4(&cp, 1);
     QString kept;
     if (typed.Refused.isEmpty()) {
         kept = text;

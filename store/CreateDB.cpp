@@ -8,6 +8,7 @@
 #include "store/ShopSetup.h"
 #include "store/SqlDialect.h"
 #include "store/StoreCheck.h"
+#include "store/StoreConnection.h"
 #include "store/StoreError.h"
 #include "store/Transaction.h"
 
@@ -102,6 +103,7 @@ QSqlDatabase OpenServerStore(const ServerAlias &server, const QString &connectio
 {
     if (connection == QLatin1String(StoreConnectionName))
         CloseStore();
+    ForgetReusedStatements(connection);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
     db.setHostName(server.host);
     db.setPort(server.port);
@@ -109,23 +111,25 @@ QSqlDatabase OpenServerStore(const ServerAlias &server, const QString &connectio
     db.setUserName(server.user);
     db.setPassword(server.password);
     // A server that does not answer must not hang the start.
-    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    QStringList options{QStringLiteral("connect_timeout=10")};
+    if (!server.sslMode.isEmpty())
+        options << QStringLiteral("sslmode=") + server.sslMode;
+    if (!server.sslRootCert.isEmpty())
+        options << QStringLiteral("sslrootcert=") + ConnectValue(server.sslRootCert);
+    db.setConnectOptions(options.join(QLatin1Char(';')));
     const QString where = QStringLiteral("%1:%2/%3").arg(server.host).arg(server.port).arg(server.database);
     auto fail = [&](const QString &why) {
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connection);
-        return StoreError(
-            QStringLiteral("데이터 서버에 연결할 수 없습니다.\r\r%1\r\r%2").arg(where, why.trimmed()));
+        QString text = QStringLiteral("데이터 서버에 연결할 수 없습니다.\r\r%1\r\r%2").arg(where, why.trimmed());
+        if (why.contains(QLatin1String("certificate"), Qt::CaseInsensitive)
+            || why.contains(QLatin1String("SSL"), Qt::CaseInsensitive))
+            text += QStringLiteral("\r\r서버의 인증서를 믿을 수 없습니다. 데이터 경로 설정의 SSLROOTCERT가 가게의 "
+                                   "인증 기관(CA) 인증서인지, HOST가 서버 인증서의 이름과 같은지 확인하세요.");
+        return StoreError(text);
     };
-    if (!db.open())
-        throw fail(db.lastError().databaseText());
-    {
-        // A commit returns once the server has it on disk, whatever the
-        // server's default: a power cut keeps a whole sale or none of it.
-        QSqlQuery durable(db);
-        if (!durable.exec(QStringLiteral("SET synchronous_commit TO on")))
-            throw fail(durable.lastError().databaseText());
-    }
+    if (const std::optional<QString> why = OpenServerConnection(db))
+        throw fail(*why);
     return db;
 }
 
@@ -134,6 +138,7 @@ void CloseStore()
     const QString name = QLatin1String(StoreConnectionName);
     if (!QSqlDatabase::contains(name))
         return;
+    ForgetReusedStatements(name);
     QSqlDatabase::database(name, false).close();
     QSqlDatabase::removeDatabase(name);
 }

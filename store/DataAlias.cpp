@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QSqlDatabase>
 #include <QStandardPaths>
 
@@ -126,6 +127,16 @@ bool ownerOnly(const QString &path)
 
 } // namespace
 
+QString DefaultSslMode(const QString &host)
+{
+    const QString h = host.trimmed();
+    if (h.startsWith(QLatin1Char('/')) || h.startsWith(QLatin1Char('@'))
+        || h.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return {};
+    const QHostAddress address(h);
+    return !address.isNull() && address.isLoopback() ? QString() : QStringLiteral("verify-full");
+}
+
 std::optional<ServerAlias> GetAliasServer(const QString &alias)
 {
     const IniFile registry(AliasRegistryPath());
@@ -141,6 +152,20 @@ std::optional<ServerAlias> GetAliasServer(const QString &alias)
     server.database = registry.readString(name, QStringLiteral("DATABASE"));
     server.user = registry.readString(name, QStringLiteral("USER"));
     server.password = registry.readString(name, QStringLiteral("PASSWORD"));
+    server.sslMode = registry.readString(name, QStringLiteral("SSLMODE")).trimmed().toLower();
+    if (server.sslMode.isEmpty())
+        server.sslMode = DefaultSslMode(server.host);
+    server.sslRootCert = registry.readString(name, QStringLiteral("SSLROOTCERT")).trimmed();
+    static const QStringList modes = {QStringLiteral("disable"),   QStringLiteral("allow"),
+                                      QStringLiteral("prefer"),    QStringLiteral("require"),
+                                      QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+    if (!server.sslMode.isEmpty() && !modes.contains(server.sslMode))
+        throw StoreError(serverProblem(
+            registry.path(),
+            QStringLiteral("SSLMODE는 %1 가운데 하나여야 합니다.").arg(modes.join(QStringLiteral(", ")))));
+    // The driver reads ';' as the end of an option.
+    if (server.sslRootCert.contains(QLatin1Char(';')) || server.sslRootCert.contains(QChar(0)))
+        throw StoreError(serverProblem(registry.path(), QStringLiteral("SSLROOTCERT 경로가 올바르지 않습니다.")));
     if (server.host.isEmpty() || server.database.isEmpty() || server.user.isEmpty())
         throw StoreError(
             serverProblem(registry.path(), QStringLiteral("HOST, DATABASE, USER를 모두 적어야 합니다.")));
@@ -167,6 +192,10 @@ void RegisterServerAlias(const QString &alias, const ServerAlias &server, const 
                                               {QStringLiteral("USER"), server.user}};
     if (!dataPath.isEmpty())
         values.append({QStringLiteral("PATH"), dataPath});
+    if (!server.sslMode.isEmpty())
+        values.append({QStringLiteral("SSLMODE"), server.sslMode});
+    if (!server.sslRootCert.isEmpty())
+        values.append({QStringLiteral("SSLROOTCERT"), server.sslRootCert});
     if (!server.password.isEmpty()) {
         // Owner-only before the secret is in it.
         if (!registry.exists()

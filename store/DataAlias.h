@@ -51,13 +51,24 @@ QString AliasProblemText(const AliasDataPath &lookup);
 // PASSWORD in the registry, taken only while nobody but its owner can read
 // the registry. Its PATH, optional, is the folder of the shop's other files
 // (photos); without one that is Data in the program folder.
+//
+// Between counter and server the connection is encrypted and the server's
+// certificate checked: SSLMODE (libpq's sslmode) is verify-full unless HOST is
+// a socket folder or a loopback address, where the link never leaves the
+// machine; SSLROOTCERT names the certificate of the authority that signed the
+// server's certificate (the user's ~/.postgresql/root.crt when empty).
 struct ServerAlias {
     QString host;
     int port = 5432;
     QString database;
     QString user;
     QString password;
+    QString sslMode; // empty: libpq's own default (socket and loopback only)
+    QString sslRootCert;
 };
+
+// The SSLMODE a server alias has when it names none.
+QString DefaultSslMode(const QString &host);
 
 // The server the alias names; nothing for an SQLite alias (or none). Throws
 // StoreError with the operator's message when the entry cannot be used.

@@ -2,9 +2,11 @@
 
 #include "store/Schema.h"
 #include "store/SqlDialect.h"
-#include "store/StoreError.h"
+#include "store/StoreConnection.h"
 #include "store/Transaction.h"
 
+#include <QHash>
+#include <QSqlDriver>
 #include <QStringList>
 
 namespace kivotra {
@@ -38,16 +40,80 @@ QSqlQuery Exec(QSqlDatabase db, const QString &sql, const QVariantList &values)
     // values (a CREATE, an ALTER) runs as it is.
     if (values.isEmpty()) {
         if (!q.exec(sql))
-            throw StoreError(q.lastError());
+            throw StoreFailure(db, q.lastError());
         return q;
     }
     if (!q.prepare(sql))
-        throw StoreError(q.lastError());
+        throw StoreFailure(db, q.lastError());
     for (const QVariant &v : values)
         q.addBindValue(v);
     if (!q.exec())
-        throw StoreError(q.lastError());
+        throw StoreFailure(db, q.lastError());
     return q;
+}
+
+namespace {
+
+// Prepared statements live as long as the server's session: they are kept
+// with the session's handle and dropped when the connection has another.
+struct Kept {
+    const void *session = nullptr;
+    QHash<QString, QSqlQuery> statements;
+};
+
+QHash<QString, Kept> &reusedStatements()
+{
+    static QHash<QString, Kept> kept;
+    return kept;
+}
+
+const void *sessionOf(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    return handle.isValid() && handle.data() ? *static_cast<void *const *>(handle.data()) : nullptr;
+}
+
+} // namespace
+
+QSqlQuery ExecReused(QSqlDatabase db, const QString &sql, const QVariantList &values)
+{
+    if (!sql::IsServer(db) || values.isEmpty())
+        return Exec(db, sql, values);
+    Kept &session = reusedStatements()[db.connectionName()];
+    if (session.session != sessionOf(db)) {
+        session.statements.clear();
+        session.session = sessionOf(db);
+    }
+    QHash<QString, QSqlQuery> &kept = session.statements;
+    auto it = kept.find(sql);
+    if (it == kept.end()) {
+        QSqlQuery q(db);
+        if (!q.prepare(sql))
+            throw StoreFailure(db, q.lastError());
+        it = kept.insert(sql, q);
+    }
+    QSqlQuery &q = *it;
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    if (!q.exec()) {
+        const QSqlError failed = q.lastError();
+        kept.erase(it);
+        // The tables were made anew or altered under the kept statement (a
+        // restore or an upgrade at this or another counter): every kept
+        // statement is stale, and the next try prepares them again.
+        if (failed.nativeErrorCode() == QLatin1String("0A000")) {
+            kept.clear();
+            throw StoreError(
+                QStringLiteral("데이터 저장소의 표가 바뀌었습니다(자료 복구나 새 버전). 다시 하세요."));
+        }
+        throw StoreFailure(db, failed);
+    }
+    return q;
+}
+
+void ForgetReusedStatements(const QString &connectionName)
+{
+    reusedStatements().remove(connectionName);
 }
 
 QSqlRecord SingleRecord(QSqlDatabase db, const QString &table)
@@ -66,24 +132,29 @@ void SaveSingleRecord(QSqlDatabase db, const QString &table, qint64 &num, const 
     transaction.commit();
 }
 
-qint64 InsertRecord(QSqlDatabase db, const QString &table, const QVariantMap &values)
+Statement InsertStatement(QSqlDatabase db, const QString &table, const QVariantMap &values)
 {
     QStringList names, marks;
-    QVariantList bound;
+    Statement statement;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         names << sql::Name(db, it.key());
         marks << QStringLiteral("?");
-        bound << fitted(table, it.key(), it.value());
+        statement.values << fitted(table, it.key(), it.value());
     }
     const TableDef *def = FindTable(table);
     const FieldDef *num = def ? def->field(QStringLiteral("Num")) : nullptr;
     const bool numbered = num && num->type == FieldType::AutoInc;
-    const QString statement =
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(sql::Name(db, table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))
+    statement.sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(sql::Name(db, table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))
         + (numbered ? sql::ReturningNum(db) : QString());
-    QSqlQuery q = Exec(db, statement, bound);
-    if (numbered && q.next())
+    return statement;
+}
+
+qint64 InsertRecord(QSqlDatabase db, const QString &table, const QVariantMap &values)
+{
+    const Statement insert = InsertStatement(db, table, values);
+    QSqlQuery q = ExecReused(db, insert.sql, insert.values);
+    if (!sql::ReturningNum(db).isEmpty() && q.next())
         return q.value(0).toLongLong();
     return q.lastInsertId().toLongLong();
 }
@@ -99,9 +170,10 @@ void UpdateRecord(QSqlDatabase db, const QString &table, qint64 num, const QVari
         bound << fitted(table, it.key(), it.value());
     }
     bound << num;
-    Exec(db,
-         QStringLiteral("UPDATE %1 SET %2 WHERE Num = ?").arg(sql::Name(db, table), sets.join(QLatin1Char(','))),
-         bound);
+    ExecReused(
+        db,
+        QStringLiteral("UPDATE %1 SET %2 WHERE Num = ?").arg(sql::Name(db, table), sets.join(QLatin1Char(','))),
+        bound);
 }
 
 } // namespace kivotra

@@ -104,7 +104,10 @@ QList<TableDef> buildTables()
           text("GTime", 10, "시간"), text("Sangpum", 40, "상품명"), number("OutPay", "판매금액", Money),
           number("CashPay", "현금", Money), number("CardPay", "카드", Money), number("EtcPay", "기타금액", Money),
           number("UsePoint", "적립금사용", Money), number("bPoint", "적립금", Money),
-          number("Mipay", "미수금액", Money), text("CardSa", 10, "카드사"), text("Bigo", 50, "비고")},
+          number("Mipay", "미수금액", Money), text("CardSa", 10, "카드사"), text("Bigo", 50, "비고"),
+          // The counter's own mark of the sale, so that a sale whose commit
+          // was cut off can be found again and is never booked twice.
+          hiddenText("SaleToken", 36)},
          {index("iGono_Gdate", {{"Gono"}, {"GDate", true}})}});
 
     t.append({"Sangpum",

@@ -58,8 +58,12 @@ QVariantMap ShopSetupValues(const ShopSetup &s)
 
 ShopSetup LoadShopSetup(QSqlDatabase db)
 {
-    const QSqlRecord r = SingleRecord(db, QStringLiteral("Setup"));
-    if (r.isEmpty())
+    return ShopSetupFrom(SingleRecord(db, QStringLiteral("Setup")));
+}
+
+ShopSetup ShopSetupFrom(const QSqlRecord &r)
+{
+    if (r.isEmpty() || r.value(QStringLiteral("Num")).isNull())
         return DefaultShopSetup();
     auto text = [&](const char *f) { return r.value(QLatin1String(f)).toString(); };
     auto number = [&](const char *f) { return r.value(QLatin1String(f)).toDouble(); };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -40,6 +41,9 @@ QVariantMap ShopSetupValues(const ShopSetup &setup);
 
 // The stored record; the defaults (Num 0) when the table is empty.
 ShopSetup LoadShopSetup(QSqlDatabase db);
+// The settings from a row holding the Setup record's fields (by name, in any
+// case); the defaults for a row without them (a Num that is NULL).
+ShopSetup ShopSetupFrom(const QSqlRecord &record);
 // Stores the record, appending it when the table has none. Throws StoreError.
 void SaveShopSetup(QSqlDatabase db, ShopSetup &setup);
 

@@ -125,6 +125,13 @@ QString ReturningNum(const QSqlDatabase &db)
     return server(db) ? QStringLiteral(" RETURNING num") : QString();
 }
 
+QString WithAppended(const QSqlDatabase &db, const QString &insert, const QString &following)
+{
+    if (!server(db))
+        return {};
+    return QStringLiteral("WITH appended AS (%1) %2 RETURNING (SELECT num FROM appended)").arg(insert, following);
+}
+
 QStringList ContinueNumbering(const QSqlDatabase &db, const QString &table)
 {
     const QString name = Name(db, table);
@@ -203,6 +210,11 @@ QString BeginWrite(const QSqlDatabase &db)
 QString LockedRows(const QSqlDatabase &db)
 {
     return server(db) ? QStringLiteral(" FOR UPDATE") : QString();
+}
+
+QString LockedRowsOf(const QSqlDatabase &db, const QString &table)
+{
+    return server(db) ? QStringLiteral(" FOR UPDATE OF ") + table : QString();
 }
 
 QString LockTable(const QSqlDatabase &db, const QString &table)

@@ -54,6 +54,12 @@ QString CreateLayoutTable();
 // elsewhere, where QSqlQuery::lastInsertId has it).
 QString ReturningNum(const QSqlDatabase &db);
 
+// An INSERT giving back its Num (ReturningNum) and a statement to run after
+// it, as one statement where the engine runs both at once: on a server one
+// round trip instead of two. Its one result row holds the new Num; the
+// values are the INSERT's, then the other's. Empty where they run one by one.
+QString WithAppended(const QSqlDatabase &db, const QString &insert, const QString &following);
+
 // After rows were written with their own Num: the numbering goes on after the
 // highest one, and after the number bound as the one parameter of each
 // statement (the last one a copied store had handed out).
@@ -101,6 +107,8 @@ QString BeginWrite(const QSqlDatabase &db);
 // Appended to a SELECT of rows about to be changed: keeps them from other
 // writers until commit. Empty where BeginWrite locks everything already.
 QString LockedRows(const QSqlDatabase &db);
+// The same for the rows of one table of a join, by its name or alias.
+QString LockedRowsOf(const QSqlDatabase &db, const QString &table);
 // Keeps other writers from adding or changing rows of the table until commit,
 // for operations that take a new number or a total over the whole table.
 // Empty where BeginWrite locks everything already.

@@ -33,6 +33,17 @@ QString DiskFullText(const QString &folder)
         .arg(QDir::toNativeSeparators(folder));
 }
 
+namespace {
+
+// A driver may fail without a word: the text is never empty.
+QString driverText(const QSqlError &error)
+{
+    const QString text = error.text().trimmed();
+    return text.isEmpty() ? QStringLiteral("데이터 저장소가 이유를 알리지 않고 작업을 거부했습니다.") : text;
+}
+
+} // namespace
+
 QString StoreErrorText(const QSqlError &error)
 {
     const QString native = error.nativeErrorCode();
@@ -44,7 +55,7 @@ QString StoreErrorText(const QSqlError &error)
     const int code = native.toInt(&number) & 0xff;
     const QString folder = state().DataPath;
     if (!number || native.size() >= 5)
-        return error.text();
+        return driverText(error);
     switch (code) {
     case Full: return DiskFullText(folder);
     case IoError:
@@ -61,7 +72,7 @@ QString StoreErrorText(const QSqlError &error)
     case NotADatabase:
         return QStringLiteral("데이터 파일이 손상되었습니다.\r\r"
                               "\"자료 불러오기\"로 백업을 불러오거나 \"자료 정리\"로 복구하세요.");
-    default: return error.text();
+    default: return driverText(error);
     }
 }
 

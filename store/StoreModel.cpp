@@ -2,6 +2,7 @@
 
 #include "store/CreateDB.h"
 #include "store/SqlDialect.h"
+#include "store/StoreConnection.h"
 #include "text/NumberFormat.h"
 
 #include <QSqlField>
@@ -68,6 +69,24 @@ void StoreModel::clear()
 }
 
 bool StoreModel::run()
+{
+    // Rows are only read here: a connection found lost is reopened and the
+    // rows read again at once, so a grid never shows empty for it.
+    try {
+        ReopenIfLost(Store());
+        if (runOnce())
+            return true;
+        if (!LostConnectionText(Store()))
+            return false;
+        ReopenIfLost(Store());
+        return runOnce();
+    } catch (const StoreError &e) {
+        m_error = QSqlError(e.message(), {}, QSqlError::ConnectionError);
+        return false;
+    }
+}
+
+bool StoreModel::runOnce()
 {
     beginResetModel();
     m_pages.clear();

@@ -63,7 +63,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    bool run(); // count, shape, first page
+    bool run();
+    bool runOnce(); // count, shape, first page
     const QList<QSqlRecord> *page(int number) const;
     const QList<QSqlRecord> *keepPage(int number, QList<QSqlRecord> rows) const;
     void readPageAround(int row, const QStringList &columns, bool descending, const QVariantList &key) const;

@@ -1,7 +1,7 @@
 #include "store/Transaction.h"
 
 #include "store/SqlDialect.h"
-#include "store/StoreError.h"
+#include "store/StoreConnection.h"
 
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -17,7 +17,7 @@ void run(const QSqlDatabase &db, const QString &statement)
 {
     QSqlQuery q(db);
     if (!q.exec(statement))
-        throw StoreError(q.lastError());
+        throw StoreFailure(db, q.lastError(), QStringLiteral("작업 시작"));
 }
 
 // SQLite's driver reports a failed commit without the store's code, which
@@ -41,6 +41,7 @@ QSqlError withStoreCode(const QSqlDatabase &db, const QSqlError &error)
 
 Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))
 {
+    ReopenIfLost(m_db);
     // Begun by hand, not by QSqlDatabase::transaction(): that begins a
     // deferred transaction, which reads without the write lock, so two
     // counters could both read a total and the later writer would fail.
@@ -64,9 +65,14 @@ void Transaction::commit()
 {
     if (!m_db.commit()) {
         const QSqlError error = withStoreCode(m_db, m_db.lastError());
-        m_db.rollback();
         m_open = false;
-        throw StoreError(error);
+        if (LostConnectionText(m_db))
+            throw CommitOutcomeUnknown(
+                QStringLiteral("데이터 서버와의 연결이 저장 도중에 끊어졌습니다.\r\r%1\r\r"
+                               "이 작업이 저장되었는지 확인하세요. 다음 작업에서 다시 연결합니다.")
+                    .arg(ServerName(m_db)));
+        m_db.rollback();
+        throw StoreFailure(m_db, error, QStringLiteral("저장"));
     }
     m_open = false;
 }

@@ -163,6 +163,7 @@ void UpgradeTables(QSqlDatabase db, const CreatedNow &created)
     runStep(db, CurrentLayoutVersion, [] {});
     // Passwords are kept as hashes, far longer than the scrambled text of old.
     widenToLayout(db, QStringLiteral("Damdang"), QStringLiteral("Passwd"));
+    runStep(db, 220, [&] { addMissingColumns(db, QStringLiteral("InOut"), created.InOut, {"SaleToken"}); });
 
     // Earlier installations read the version from the settings file.
     WriteDataLayoutVersion(CurrentLayoutVersion);

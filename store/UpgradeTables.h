@@ -5,7 +5,7 @@
 namespace kivotra {
 
 // The data-layout version every run leaves in the store and in Kivotra.ini.
-inline constexpr int CurrentLayoutVersion = 210;
+inline constexpr int CurrentLayoutVersion = 220;
 
 // Start-up step 3: brings tables written by older versions up to the current
 // layout. The store records the version it has reached (table kivotra_layout,

@@ -1,6 +1,7 @@
 #include "store/uDm.h"
 
 #include "foundation/ProcessState.h"
+#include "store/StoreConnection.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,6 +32,16 @@ TDm::TDm(QSqlDatabase db, QObject *parent)
     QrAnalyze->setNumberFormat(AnalyzeFormat);
     state().ImagesPath = ImagesPathFor(state().DataPath);
     current = this;
+    // Queued: a reopen is found in the middle of an operation, maybe of one
+    // of these models; the grids read again once it is over.
+    connect(
+        &StoreReconnects::instance(), &StoreReconnects::reopened, this,
+        [this](const QString &connection) {
+            if (connection == m_db.connectionName())
+                for (StoreModel *m : {DbGomast, DbInOut, QrAnalyze, QrTotal})
+                    m->refresh();
+        },
+        Qt::QueuedConnection);
     OpenAllTables();
 }
 

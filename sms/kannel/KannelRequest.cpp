@@ -71,10 +71,16 @@ KannelAnswer SendSmsRequest(const KannelSettings &settings, const QueryItems &it
         answer.Outcome = KannelAnswer::Answered;
         curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &answer.Status);
         break;
+    case CURLE_UNSUPPORTED_PROTOCOL: {
+        // Also what a peer that does not speak HTTP gets: reached, but no gateway.
+        const char *peer = nullptr;
+        curl_easy_getinfo(curl.get(), CURLINFO_PRIMARY_IP, &peer);
+        answer.Outcome = peer && *peer ? KannelAnswer::TransferFailed : KannelAnswer::CannotConnect;
+        break;
+    }
     case CURLE_COULDNT_CONNECT:
     case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_URL_MALFORMAT:
-    case CURLE_UNSUPPORTED_PROTOCOL: answer.Outcome = KannelAnswer::CannotConnect; break;
+    case CURLE_URL_MALFORMAT: answer.Outcome = KannelAnswer::CannotConnect; break;
     case CURLE_OPERATION_TIMEDOUT: answer.Outcome = KannelAnswer::TimedOut; break;
     default: answer.Outcome = KannelAnswer::TransferFailed; break;
     }

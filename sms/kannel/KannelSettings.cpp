@@ -73,6 +73,8 @@ KannelSettings ReadKannelSettings()
             s.Sender = value;
         else if (sameKey(key, "TimeoutSeconds"))
             s.TimeoutSeconds = std::max(1L, std::strtol(value.c_str(), nullptr, 10));
+        else if (sameKey(key, "MaxMessages"))
+            s.MaxMessages = int(std::clamp(std::strtol(value.c_str(), nullptr, 10), 1L, 255L));
     }
     return s;
 }

@@ -12,10 +12,14 @@ namespace kivotra::kannel {
 //   Callback    the callback number the login reports ("02-123-4567")
 //   Sender      a fixed sender for every message; empty: each message's callback number
 //   TimeoutSeconds  how long one request may take (20)
+//   MaxMessages  the SMS parts the gateway's sendsms-user may send for one
+//               message (its max-messages, 1 unless the gateway says more):
+//               a message needing more is not sent, as the gateway would cut it
 struct KannelSettings {
     std::string SendSmsUrl = "http://127.0.0.1:13013/cgi-bin/sendsms";
     std::string User, Password, SenderName, Callback, Sender;
     long TimeoutSeconds = 20;
+    int MaxMessages = 1;
 };
 
 KannelSettings ReadKannelSettings();

@@ -9,6 +9,7 @@
 // answers; every message is then one request of its own.
 #include "sms/SmsProviderApi.h"
 #include "sms/kannel/KannelRequest.h"
+#include "sms/kannel/SmsCoding.h"
 
 #include <algorithm>
 #include <cctype>
@@ -62,8 +63,12 @@ int32_t codeOf(const KannelAnswer &answer)
         return Success;
     if (answer.Status == 403)
         return Refused;
+    // A receiver missing, or refused by the user's black- or white-list: the
+    // number, not the account, is at fault.
     if (answer.Status == 400)
-        return answer.Body.find("receiver") != std::string::npos ? BadNumber : Refused;
+        return answer.Body.find("receiver") != std::string::npos || answer.Body.find("denied") != std::string::npos
+            ? BadNumber
+            : Refused;
     return SendFailed;
 }
 
@@ -148,9 +153,19 @@ int32_t send(const char *m1, const char *m2, const char *m3, const char *c1, con
 
     const KannelSettings settings = ReadKannelSettings();
     const std::string from = settings.Sender.empty() ? text(c1) + text(c2) + text(c3) : settings.Sender;
-    // UTF-8 with coding=2 (UCS-2 towards the phone): without it Hangul
-    // arrives as '?'.
-    QueryItems items = {{"to", prefix + middle + last}, {"text", body}, {"charset", "UTF-8"}, {"coding", "2"}};
+    // Sent whole or not at all: the gateway cuts a text longer than the parts
+    // it may send and still says it accepted it.
+    const SmsCoding coding = CodingFor(body);
+    if (coding.Parts > settings.MaxMessages)
+        return SendFailed;
+    // UTF-8 with coding=2 (UCS-2 towards the phone) for Hangul, which
+    // arrives as '?' without it.
+    QueryItems items = {{"to", prefix + middle + last},
+                        {"text", body},
+                        {"charset", "UTF-8"},
+                        {"coding", std::to_string(coding.Coding)}};
+    if (coding.Parts > 1)
+        items.emplace_back("max-messages", std::to_string(coding.Parts));
     if (!from.empty())
         items.emplace_back("from", from);
     if (deferred > 0)

@@ -352,9 +352,9 @@ private Q_SLOTS:
         });
         main->close();
         installModalHook({});
-        // A server store is backed up on the server, not by each counter.
-        QCOMPARE(closedWith, StoreOnServer() ? QString() : QString("FrmAutoBackup"));
-        QCOMPARE(QDir(store->folders.file("Backup")).entryList({"*.zip"}).size(), StoreOnServer() ? 0 : 1);
+        // On a server store too: the archive then holds the server's dump.
+        QCOMPARE(closedWith, QString("FrmAutoBackup"));
+        QCOMPARE(QDir(store->folders.file("Backup")).entryList({"*.zip"}).size(), 1);
         QVERIFY(IniFile(store->folders.file("Kivotra.ini")).hasSection("GOMAST"));
         main.reset();
         open();

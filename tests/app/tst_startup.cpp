@@ -1,4 +1,5 @@
 #include "settings/IniFile.h"
+#include "store/UpgradeTables.h"
 #include "support/TestFolders.h"
 
 #include <QDir>
@@ -32,7 +33,7 @@ private Q_SLOTS:
         const QString store = folders.file("Data/Kivotra.db");
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(store)
                                      && IniFile(folders.file("Kivotra.ini")).readInteger("VerInfo", "Ver", 1)
-                                         == 210,
+                                         == CurrentLayoutVersion,
                                  20000);
         QTest::qWait(500);
         QCOMPARE(first.state(), QProcess::Running);

@@ -5,6 +5,7 @@
 #include "store/Records.h"
 #include "store/StoreError.h"
 #include "support/PostgresServer.h"
+#include "support/StoreQuery.h"
 #include "support/TestStore.h"
 
 #include <QSqlQuery>
@@ -98,8 +99,16 @@ private Q_SLOTS:
         // A text longer than its field (the file does not enforce sizes; the server does).
         OpenStore(store->folders.file("Data"));
         Exec(Store(), "UPDATE InOut SET Gono = '00001000010000100001'");
+        const qint64 num = scalar("SELECT Num FROM InOut").toLongLong();
         CloseStore();
-        QVERIFY_THROWS_EXCEPTION(MaintenanceError, CopyStoreToAlias(Target));
+        try {
+            CopyStoreToAlias(Target);
+            QFAIL("an over-long text was copied");
+        } catch (const MaintenanceError &e) {
+            // The operator can find the row to mend it.
+            QVERIFY2(e.message().contains(QStringLiteral("InOut 표의 Num %1 행, Gono 필드").arg(num)),
+                     qPrintable(e.message()));
+        }
         ServerView server;
         QVERIFY(ServerStoreIsEmpty(server.db()));
         QCOMPARE(server.scalar("SELECT COUNT(*) FROM Gomast").toInt(), 0);

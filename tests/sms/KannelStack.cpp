@@ -1,11 +1,14 @@
 #include "KannelStack.h"
 
+#include <QMap>
+
 #include "network/HttpTransfer.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTcpServer>
 #include <QTest>
 #include <QUrl>
@@ -124,7 +127,8 @@ bool KannelStack::start()
                        "group = smsbox\nbearerbox-host = 127.0.0.1\nbearerbox-port = %2\n"
                        "sendsms-port = %4\nsendsms-interface = 127.0.0.1\n"
                        "log-file = \"%6/smsbox.log\"\nlog-level = 0\n\n"
-                       "group = sendsms-user\nusername = %7\npassword = %8\n")
+                       "group = sendsms-user\nusername = %7\npassword = %8\n"
+                       "concatenation = true\nmax-messages = 2\nblack-list-regex = ^019\n")
             .arg(m_admin)
             .arg(m_box)
             .arg(m_smsc)
@@ -154,25 +158,56 @@ bool KannelStack::start()
     return waitForStatus({QStringLiteral("online"), QStringLiteral("smsbox")}, 10000);
 }
 
+namespace {
+
+QString fromUcs2(const QByteArray &encoded)
+{
+    // Form encoding: '+' is a blank, a literal '+' comes as %2B.
+    const QByteArray utf16 = QByteArray::fromPercentEncoding(QByteArray(encoded).replace('+', ' '));
+    QString text;
+    for (qsizetype i = 0; i + 1 < utf16.size(); i += 2)
+        text += QChar(char16_t((uchar(utf16[i]) << 8) | uchar(utf16[i + 1])));
+    return text;
+}
+
+} // namespace
+
 QList<KannelStack::Received> KannelStack::received()
 {
     if (m_fakeSmsc)
         m_fakeOutput += m_fakeSmsc->readAllStandardError() + m_fakeSmsc->readAllStandardOutput();
     QList<Received> got;
+    // Parts of concatenated messages by receiver and reference, in order.
+    QMap<std::pair<QString, int>, QMap<int, QString>> parts;
+    QMap<std::pair<QString, int>, int> totals;
     for (const QByteArray &line : m_fakeOutput.split('\n')) {
-        // "... Got message N: <from to ucs-2 URL-encoded UTF-16BE>"
+        // "... Got message N: <from to KIND ...>": KIND "text" and the GSM
+        // text as it is, "ucs-2" and URL-encoded UTF-16BE, or "udh", the
+        // header of a concatenated part and "data" with its UCS-2.
         const qsizetype at = line.indexOf("Got message");
-        if (at < 0)
+        const qsizetype open = line.indexOf('<', at), close = line.lastIndexOf('>');
+        if (at < 0 || open < 0 || close < open)
             continue;
-        const QList<QByteArray> fields = line.mid(line.indexOf(':', at) + 1).trimmed().split(' ');
-        if (fields.size() < 4)
+        const QByteArray body = line.mid(open + 1, close - open - 1);
+        const QList<QByteArray> head = body.split(' ');
+        if (head.size() < 4)
             continue;
-        // Form encoding: '+' is a blank, a literal '+' comes as %2B.
-        const QByteArray utf16 = QByteArray::fromPercentEncoding(QByteArray(fields[3]).replace('+', ' '));
-        QString text;
-        for (qsizetype i = 0; i + 1 < utf16.size(); i += 2)
-            text += QChar(char16_t((uchar(utf16[i]) << 8) | uchar(utf16[i + 1])));
-        got.append({QString::fromLatin1(fields[1]), text});
+        const QString to = QString::fromLatin1(head[1]);
+        const QByteArray rest = body.mid(head[0].size() + head[1].size() + head[2].size() + 3);
+        if (head[2] == "text") {
+            got.append({to, QString::fromUtf8(rest)});
+        } else if (head[2] == "ucs-2") {
+            got.append({to, fromUcs2(rest)});
+        } else if (head[2] == "udh" && head.size() >= 6) {
+            const QByteArray udh = QByteArray::fromPercentEncoding(head[3]);
+            if (udh.size() < 6)
+                continue;
+            const std::pair key{to, int(uchar(udh[3]))};
+            parts[key][uchar(udh[5])] = fromUcs2(head[5]);
+            totals[key] = uchar(udh[4]);
+            if (parts[key].size() == totals[key])
+                got.append({to, QStringList(parts[key].values()).join(QString())});
+        }
     }
     return got;
 }

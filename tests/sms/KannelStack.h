@@ -29,7 +29,9 @@ public:
     // At most 10 characters, as the login window takes.
     static QString password() { return QStringLiteral("sms-pw-42"); }
 
-    // The messages the fake centre received so far: receiver and text.
+    // The messages the fake centre received so far: receiver and text, the
+    // parts of a concatenated message joined. The sendsms user may send two
+    // parts a message and is refused receivers starting with 019.
     struct Received {
         QString to, text;
         bool operator==(const Received &) const = default;

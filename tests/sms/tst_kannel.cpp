@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 using namespace kivotra;
@@ -29,7 +31,7 @@ class TstKannel : public QObject {
     std::unique_ptr<KannelStack> kannel;
 
     // The library beside a program in the test's folder, with its settings.
-    void installLibrary(const QString &sendSmsUrl)
+    void installLibrary(const QString &sendSmsUrl, int maxMessages = 2)
     {
         const QString library = store->folders.file(QStringLiteral("surem.so"));
         QVERIFY(QFile::copy(QStringLiteral(KIVOTRA_KANNEL_SMS_LIBRARY), library));
@@ -37,8 +39,9 @@ class TstKannel : public QObject {
         QFile ini(store->folders.file(QStringLiteral("KannelSms.ini")));
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write(QStringLiteral("[Kannel]\nSendSmsUrl=%1\nUser=%2\nPassword=%3\nSenderName=행복한 가게\n"
-                                 "Callback=02-555-0001\nTimeoutSeconds=5\n")
+                                 "Callback=02-555-0001\nTimeoutSeconds=5\nMaxMessages=%4\n")
                       .arg(sendSmsUrl, KannelStack::user(), KannelStack::password())
+                      .arg(maxMessages)
                       .toUtf8());
     }
 
@@ -57,6 +60,21 @@ class TstKannel : public QObject {
         w->FillRecipients(customers.readAll(), customers.rowCount(), nullptr);
         w->show();
         return w;
+    }
+
+    // Sends one message from the single-message window; gives its status.
+    static QString sendSingle(const QString &phone, const QString &message)
+    {
+        TFrmSuremOnece single;
+        single.SetRecipient(QStringLiteral("홍길동"), phone);
+        child<QPlainTextEdit>(single, "edtMessage")->setPlainText(message);
+        child<QLineEdit>(single, "edtUserId")->setText(KannelStack::user());
+        child<QLineEdit>(single, "edtUserName")->setText(QStringLiteral("가게"));
+        child<QLineEdit>(single, "edtPhone1")->setText("02");
+        child<QLineEdit>(single, "edtPhone2")->setText("555");
+        child<QLineEdit>(single, "edtPhone3")->setText("0001");
+        QTest::mouseClick(child<QPushButton>(single, "btnSend"), Qt::LeftButton);
+        return child<QLabel>(single, "StatusPanel2")->text();
     }
 
     static void logIn(QWidget &w, const QString &password)
@@ -109,6 +127,80 @@ private Q_SLOTS:
         QList<KannelStack::Received> got = kannel->received();
         std::sort(got.begin(), got.end(), [](const auto &a, const auto &b) { return a.to < b.to; });
         QCOMPARE(got, expected);
+    }
+
+    // The longest messages the windows take arrive whole: GSM 7-bit text in
+    // one SMS, Hangul as concatenated UCS-2 parts.
+    void longMessagesArriveWhole_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::newRow("90 ASCII") << QString("Spring sale! 20% off, {gift} & more: ").leftJustified(90, 'x');
+        QTest::newRow("5 Hangul, 80 ASCII") << QStringLiteral("봄맞이세일") + QString(80, 'a');
+        QTest::newRow("45 Hangul") << QStringLiteral("가나다라마바사아자차카타파하").repeated(4).left(45);
+    }
+    void longMessagesArriveWhole()
+    {
+        QFETCH(QString, message);
+        installLibrary(kannel->sendSmsUrl());
+        QCOMPARE(sendSingle("010-1111-2222", message), QStringLiteral("[홍길동] 성공"));
+        QCOMPARE(store->prompter.shown, QStringList());
+        QTRY_COMPARE_WITH_TIMEOUT(kannel->received().size(), 1, 10000);
+        QCOMPARE(kannel->received().first(), (KannelStack::Received{"01011112222", message}));
+    }
+
+    // A gateway that may send fewer parts than the message needs would cut
+    // it and still accept it: the message is not sent and the result says so.
+    void aMessageTheGatewayWouldCutFails()
+    {
+        installLibrary(kannel->sendSmsUrl(), 1);
+        const QString twoParts = QStringLiteral("봄") + QString(70, 'a');
+        QCOMPARE(sendSingle("010-1111-2222", twoParts), QStringLiteral("[홍길동] 실패"));
+        QCOMPARE(store->prompter.shown, QStringList{"서버 전송 실패"});
+        const QString onePart = QStringLiteral("봄") + QString(69, 'a');
+        QCOMPARE(sendSingle("010-1111-2222", onePart), QStringLiteral("[홍길동] 성공"));
+        QTRY_COMPARE_WITH_TIMEOUT(kannel->received().size(), 1, 10000);
+        QCOMPARE(kannel->received().first().text, onePart);
+    }
+
+    // A receiver on the gateway's black-list is a bad number: the run asks
+    // whether to go on, and the others get their message.
+    void aRefusedReceiverAsksAndTheRunGoesOn()
+    {
+        installLibrary(kannel->sendSmsUrl());
+        addCustomer("00001", "홍길동", "010-1111-2222");
+        addCustomer("00002", "김영희", "019-333-4444");
+        addCustomer("00003", "이순신", "010-5555-6666");
+        auto w = openBulk();
+        logIn(*w, KannelStack::password());
+        child<QPlainTextEdit>(*w, "edtMessage")->setPlainText(QStringLiteral("{{성명}}님 안녕하세요"));
+        store->prompter.answers.enqueue(true);
+        QTest::mouseClick(child<QPushButton>(*w, "btnSend"), Qt::LeftButton);
+        QCOMPARE(store->prompter.shown.first(), QStringLiteral("전화번호 이상\r\r계속 진행 할까요?"));
+        QTRY_COMPARE_WITH_TIMEOUT(kannel->received().size(), 2, 10000);
+        QList<KannelStack::Received> got = kannel->received();
+        std::sort(got.begin(), got.end(), [](const auto &a, const auto &b) { return a.to < b.to; });
+        QCOMPARE(got,
+                 (QList<KannelStack::Received>{{"01011112222", "홍길동님 안녕하세요"},
+                                               {"01055556666", "이순신님 안녕하세요"}}));
+    }
+
+    // Something on the gateway's port that does not speak HTTP: the message
+    // failed on the way ("서버 전송 실패"), the server was reached.
+    void aPeerThatIsNotAGateway()
+    {
+        QTcpServer peer;
+        QVERIFY(peer.listen(QHostAddress::LocalHost));
+        connect(&peer, &QTcpServer::newConnection, &peer, [&peer] {
+            QTcpSocket *s = peer.nextPendingConnection();
+            connect(s, &QTcpSocket::readyRead, s, [s] {
+                s->readAll();
+                s->write("SSH-2.0-OpenSSH_9.2\r\n");
+                s->disconnectFromHost();
+            });
+        });
+        installLibrary(QStringLiteral("http://127.0.0.1:%1/cgi-bin/sendsms").arg(peer.serverPort()));
+        QCOMPARE(sendSingle("010-1111-2222", QStringLiteral("안녕")), QStringLiteral("[홍길동] 실패"));
+        QCOMPARE(store->prompter.shown, QStringList{"서버 전송 실패"});
     }
 
     void wrongPasswordAndNoGateway()

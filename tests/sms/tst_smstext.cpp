@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QTest>
+#include <iconv.h>
 
 using namespace kivotra;
 using namespace kivotra::test;
@@ -53,6 +54,34 @@ private Q_SLOTS:
         QTest::newRow("outside 949") << "a\u0E01b"
                                      << "ab"
                                      << "\u0E01" << false;
+        QTest::newRow("outside the standard table") << "a\u0080b\uE000\uE0BB\uE000\uF8F7"
+                                                    << "ab"
+                                                    << "\u0080\uE000\uE0BB\uF8F7" << false;
+    }
+
+    // Whatever the message box keeps, the SMS library can read: it converts
+    // the code page 949 bytes with the system's standard table.
+    void everyKeptCharacterReachesTheLibrary()
+    {
+        iconv_t cd = iconv_open("UTF-8", "CP949");
+        QVERIFY(cd != iconv_t(-1));
+        QString refusedByLibrary;
+        for (char32_t cp = 1; cp < 0x10000; ++cp) {
+            if (cp >= 0xD800 && cp < 0xE000)
+                continue;
+            const QString one = QString::fromUcs4(&cp, 1);
+            if (CheckTypedSmsText(one).Text != one)
+                continue;
+            QByteArray bytes = toCp949(one);
+            char out[16];
+            char *src = bytes.data(), *dst = out;
+            size_t srcLeft = size_t(bytes.size()), dstLeft = sizeof out;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == size_t(-1) && refusedByLibrary.size() < 10)
+                refusedByLibrary += one;
+        }
+        iconv_close(cd);
+        QCOMPARE(refusedByLibrary, QString());
     }
     void typedTextKeepsWithinNinetyBytes()
     {

@@ -55,6 +55,44 @@ private Q_SLOTS:
         }
     }
 
+    // Encrypted and checked unless the link never leaves the machine.
+    void tlsByDefaultOffTheMachine_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("socket folder") << "/run/postgresql"
+                                       << "";
+        QTest::newRow("localhost") << "localhost"
+                                   << "";
+        QTest::newRow("loopback") << "127.0.0.1"
+                                  << "";
+        QTest::newRow("loopback v6") << "::1"
+                                     << "";
+        QTest::newRow("host name") << "db.shop.lan"
+                                   << "verify-full";
+        QTest::newRow("address") << "192.168.0.10"
+                                 << "verify-full";
+    }
+    void tlsByDefaultOffTheMachine()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, mode);
+        TestFolders folders;
+        RegisterServerAlias("Kivotra", {host, 5432, "shop", "counter", {}});
+        QCOMPARE(GetAliasServer("Kivotra")->sslMode, mode);
+    }
+
+    void tlsKeysAreRead()
+    {
+        TestFolders folders;
+        RegisterServerAlias("Kivotra",
+                            {"db.shop.lan", 5432, "shop", "counter", {}, "require", "/etc/shop ca.crt"});
+        QCOMPARE(GetAliasServer("Kivotra")->sslMode, QString("require"));
+        QCOMPARE(GetAliasServer("Kivotra")->sslRootCert, QString("/etc/shop ca.crt"));
+        RegisterServerAlias("Kivotra", {"db.shop.lan", 5432, "shop", "counter", {}, "secure", {}});
+        QVERIFY_THROWS_EXCEPTION(StoreError, GetAliasServer("Kivotra"));
+    }
+
     void incompleteEntryIsRefused_data()
     {
         QTest::addColumn<QString>("key");

@@ -25,9 +25,11 @@ struct OldColumn {
 
 // The columns that later versions added, and when.
 const OldColumn history[] = {
-    {"Setup", "FixLevel", 2},  {"Gomast", "CarNo1", 110},   {"Gomast", "CarNo2", 110}, {"Gomast", "Imgpath", 120},
-    {"InOut", "EtcPay", 200},  {"InOut", "Mipay", 200},     {"Temp", "S5", 200},       {"Setup", "Cid", 200},
-    {"Setup", "CidPort", 200}, {"Setup", "EtcSilver", 200}, {"Setup", "EtcGold", 200}, {"Setup", "EtcVIP", 200},
+    {"Setup", "FixLevel", 2},    {"Gomast", "CarNo1", 110}, {"Gomast", "CarNo2", 110},
+    {"Gomast", "Imgpath", 120},  {"InOut", "EtcPay", 200},  {"InOut", "Mipay", 200},
+    {"Temp", "S5", 200},         {"Setup", "Cid", 200},     {"Setup", "CidPort", 200},
+    {"Setup", "EtcSilver", 200}, {"Setup", "EtcGold", 200}, {"Setup", "EtcVIP", 200},
+    {"InOut", "SaleToken", 220},
 };
 
 QStringList columnsOf(const QString &table)
@@ -105,7 +107,7 @@ private Q_SLOTS:
             QCOMPARE(scalar("SELECT Cid || '/' || CidPort FROM Setup").toString(), QString("NONE/NONE"));
             QCOMPARE(scalar("SELECT EtcSilver + EtcGold + EtcVIP FROM Setup").toDouble(), 15.0);
         }
-        QCOMPARE(IniFile(folders.file("Kivotra.ini")).readInteger("VerInfo", "Ver", 1), 210);
+        QCOMPARE(IniFile(folders.file("Kivotra.ini")).readInteger("VerInfo", "Ver", 1), CurrentLayoutVersion);
     }
 
     // Seen: a store missing a column, opened by a workstation whose settings
@@ -130,7 +132,7 @@ private Q_SLOTS:
         Exec(Store(), QStringLiteral("ALTER TABLE \"%1\" DROP COLUMN \"%2\"").arg(table, field));
         UpgradeTables(Store(), CreatedNow{});
         QVERIFY(columnsOf(table).contains(field.toLower()));
-        QCOMPARE(StoreLayoutVersion(Store()), 210);
+        QCOMPARE(StoreLayoutVersion(Store()), CurrentLayoutVersion);
         // A sale is stored with every payment column.
         Exec(Store(), "INSERT INTO InOut (Gono, GDate, EtcPay, Mipay) VALUES ('00007', '2026-12-15', 500, 0)");
     }
@@ -143,7 +145,7 @@ private Q_SLOTS:
         TestFolders folders;
         buildOldStore(folders, 100);
         UpgradeTables(Store(), CreatedNow{});
-        QCOMPARE(StoreLayoutVersion(Store()), 210);
+        QCOMPARE(StoreLayoutVersion(Store()), CurrentLayoutVersion);
         Exec(Store(), "UPDATE InOut SET EtcPay = 300");
         Exec(Store(), "UPDATE Setup SET Cid = 'SEEIDU1'");
 
@@ -161,7 +163,7 @@ private Q_SLOTS:
         QCOMPARE(scalar("SELECT Cid FROM Setup").toString(), QString("SEEIDU1"));
         QCOMPARE(columnsOf("InOut").filter("etcpay").size(), 1);
         QCOMPARE(scalar("SELECT count(*) FROM kivotra_layout").toInt(), 1);
-        QCOMPARE(IniFile(folders.file("Kivotra.ini")).readInteger("VerInfo", "Ver", 1), 210);
+        QCOMPARE(IniFile(folders.file("Kivotra.ini")).readInteger("VerInfo", "Ver", 1), CurrentLayoutVersion);
     }
 
     void tablesCreatedNowAreLeftAlone()

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTcpServer>
 #include <memory>
 #include <pwd.h>
 #include <stdexcept>
@@ -14,7 +15,15 @@ namespace kivotra::test {
 
 namespace {
 
-constexpr int Port = 5432; // the socket lives in the server's own folder
+// A free TCP port on loopback; the socket alone may keep the usual one, as it
+// lives in the server's own folder.
+quint16 freeLoopbackPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost))
+        throw std::runtime_error("no free port on loopback");
+    return probe.serverPort();
+}
 const QString SuperUser = QStringLiteral("postgres");
 
 // Debian keeps the server's tools out of PATH, one folder per version.
@@ -32,9 +41,11 @@ QString toolFolder()
 
 } // namespace
 
-PostgresServer::PostgresServer(Commits commits)
+PostgresServer::PostgresServer(Commits commits, Listen listen, const std::optional<Tls> &tls)
     : m_folder(QStringLiteral("/tmp/kivotra-pg-XXXXXX")), m_bin(toolFolder())
 {
+    if (listen == Listen::Loopback)
+        m_port = freeLoopbackPort();
     if (!m_folder.isValid())
         throw std::runtime_error("cannot make a folder for the server");
     if (::geteuid() == 0) {
@@ -48,11 +59,24 @@ PostgresServer::PostgresServer(Commits commits)
          QStringLiteral("trust"), QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C.UTF-8"),
          QStringLiteral("-N")});
     QString options =
-        QStringLiteral("-c listen_addresses='' -k %1 -p %2 -c shared_buffers=16MB -c max_connections=40")
-            .arg(m_folder.path())
-            .arg(Port);
+        QStringLiteral("-c listen_addresses='%1' -k %2 -p %3 -c shared_buffers=16MB -c max_connections=40")
+            .arg(listen == Listen::Loopback ? QStringLiteral("127.0.0.1") : QString(), m_folder.path())
+            .arg(m_port);
     if (commits == Commits::Throwaway)
         options += QStringLiteral(" -c fsync=off -c full_page_writes=off");
+    if (tls) {
+        // The server reads its key only when nobody else can.
+        const QString cert = m_folder.filePath(QStringLiteral("server.crt"));
+        const QString key = m_folder.filePath(QStringLiteral("server.key"));
+        if (!QFile::copy(tls->certificate, cert) || !QFile::copy(tls->key, key)
+            || !QFile::setPermissions(key, QFile::ReadOwner | QFile::WriteOwner))
+            throw std::runtime_error("cannot put the server's certificate in place");
+        if (const passwd *user = ::geteuid() == 0 ? ::getpwnam("postgres") : nullptr)
+            for (const QString &file : {cert, key})
+                if (::chown(QFile::encodeName(file).constData(), user->pw_uid, user->pw_gid) != 0)
+                    throw std::runtime_error("cannot hand the certificate to the postgres user");
+        options += QStringLiteral(" -c ssl=on -c ssl_cert_file=%1 -c ssl_key_file=%2").arg(cert, key);
+    }
     run(QStringLiteral("pg_ctl"),
         {QStringLiteral("-D"), data, QStringLiteral("-l"), m_folder.filePath(QStringLiteral("server.log")),
          QStringLiteral("-w"), QStringLiteral("-o"), options, QStringLiteral("start")});
@@ -90,7 +114,20 @@ void PostgresServer::run(const QString &tool, const QStringList &arguments) cons
 
 ServerAlias PostgresServer::alias(const QString &database) const
 {
-    return {m_folder.path(), Port, database, SuperUser, {}};
+    return {m_folder.path(), m_port, database, SuperUser, {}};
+}
+
+ServerAlias PostgresServer::loopbackAlias(const QString &database) const
+{
+    return {QStringLiteral("127.0.0.1"), m_port, database, SuperUser, {}};
+}
+
+void PostgresServer::restart(Restart how)
+{
+    run(QStringLiteral("pg_ctl"),
+        {QStringLiteral("-D"), m_folder.filePath(QStringLiteral("data")), QStringLiteral("-m"),
+         how == Restart::Fast ? QStringLiteral("fast") : QStringLiteral("immediate"), QStringLiteral("-l"),
+         m_folder.filePath(QStringLiteral("server.log")), QStringLiteral("-w"), QStringLiteral("restart")});
 }
 
 void PostgresServer::emptyDatabase(const QString &database)

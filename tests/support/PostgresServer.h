@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 #include <QTemporaryDir>
+#include <optional>
 
 namespace kivotra::test {
 
@@ -20,13 +21,30 @@ public:
         Durable,   // flushed to disk, as a shop's server does
         Throwaway, // not flushed: a test's data need not survive a power cut
     };
-    explicit PostgresServer(Commits commits = Commits::Throwaway);
+    enum class Listen {
+        SocketOnly, // the Unix socket in its folder
+        Loopback,   // also TCP on 127.0.0.1, at a port that was free
+    };
+    // PEM files of a certificate and its key: the server then speaks TLS.
+    struct Tls {
+        QString certificate, key;
+    };
+    explicit PostgresServer(Commits commits = Commits::Throwaway, Listen listen = Listen::SocketOnly,
+                            const std::optional<Tls> &tls = std::nullopt);
     ~PostgresServer();
     PostgresServer(const PostgresServer &) = delete;
     PostgresServer &operator=(const PostgresServer &) = delete;
 
     // How to reach a database of the server (as its superuser, trusted).
     ServerAlias alias(const QString &database) const;
+    // The same over TCP on 127.0.0.1 (a Loopback server only).
+    ServerAlias loopbackAlias(const QString &database) const;
+    quint16 port() const { return m_port; }
+
+    // Restarts the server under its running clients, as a night's package
+    // update does: "fast" ends their sessions politely, "immediate" kills them.
+    enum class Restart { Fast, Immediate };
+    void restart(Restart how);
     // Makes the database, or empties it of every table, index and collation.
     // No connection may hold a lock on it.
     void emptyDatabase(const QString &database);
@@ -40,6 +58,7 @@ private:
 
     QTemporaryDir m_folder;
     QString m_bin;
+    quint16 m_port = 5432;
     bool m_started = false;
     QSet<QString> m_databases;
 };

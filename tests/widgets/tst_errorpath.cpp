@@ -1,9 +1,16 @@
+#include "store/CreateDB.h"
+#include "store/Records.h"
+#include "store/StoreConnection.h"
 #include "store/StoreError.h"
+#include "support/PostgresServer.h"
 #include "support/ScriptedPrompter.h"
+#include "support/TestFolders.h"
 #include "widgets/WidgetLongOperation.h"
 #include "widgets/WidgetStoreOperation.h"
 
 #include <QProgressBar>
+#include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace kivotra;
@@ -58,6 +65,42 @@ private Q_SLOTS:
             QCOMPARE(int(shown.box), box);
             QCOMPARE(shown.text, text);
         }
+    }
+
+    // A failure without a word still tells the operator something.
+    void anEmptyMessageIsNeverShown()
+    {
+        ScriptedPrompter prompter;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("operation failed: .+"));
+        QVERIFY(!RunStoreOperation([] { throw StoreError(QString()); }));
+        QCOMPARE(prompter.boxes.size(), 1);
+        QVERIFY(!prompter.boxes.first().text.trimmed().isEmpty());
+    }
+
+    // A read run straight on the store across a server's restart: the first
+    // fails naming the server, the next reconnects and reads.
+    void theNextOperationAfterARestartReconnects()
+    {
+        PostgresServer server;
+        TestFolders folders;
+        server.emptyDatabase("shop");
+        RegisterServerAlias("Kivotra", server.alias("shop"));
+        QVERIFY(CreateMissingTables());
+        InsertRecord(Store(), "Gomast", {{"Gono", "00001"}, {"gName", "김철수"}});
+        const auto read = [] {
+            QSqlQuery q = Exec(Store(), "SELECT gName FROM Gomast WHERE Gono = ?", {"00001"});
+            return q.next() ? q.value(0).toString() : QString();
+        };
+        server.restart(PostgresServer::Restart::Fast);
+        ScriptedPrompter prompter;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("operation failed: .+"));
+        QVERIFY(!RunStoreOperation(read));
+        QCOMPARE(prompter.boxes.size(), 1);
+        QVERIFY2(prompter.boxes.first().text.contains(ServerName(Store())),
+                 qPrintable(prompter.boxes.first().text));
+        QCOMPARE(RunStoreOperation(read), std::optional<QString>("김철수"));
+        QCOMPARE(prompter.boxes.size(), 1);
+        CloseStore();
     }
 
     void whatIsNotAnOperationErrorIsNotSwallowed()
