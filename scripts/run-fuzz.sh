@@ -19,7 +19,9 @@ for exe in "$build"/tests/devices/fuzz_*; do
   # A small quarantine keeps the peak memory a measure of the parsers themselves;
   # the targets that drive a terminal on a store also carry Qt and SQLite, and
   # AddressSanitizer's allocator keeps what they freed, so the limit leaves room.
-  (cd "$build" && ASAN_OPTIONS=quarantine_size_mb=16 "tests/devices/$target" -max_total_time="$seconds" \
+  # The parsers log every line they drop; at thousands of inputs a second
+  # that writing, not the parsing, would be what is measured.
+  (cd "$build" && QT_LOGGING_RULES="kivotra.*=false" ASAN_OPTIONS=quarantine_size_mb=16 "tests/devices/$target" -max_total_time="$seconds" \
     -max_len=65536 -rss_limit_mb=1024 -malloc_limit_mb=64 -print_final_stats=1 "fuzz-corpus/$target") \
     >"$log" 2>&1 || status=$?
   grep -E '^(Done [0-9]+ runs|stat::new_units_added|stat::peak_rss_mb)' "$log" || true
