@@ -393,12 +393,9 @@ void TFrmAnalyze::btnPrintClick()
     options.footerText = [](const report::Context &c) {
         return QStringLiteral("Page. ") + QString::number(c.page());
     };
-    report::PageSetup page;
-    page.orientation = QPageLayout::Landscape;
     try {
         auto rows = reportRows(m_query);
-        const report::Document document =
-            report::Document::layOut(report::GridReport(options.heading, columns, options, page), *rows);
+        const report::Document document = report::GridDocument(options.heading, columns, options, *rows);
         report::PreviewReport(document, this);
     } catch (const report::ReportError &e) {
         prompt().message(e.message(), Prompter::Kind::Error);

@@ -175,7 +175,7 @@ private Q_SLOTS:
                                      << "2000"
                                      << "Gono" << QStringList{"00004"} << "MiPay"
                                      << "1,200"
-                                     << "미수고객 현황";
+                                     << "미수고객 현황[2008-01-15~2008-03-10]";
         QTest::newRow("sales") << 2 << "4"
                                << "OutPay"
                                << "2000"

@@ -53,7 +53,7 @@ private Q_SLOTS:
     {
         const QStringList lines = linesOf(AccountReportKind::CashBook);
         const QString all = lines.join('\n');
-        QVERIFY(all.contains("현 금 출 납 부"));
+        QVERIFY(all.contains("현금 출납부"));
         QVERIFY(all.contains("2026-02-03 14:05:06"));
         for (const char *box : {"담당", "과장", "부장", "사장", "결", "재"})
             QVERIFY2(all.contains(QString::fromUtf8(box)), box);
@@ -64,8 +64,8 @@ private Q_SLOTS:
             lines.mid(first, 4),
             QStringList({"2026-01-05 0002 매출 오전 1,000 0 1,000", "2026-01-05 0002 매출 오후 500 0 1,500",
                          "2026-01-06 0001 식대 점심 0 300 1,200", "2026-01-07 0003 폐지계정 정리 200 0 1,400"}));
-        QVERIFY(lines.contains("총 4 건 수입합계: 1,700 지출합계: 300 잔금합계: 1,400"));
-        QCOMPARE(lines.last(), QStringLiteral("1 / 1"));
+        QVERIFY(lines.contains("총4건 수입합계: 1,700 지출합계: 300 잔금합계: 1,400"));
+        QCOMPARE(lines.last(), QStringLiteral("1/1"));
     }
 
     void cashBookPositions()
@@ -91,7 +91,7 @@ private Q_SLOTS:
     {
         const QStringList lines = linesOf(AccountReportKind::CashBook, "2025-01-01", "2025-01-31");
         QVERIFY(lines.contains("년월일 계정코드 계정명 내용 수입 지출 잔금"));
-        QVERIFY(lines.contains("총 0 건 수입합계: 0 지출합계: 0 잔금합계: 0"));
+        QVERIFY(lines.contains("총0건 수입합계: 0 지출합계: 0 잔금합계: 0"));
     }
 
     void totalsByAccount()
@@ -117,7 +117,7 @@ private Q_SLOTS:
                               "소계 총 1 건 입니다. 수입소계 지출소계 300", "계정코드: 0002 계정명: 매출",
                               "1 2026-01-05 오전 1,000 0", "2 2026-01-05 오후 500 0",
                               "소계 총 2 건 입니다. 수입소계 1,500 지출소계",
-                              "총계 총 3 건 입니다. 수입합계 1,500 지출합계 300", "1 / 1"}));
+                              "총계 총 3 건 입니다. 수입합계 1,500 지출합계 300", "1/1"}));
         QVERIFY(!lines.join('\n').contains("폐지계정") && !lines.join('\n').contains("정리"));
     }
 
