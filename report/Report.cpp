@@ -111,6 +111,11 @@ QFont PaintFont(const Font &font)
     return f;
 }
 
+double TextWidthMm(const QString &text, const Font &font)
+{
+    return TextMeasure(PaintFont(font)).width(text) / Unit;
+}
+
 std::unique_ptr<RowSource> QueryRows(QSqlQuery query)
 {
     if (!query.isActive())

@@ -88,6 +88,9 @@ struct Font {
 QString FontFamily(const QString &family);
 // The font in a painter whose unit is a hundredth of a millimetre.
 QFont PaintFont(const Font &font);
+// The width of the text's widest line in the font, in millimetres: what a
+// fixed layout measures its columns by.
+double TextWidthMm(const QString &text, const Font &font);
 
 // Rows, read once, front to back.
 class RowSource {

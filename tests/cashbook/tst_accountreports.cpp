@@ -133,6 +133,46 @@ private Q_SLOTS:
         for (const QString &p : pages)
             QVERIFY(p.contains("계정별 원장") && p.contains("2026-02-03 14:05:06"));
         QVERIFY(pages[1].contains("총계 총 63 건 입니다."));
+        // The group went on over the page: its heading stands again above it.
+        QVERIFY(SqueezedLines(pages[1]).contains("계정코드: 0001 계정명: 식대 (계속)"));
+        QVERIFY(!pages[0].contains("(계속)"));
+    }
+
+    // The longest names and texts the fields hold and the largest amounts
+    // and balances the store holds print whole, apart from their neighbours.
+    void largestValuesPrintWhole_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("rows");
+        const QString name = "가나다라마바사아자차카타파하갸"; // 15 syllables: 30 bytes
+        const QString text = "내용이아주긴거래의설명입니다요";
+        // An expense of the largest amount takes the balance below zero, an
+        // income of it brings it back.
+        QTest::newRow("cash book") << int(AccountReportKind::CashBook)
+                                   << QStringList{"2026-01-10 0009 " + name + " " + text + " 0 999,999,999,999 "
+                                                      + "-999,999,998,599",
+                                                  "2026-01-11 0009 " + name + " " + text
+                                                      + " 999,999,999,999 0 1,400"};
+        QTest::newRow("totals") << int(AccountReportKind::Totals)
+                                << QStringList{"0009 " + name + " 999,999,999,999 999,999,999,999 0"};
+        QTest::newRow("ledger") << int(AccountReportKind::Ledger)
+                                << QStringList{"계정코드: 0009 계정명: " + name,
+                                               "1 2026-01-10 " + text + " 0 999,999,999,999",
+                                               "2 2026-01-11 " + text + " 999,999,999,999 0"};
+    }
+    void largestValuesPrintWhole()
+    {
+        QFETCH(int, kind);
+        QFETCH(QStringList, rows);
+        QSqlDatabase db = Store();
+        const QString name = "가나다라마바사아자차카타파하갸";
+        Account account{0, "0009", name, ExpenseKind};
+        SaveAccount(db, account);
+        AddEntry(db, {0, "2026-01-10", "0009", name, "내용이아주긴거래의설명입니다요", 0, 999999999999.0});
+        AddEntry(db, {0, "2026-01-11", "0009", name, "내용이아주긴거래의설명입니다요", 999999999999.0, 0});
+        const QStringList lines = linesOf(AccountReportKind(kind));
+        for (const QString &row : rows)
+            QVERIFY2(lines.contains(row), qPrintable(row + "\n" + lines.join('\n')));
     }
 };
 
