@@ -1,9 +1,9 @@
 #include "report/Report.h"
 
+#include "report/ColumnFit.h"
 #include "report/ReportText.h"
 
-#include <algorithm>
-#include <numeric>
+#include <cmath>
 
 namespace kivotra::report {
 
@@ -31,43 +31,6 @@ QString shown(const GridColumn &c, const QVariant &v)
     bool ok = false;
     const double d = c.mask.isEmpty() ? 0 : v.toDouble(&ok);
     return ok ? FormatMask(d, c.mask) : v.toString();
-}
-
-double sum(const QList<double> &values)
-{
-    return std::accumulate(values.begin(), values.end(), 0.0);
-}
-
-// The widths the columns get in the body's width: numbers keep what they
-// want, texts give up width from the widest down to their least; only when
-// that is still too wide do numbers give up width too (and break into
-// lines rather than run off the page).
-QList<double> fitted(const QList<double> &want, const QList<double> &least, const QList<bool> &number,
-                     double width)
-{
-    auto capped = [&](double cap, bool numbersToo) {
-        QList<double> w;
-        for (qsizetype i = 0; i < want.size(); ++i)
-            w.append(number.at(i) && !numbersToo ? want.at(i)
-                                                 : qMax(numbersToo ? 0.0 : least.at(i), qMin(want.at(i), cap)));
-        return w;
-    };
-    QList<double> widths = want;
-    for (const bool numbersToo : {false, true}) {
-        if (sum(widths) <= width)
-            break;
-        double low = 0, high = *std::max_element(want.begin(), want.end());
-        for (int step = 0; step < 40; ++step) {
-            const double cap = (low + high) / 2;
-            (sum(capped(cap, numbersToo)) > width ? high : low) = cap;
-        }
-        widths = capped(low, numbersToo);
-    }
-    const double total = sum(widths);
-    if (total > 0 && total < width)
-        for (double &w : widths)
-            w *= width / total;
-    return widths;
 }
 
 } // namespace
@@ -136,7 +99,7 @@ Document GridDocument(const QString &title, const QList<GridColumn> &columns, co
     QList<double> want = cells(widest, 1), least = cells(widestWord, 1);
     PageSetup chosen = page;
     chosen.orientation = QPageLayout::Portrait;
-    if (sum(want) > chosen.bodyMm().width())
+    if (Total(want) > chosen.bodyMm().width())
         chosen.orientation = QPageLayout::Landscape;
     const double width = chosen.bodyMm().width();
     // Even the numbers and the texts' widest words are too wide: a smaller
@@ -152,7 +115,7 @@ Document GridDocument(const QString &title, const QList<GridColumn> &columns, co
         want = cells(widest, scale);
         least = cells(widestWord, scale);
     }
-    const QList<double> widths = fitted(want, least, number, width);
+    const QList<double> widths = FitColumns(want, least, number, width);
 
     Report r;
     r.title = title;
