@@ -105,7 +105,8 @@ QList<TableDef> buildTables()
           number("CashPay", "현금", Money), number("CardPay", "카드", Money), number("EtcPay", "기타금액", Money),
           number("UsePoint", "적립금사용", Money), number("bPoint", "적립금", Money),
           number("Mipay", "미수금액", Money), text("CardSa", 10, "카드사"), text("Bigo", 50, "비고")},
-         {index("iGono_Gdate", {{"Gono"}, {"GDate", true}})}});
+         // iGDate: the daily and monthly totals read the sales of a period.
+         {index("iGono_Gdate", {{"Gono"}, {"GDate", true}}), index("iGDate", {{"GDate"}})}});
 
     t.append({"Sangpum",
               {num(), text("SangPum", 40, "상품명"), number("Pay", "판매가", QStringLiteral(",0"))},
