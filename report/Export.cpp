@@ -238,7 +238,7 @@ void htmlFile(Sink &sink, const QList<ExportColumn> &columns, RowSource &rows, c
 }
 
 // The RTF table on A4 with 1 cm margins: portrait when its columns fit,
-// else landscape; columns as wide as their texts, fitted to the page (long
+// else landscape, the title row first; columns as wide as their texts, fitted to the page (long
 // texts break in their cells, numbers keep their width). The rows go to a
 // scratch file as they are read and measured, then follow the table's
 // layout, so memory stays flat.
@@ -316,15 +316,21 @@ void rtfFile(Sink &out, const QList<ExportColumn> &columns, RowSource &rows, con
         cells += "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx"
             + QByteArray::number(qRound(right));
     }
-    // The title row repeats at the top of every page.
-    out += "\\trowd\\trgaph60\\trhdr" + cells + "\r\n\\pard\\intbl " + titles + "\\row\r\n";
+    out += "\\trowd\\trgaph60" + cells + "\r\n\\pard\\intbl " + titles + "\\row\r\n";
     const QByteArray rowStart = "\\trowd\\trgaph60" + cells + "\r\n\\pard\\intbl ";
+    // Writer takes time that grows with the square of a table's rows (ten
+    // minutes and more for 10k rows): the rows go in tables of a few dozen,
+    // one after the other, parted by a paragraph of a point.
+    constexpr int RowsPerTable = 50;
+    const QByteArray parting = "\\pard\\fs2\\par\\fs" + QByteArray::number(halfPoints) + "\r\n";
     if (!scratch.seek(0))
         throw ReportError(QStringLiteral("임시 파일을 읽을 수 없습니다.\r\r") + scratch.errorString());
-    while (!scratch.atEnd()) {
+    for (int row = 1; !scratch.atEnd(); ++row) {
         QByteArray line = scratch.readLine();
         if (line.endsWith('\n'))
             line.chop(1);
+        if (row % RowsPerTable == 0)
+            out += parting;
         out += rowStart + line + "\\row\r\n";
     }
     out += "\\pard\r\n}\r\n";

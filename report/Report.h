@@ -27,9 +27,9 @@
 // closes every page. A band is never split: one that does not fit starts a
 // new page (a group header also takes its first row along); a group that
 // goes on over a page repeats its header there, with groupContinued() set.
-// Layout streams the
-// rows once and keeps only the resolved texts of each placed band, so painting
-// a page later needs neither the query nor the other pages.
+// Layout streams the rows once and keeps only the resolved texts of each
+// placed band, so painting a page later needs neither the query nor the
+// other pages.
 //
 // Texts of the title, page header, column header and page footer are resolved
 // when their page is painted (they may show "n / N"); all other bands' texts

@@ -10,24 +10,6 @@ namespace kivotra::report {
 
 namespace {
 
-// Lays the text out in lines of the width; returns the height taken.
-double layOut(QTextLayout &layout, double width, Qt::Alignment horizontal)
-{
-    QTextOption option(horizontal);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(true);
-    double y = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-    }
-    layout.endLayout();
-    return y;
-}
-
 // NanumBarunGothic gives its blank a glyph of its own, which a PDF's text
 // layer reads back as U+0020.
 const QString BlankFace = QStringLiteral("NanumBarunGothic");
@@ -104,30 +86,72 @@ double TextMeasure::lineHeight() const
     return m_metrics.height();
 }
 
-namespace {
-bool hasBreak(const QString &text)
+double TextMeasure::advance(QChar c) const
 {
-    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+    auto found = m_advances.constFind(c.unicode());
+    if (found == m_advances.constEnd())
+        found = m_advances.insert(c.unicode(), m_metrics.horizontalAdvance(c));
+    return *found;
 }
-} // namespace
+
+double TextMeasure::runWidth(QStringView run) const
+{
+    double w = 0;
+    for (const QChar c : run)
+        w += advance(c);
+    return w;
+}
 
 double TextMeasure::width(const QString &text) const
 {
-    if (!hasBreak(text))
-        return m_metrics.horizontalAdvance(text);
     double widest = 0;
-    for (const QString &line : LayoutText(text).split(QChar::LineSeparator))
-        widest = qMax(widest, m_metrics.horizontalAdvance(line));
+    for (const QStringView line : QStringView(text).split(QChar::LineSeparator))
+        for (const QStringView part : line.split(QLatin1Char('\n')))
+            widest = qMax(widest, runWidth(part.endsWith(QLatin1Char('\r')) ? part.chopped(1) : part));
     return widest;
+}
+
+QStringList TextMeasure::breakLines(const QString &text, double width) const
+{
+    QStringList lines;
+    for (const QString &paragraph : LayoutText(text).split(QChar::LineSeparator)) {
+        // Greedy: as many words as fit; a word wider than the line alone is
+        // broken where the line is full.
+        QString line;
+        double lineWidth = 0;
+        const QStringList words = paragraph.split(QLatin1Char(' '));
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            const QString &word = words.at(i);
+            if (i > 0) { // the blank before the word; leading blanks stay
+                line += QLatin1Char(' ');
+                lineWidth += advance(QLatin1Char(' '));
+            }
+            if (!line.trimmed().isEmpty() && lineWidth + runWidth(word) > width) {
+                lines.append(line.chopped(1)); // without that blank
+                line.clear();
+                lineWidth = 0;
+            }
+            for (const QChar c : word) {
+                const double a = advance(c);
+                if (!line.trimmed().isEmpty() && lineWidth + a > width) {
+                    lines.append(line);
+                    line.clear();
+                    lineWidth = 0;
+                }
+                line += c;
+                lineWidth += a;
+            }
+        }
+        lines.append(line);
+    }
+    return lines;
 }
 
 int TextMeasure::lines(const QString &text, double width) const
 {
-    if (!hasBreak(text) && m_metrics.horizontalAdvance(text) <= width)
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) && runWidth(text) <= width)
         return 1;
-    QTextLayout layout(LayoutText(text), m_font);
-    layOut(layout, width, Qt::AlignLeft);
-    return qMax(1, layout.lineCount());
+    return int(breakLines(text, width).size());
 }
 
 const TextMeasure &TextMeasures::of(const QFont &font)
@@ -143,12 +167,28 @@ void PaintText(QPainter &painter, const QRectF &box, const QString &text, const 
 {
     if (text.isEmpty())
         return;
-    QTextLayout layout(LayoutText(text), font);
-    const double height = layOut(layout, box.width(), alignment & Qt::AlignHorizontal_Mask);
-    const double drop = alignment & Qt::AlignTop ? 0 : qMax(0.0, (box.height() - height) / 2);
-    const QPointF origin(box.left(), box.top() + drop);
-    for (const QGlyphRun &run : layout.glyphRuns())
-        paintRun(painter, origin, run);
+    // Painting happens on the one GUI thread: the measures live for the run.
+    static TextMeasures measures;
+    const TextMeasure &measure = measures.of(font);
+    const QStringList lines = measure.breakLines(text, box.width());
+    const double height = lines.size() * measure.lineHeight();
+    double y = box.top() + (alignment & Qt::AlignTop ? 0 : qMax(0.0, (box.height() - height) / 2));
+    for (const QString &line : lines) {
+        QTextLayout layout(line, font);
+        layout.setCacheEnabled(true);
+        layout.beginLayout();
+        QTextLine l = layout.createLine();
+        layout.endLayout();
+        if (l.isValid()) {
+            const double w = l.naturalTextWidth();
+            const double x = alignment & Qt::AlignRight ? box.right() - w
+                : alignment & Qt::AlignHCenter          ? box.left() + (box.width() - w) / 2
+                                                        : box.left();
+            for (const QGlyphRun &run : layout.glyphRuns())
+                paintRun(painter, QPointF(x, y), run);
+        }
+        y += measure.lineHeight();
+    }
 }
 
 } // namespace kivotra::report

@@ -15,6 +15,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QPainter;
@@ -29,20 +30,27 @@ inline constexpr double UnitsPerMm = 100;
 // Line breaks of any kind ("\r\n", "\r", "\n") as the text layout's own.
 QString LayoutText(const QString &text);
 
-// Measures texts in one font; keeps the font's metrics.
+// Measures texts in one font and breaks them into lines, the same way for
+// the layout and the painting: a character's advance is taken once and the
+// advances summed (a shaped measure of every cell of a long print takes
+// seconds).
 class TextMeasure {
 public:
     explicit TextMeasure(const QFont &font);
     double lineHeight() const;
     // The widest line, unbroken.
     double width(const QString &text) const;
-    // Lines the text takes in the width, broken at word boundaries and,
-    // where a word is wider than the width, anywhere.
+    // The lines the text takes in the width: broken at blanks and, where a
+    // word is wider than the width, inside the word.
+    QStringList breakLines(const QString &text, double width) const;
     int lines(const QString &text, double width) const;
 
 private:
+    double advance(QChar c) const;
+    double runWidth(QStringView run) const;
     QFont m_font;
     QFontMetricsF m_metrics;
+    mutable QHash<char16_t, double> m_advances;
 };
 
 // One measure per font, made once.
