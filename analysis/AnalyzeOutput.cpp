@@ -57,10 +57,8 @@ report::Document AnalyzePrintDocument(QSqlDatabase db, const AnalyzeRequest &req
     options.footerText = [](const report::Context &c) {
         return QStringLiteral("Page. ") + QString::number(c.page());
     };
-    report::PageSetup page;
-    page.orientation = QPageLayout::Landscape;
     auto rows = AnalyzeReportRows(db, query);
-    return report::Document::layOut(report::GridReport(options.heading, columns, options, page), *rows);
+    return report::GridDocument(options.heading, columns, options, *rows);
 }
 
 } // namespace kivotra
