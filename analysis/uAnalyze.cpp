@@ -1,5 +1,6 @@
 #include "analysis/uAnalyze.h"
 
+#include "analysis/WidgetAnalyzeChart.h"
 #include "analysis/uDspSum.h"
 #include "analysis/uFillter.h"
 #include "analysis/uLabelPrint.h"
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -89,8 +91,9 @@ TFrmAnalyze::TFrmAnalyze(QWidget *parent)
     : QDialog(parent), ComboBox1(new QComboBox(this)), Edit1(new TDateBox(this)), Edit2(new TDateBox(this)),
       lblCount(new QLabel(QStringLiteral("자료수 : "), this)),
       btnMessage(new QPushButton(QStringLiteral("메세지"), this)), DBGrid1(new QTableView(this)),
-      ListBox1(new QListWidget(this)), ProgressBar1(new QProgressBar(this)), PopupMenu1(new QMenu(this)),
-      m_actions(std::make_unique<Actions>()), m_captions(new AnalyzeCaptions(this))
+      ListBox1(new QListWidget(this)), ProgressBar1(new QProgressBar(this)),
+      btnChart(new QPushButton(QStringLiteral("그래프"), this)), ChartPane(new AnalyzeChartPane(this)),
+      PopupMenu1(new QMenu(this)), m_actions(std::make_unique<Actions>()), m_captions(new AnalyzeCaptions(this))
 {
     setObjectName(QStringLiteral("FrmAnalyze"));
     setWindowTitle(QStringLiteral("고객 분석"));
@@ -111,8 +114,11 @@ TFrmAnalyze::TFrmAnalyze(QWidget *parent)
     btnPrint->setObjectName(QStringLiteral("btnPrint"));
     auto *btnClose = new QPushButton(QStringLiteral("닫기"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
-    for (QPushButton *b : {btnMessage, btnSave, btnPrint, btnClose})
+    btnChart->setObjectName(QStringLiteral("btnChart"));
+    btnChart->setCheckable(true);
+    for (QPushButton *b : {btnMessage, btnChart, btnSave, btnPrint, btnClose})
         b->setAutoDefault(false);
+    ChartPane->hide();
 
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     m_captions->setSourceModel(&analyzeResult());
@@ -156,11 +162,16 @@ TFrmAnalyze::TFrmAnalyze(QWidget *parent)
     top->addWidget(Edit2);
     top->addWidget(lblCount);
     top->addStretch();
-    for (QPushButton *b : {btnMessage, btnSave, btnPrint, btnClose})
+    for (QPushButton *b : {btnMessage, btnChart, btnSave, btnPrint, btnClose})
         top->addWidget(b);
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    split->addWidget(DBGrid1);
+    split->addWidget(ChartPane);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(DBGrid1, 1);
+    layout->addWidget(split, 1);
     layout->addWidget(ListBox1);
     layout->addWidget(ProgressBar1);
 
@@ -169,6 +180,7 @@ TFrmAnalyze::TFrmAnalyze(QWidget *parent)
     connect(btnMessage, &QPushButton::clicked, this, &TFrmAnalyze::btnMessageClick);
     connect(btnSave, &QPushButton::clicked, this, &TFrmAnalyze::btnSaveClick);
     connect(btnPrint, &QPushButton::clicked, this, &TFrmAnalyze::btnPrintClick);
+    connect(btnChart, &QPushButton::clicked, this, &TFrmAnalyze::btnChartClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     setWindowState(windowState() | Qt::WindowMaximized);
 }
@@ -212,11 +224,28 @@ void TFrmAnalyze::RunQuerySet()
     if (!m_open) {
         analyzeResult().clear();
         lblCount->setText(QStringLiteral("자료수 : "));
+        ChartPane->setCharts({});
         return;
     }
     applyDefaultLayout();
     RestoreLayout();
     lblCount->setText(QStringLiteral("자료수 : ") + FormatMoney(analyzeResult().rowCount()));
+    refreshCharts();
+}
+
+void TFrmAnalyze::btnChartClick()
+{
+    ChartPane->setVisible(btnChart->isChecked());
+    refreshCharts();
+}
+
+void TFrmAnalyze::refreshCharts()
+{
+    // The charts read the run the grid shows; hidden, they cost nothing.
+    if (!ChartPane->isVisibleTo(this) || !isOpen())
+        return;
+    const auto charts = RunStoreOperation([&] { return AnalyzeCharts(Store(), *m_set, m_query); });
+    ChartPane->setCharts(charts.value_or(QList<AnalyzeChart>{}));
 }
 
 QString TFrmAnalyze::layoutSection() const
