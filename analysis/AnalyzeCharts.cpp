@@ -49,7 +49,10 @@ QSqlQuery grouped(QSqlDatabase db, const AnalyzeQuery &run, const QString &selec
 
 AnalyzeChart dailyChart(const QList<TotalRow> &rows)
 {
-    AnalyzeChart chart{QStringLiteral("일별 매출"), QStringLiteral("일자"), {}, {}, true, {}, false};
+    AnalyzeChart chart{.title = QStringLiteral("일별 매출"),
+                       .categoryTitle = QStringLiteral("일자"),
+                       .stacked = true,
+                       .daily = true};
     const QStringList parts = {QStringLiteral("현금"), QStringLiteral("카드"), QStringLiteral("기타"),
                                QStringLiteral("적립금 사용")};
     for (const QString &name : parts)
@@ -81,7 +84,7 @@ AnalyzeChart dailyChart(const QList<TotalRow> &rows)
 
 AnalyzeChart monthlyChart(const QList<TotalRow> &rows)
 {
-    AnalyzeChart chart{QStringLiteral("월별 매출"), QStringLiteral("연월"), {}, {}, false, {}, false};
+    AnalyzeChart chart{.title = QStringLiteral("월별 매출"), .categoryTitle = QStringLiteral("연월")};
     ChartSeries sales{QStringLiteral("매출"), {}};
     ChartSeries yearBefore{QStringLiteral("전년 동월 매출"), {}};
     QHash<QString, double> byMonth;
@@ -112,8 +115,9 @@ QString levelName(const QVariant &level)
 
 QList<AnalyzeChart> levelCharts(QSqlDatabase db, const AnalyzeQuery &run)
 {
-    AnalyzeChart customers{QStringLiteral("등급별 고객 수"), QStringLiteral("등급"), {}, {}, false, {}, true};
-    AnalyzeChart unpaid{QStringLiteral("등급별 미수금액"), QStringLiteral("등급"), {}, {}, false, {}, false};
+    AnalyzeChart customers{
+        .title = QStringLiteral("등급별 고객 수"), .categoryTitle = QStringLiteral("등급"), .counts = true};
+    AnalyzeChart unpaid{.title = QStringLiteral("등급별 미수금액"), .categoryTitle = QStringLiteral("등급")};
     // NULL and a blank level are one group under the same name.
     QMap<QString, std::pair<double, double>> levels;
     QSqlQuery q = grouped(db, run, QStringLiteral("\"gLevel\", COUNT(*), COALESCE(SUM(\"MiPay\"), 0)"),
@@ -137,8 +141,8 @@ QList<AnalyzeChart> levelCharts(QSqlDatabase db, const AnalyzeQuery &run)
 
 QList<AnalyzeChart> salesCharts(QSqlDatabase db, const AnalyzeQuery &run)
 {
-    AnalyzeChart weekdays{QStringLiteral("요일별 매출"), QStringLiteral("요일"), {}, {}, false, {}, false};
-    AnalyzeChart hours{QStringLiteral("시간대별 매출"), QStringLiteral("시간"), {}, {}, false, {}, false};
+    AnalyzeChart weekdays{.title = QStringLiteral("요일별 매출"), .categoryTitle = QStringLiteral("요일")};
+    AnalyzeChart hours{.title = QStringLiteral("시간대별 매출"), .categoryTitle = QStringLiteral("시간")};
     ChartSeries byWeekday{QStringLiteral("판매금액"), QList<double>(7, 0)};
     ChartSeries byHour{QStringLiteral("판매금액"), QList<double>(24, 0)};
     // The weekday comes from the sale's date, which is what the grid shows
@@ -227,12 +231,32 @@ ChartScale ScaleFor(const AnalyzeChart &chart)
     return scale;
 }
 
-QList<int> LabelledCategories(int count, int room)
+QList<std::pair<int, QString>> CategoryLabels(const AnalyzeChart &chart, int room)
 {
-    QList<int> out;
-    const int step = room > 0 && count > room ? (count + room - 1) / room : 1;
+    const int count = int(chart.categories.size());
+    QList<std::pair<int, QString>> out;
+    if (count <= room) {
+        for (int i = 0; i < count; ++i)
+            out.append({i, chart.categories.at(i)});
+        return out;
+    }
+    if (chart.daily) {
+        QList<std::pair<int, QString>> months;
+        for (int i = 0; i < count; ++i) {
+            const QString month = chart.categories.at(i).left(7);
+            if (months.isEmpty() || chart.categories.at(months.last().first).left(7) != month)
+                months.append({i, month.mid(2)});
+        }
+        if (months.size() <= room)
+            return months;
+    }
+    // A month "YYYY-MM" under a crowded axis loses its century.
+    const auto shortened = [](const QString &text) {
+        return text.size() == 7 && text.at(4) == QLatin1Char('-') ? text.mid(2) : text;
+    };
+    const int step = room > 0 ? (count + room - 1) / room : 1;
     for (int i = 0; i < count; i += step)
-        out << i;
+        out.append({i, shortened(chart.categories.at(i))});
     return out;
 }
 

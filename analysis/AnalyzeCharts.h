@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 namespace kivotra {
 
 // One row of values over a chart's categories.
@@ -19,13 +21,14 @@ struct ChartSeries {
 // What a chart of a run shows: categories along the bottom, bars over them
 // (stacked or side by side) and lines over the same categories.
 struct AnalyzeChart {
-    QString title;
-    QString categoryTitle;
-    QStringList categories;
-    QList<ChartSeries> bars;
+    QString title{};
+    QString categoryTitle{};
+    QStringList categories{};
+    QList<ChartSeries> bars{};
     bool stacked = false;
-    QList<ChartSeries> lines;
+    QList<ChartSeries> lines{};
     bool counts = false; // the values are numbers of customers, not amounts
+    bool daily = false;  // the categories are days "YYYY-MM-DD"
 
     double maximum() const; // of the bars (their stacks) and lines, 0 at least
 };
@@ -47,10 +50,11 @@ struct ChartScale {
 };
 ChartScale ScaleFor(const AnalyzeChart &chart);
 
-// The categories that get a label under the bars, at most `room` of them, so
-// that a year of days stays readable: every one when they fit, else every
-// n-th from the first.
-QList<int> LabelledCategories(int count, int room);
+// The labels under the bars, each at its category's index, at most `room` of
+// them so that a year of days stays readable: every category when they fit;
+// days by the first day of each month ("26-03"); else every n-th category,
+// a month "YYYY-MM" as "YY-MM".
+QList<std::pair<int, QString>> CategoryLabels(const AnalyzeChart &chart, int room);
 
 // The exact value of a bar or point, as its tooltip shows it.
 QString ChartValueText(const AnalyzeChart &chart, double value);

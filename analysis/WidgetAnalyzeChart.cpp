@@ -19,6 +19,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPen>
 #include <QSaveFile>
 #include <QStackedBarSeries>
 #include <QSvgGenerator>
@@ -31,8 +32,8 @@ namespace kivotra {
 
 namespace {
 
-// Category labels that fit under the bars of a wide window or a page.
-constexpr int LabelRoom = 24;
+// Category labels that fit side by side under the half-window pane.
+constexpr int LabelRoom = 12;
 // The size a chart is laid out at for files and prints, in pixels of 96 dpi.
 constexpr QSizeF FileChartSize(1100, 420);
 
@@ -57,13 +58,12 @@ QAbstractAxis *categoryAxis(const AnalyzeChart &chart)
         axis->append(chart.categories);
         return axis;
     }
-    // Too many to name each: a label on every n-th, the bars still one per category.
+    // Too many to name each: some labelled, the bars still one per category.
     auto *axis = new QCategoryAxis;
     axis->setRange(-0.5, chart.categories.size() - 0.5);
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    for (const int i : LabelledCategories(int(chart.categories.size()), LabelRoom))
-        axis->append(chart.categories.at(i), i);
-    axis->setLabelsAngle(-60);
+    for (const auto &[index, label] : CategoryLabels(chart, LabelRoom))
+        axis->append(label, index);
     return axis;
 }
 
@@ -113,6 +113,7 @@ QChart *BuildChart(const AnalyzeChart &data)
                                             : static_cast<QAbstractBarSeries *>(new QBarSeries);
     for (const ChartSeries &s : data.bars) {
         auto *set = new QBarSet(s.name);
+        set->setPen(Qt::NoPen); // thin bars of many days stay solid
         for (const double v : s.values)
             *set << v / scale.divisor;
         QObject::connect(set, &QBarSet::hovered, set, [data, s](bool on, int index) {
@@ -129,6 +130,7 @@ QChart *BuildChart(const AnalyzeChart &data)
     for (const ChartSeries &s : data.lines) {
         auto *line = new QLineSeries;
         line->setName(s.name);
+        line->setPen(QPen(QColor(0xc0, 0x20, 0x20), 2));
         for (int i = 0; i < s.values.size(); ++i)
             line->append(i, s.values.at(i) / scale.divisor);
         QObject::connect(line, &QLineSeries::hovered, line, [data, s](const QPointF &at, bool on) {

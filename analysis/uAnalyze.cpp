@@ -93,7 +93,8 @@ TFrmAnalyze::TFrmAnalyze(QWidget *parent)
       btnMessage(new QPushButton(QStringLiteral("메세지"), this)), DBGrid1(new QTableView(this)),
       ListBox1(new QListWidget(this)), ProgressBar1(new QProgressBar(this)),
       btnChart(new QPushButton(QStringLiteral("그래프"), this)), ChartPane(new AnalyzeChartPane(this)),
-      PopupMenu1(new QMenu(this)), m_actions(std::make_unique<Actions>()), m_captions(new AnalyzeCaptions(this))
+      ChartSplitter(new QSplitter(Qt::Horizontal, this)), PopupMenu1(new QMenu(this)),
+      m_actions(std::make_unique<Actions>()), m_captions(new AnalyzeCaptions(this))
 {
     setObjectName(QStringLiteral("FrmAnalyze"));
     setWindowTitle(QStringLiteral("고객 분석"));
@@ -164,14 +165,13 @@ TFrmAnalyze::TFrmAnalyze(QWidget *parent)
     top->addStretch();
     for (QPushButton *b : {btnMessage, btnChart, btnSave, btnPrint, btnClose})
         top->addWidget(b);
-    auto *split = new QSplitter(Qt::Horizontal, this);
-    split->addWidget(DBGrid1);
-    split->addWidget(ChartPane);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    ChartSplitter->setObjectName(QStringLiteral("ChartSplitter"));
+    ChartSplitter->addWidget(DBGrid1);
+    ChartSplitter->addWidget(ChartPane);
+    ChartPane->setMinimumWidth(480);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(split, 1);
+    layout->addWidget(ChartSplitter, 1);
     layout->addWidget(ListBox1);
     layout->addWidget(ProgressBar1);
 
@@ -236,6 +236,11 @@ void TFrmAnalyze::RunQuerySet()
 void TFrmAnalyze::btnChartClick()
 {
     ChartPane->setVisible(btnChart->isChecked());
+    if (ChartPane->isVisibleTo(this)) {
+        // Half the width for the charts, whatever the grid asked for.
+        const int width = ChartSplitter->width();
+        ChartSplitter->setSizes({width / 2, width - width / 2});
+    }
     refreshCharts();
 }
 

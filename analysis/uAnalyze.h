@@ -75,6 +75,7 @@ private:
     QProgressBar *ProgressBar1;
     QPushButton *btnChart;
     AnalyzeChartPane *ChartPane;
+    QSplitter *ChartSplitter;
     QMenu *PopupMenu1;
     struct Actions;
     std::unique_ptr<Actions> m_actions;

@@ -233,12 +233,22 @@ private Q_SLOTS:
         QCOMPARE(ChartValueText(chart, 45'000'000), counts ? QStringLiteral("45,000,000 명") : "45,000,000 원");
     }
 
-    void aYearOfDaysGetsAReadableNumberOfLabels()
+    void aYearOfDaysIsLabelledByMonth()
     {
-        const QList<int> labelled = LabelledCategories(365, 24);
-        QVERIFY(labelled.size() <= 24);
-        QCOMPARE(labelled.first(), 0);
-        QCOMPARE(LabelledCategories(20, 24).size(), 20);
+        AnalyzeChart days;
+        days.daily = true;
+        for (QDate d(2026, 1, 1); d.year() == 2026; d = d.addDays(1))
+            days.categories << d.toString(Qt::ISODate);
+        const auto labels = CategoryLabels(days, 24);
+        QCOMPARE(labels.size(), 12);
+        QCOMPARE(labels.at(1), std::pair(31, QStringLiteral("26-02")));
+        AnalyzeChart months;
+        for (int m = 0; m < 60; ++m)
+            months.categories << QDate(2022, 1, 1).addMonths(m).toString("yyyy-MM");
+        const auto every = CategoryLabels(months, 24);
+        QVERIFY(every.size() <= 24 && every.size() >= 20);
+        QCOMPARE(every.first(), std::pair(0, QStringLiteral("22-01")));
+        QCOMPARE(CategoryLabels(AnalyzeChart{.categories = {"일", "월"}}, 24).size(), 2);
     }
 
     // Through the window as an owner uses it: the period typed, the set
