@@ -183,18 +183,23 @@ void AnalyzeChartPane::render(QPainter &painter, const QRectF &target) const
 {
     if (m_charts.isEmpty())
         return;
-    const double height = target.height() / double(m_charts.size());
+    // Side by side in a wide strip (above a printed table), else one above
+    // the other as the pane shows them.
+    const auto count = double(m_charts.size());
+    const bool row = target.width() > 2 * target.height();
+    const QSizeF part =
+        row ? QSizeF(target.width() / count, target.height()) : QSizeF(target.width(), target.height() / count);
     for (int i = 0; i < m_charts.size(); ++i) {
-        // A scene of its own at a fixed layout size, scaled into the target,
+        // A scene of its own at a fixed layout width, scaled into its part,
         // so the print does not depend on how wide the pane is on screen.
         QGraphicsScene scene;
         QChart *chart = BuildChart(m_charts.at(i));
         scene.addItem(chart);
-        const QRectF part(target.left(), target.top() + i * height, target.width(), height);
+        const QPointF at = target.topLeft() + (row ? QPointF(i * part.width(), 0) : QPointF(0, i * part.height()));
         const QSizeF size(FileChartSize.width(), FileChartSize.width() * part.height() / part.width());
         chart->resize(size);
         scene.setSceneRect(QRectF(QPointF(0, 0), size));
-        scene.render(&painter, part, scene.sceneRect(), Qt::KeepAspectRatio);
+        scene.render(&painter, QRectF(at, part), scene.sceneRect(), Qt::KeepAspectRatio);
     }
 }
 

@@ -27,8 +27,9 @@ public:
     QList<QChartView *> views() const { return m_views; }
     QMenu *ContextMenu() const { return m_menu; }
 
-    // Draws the charts one above the other into `target` as vectors, at a
-    // layout of their own, whatever the pane shows now (prints, PDF, SVG).
+    // Draws the charts into `target` as vectors, side by side in a wide strip
+    // and else one above the other, at a layout of their own whatever the
+    // pane shows now (prints, PDF, SVG).
     void render(QPainter &painter, const QRectF &target) const;
     // Writes the charts in the format of the file's extension: png, svg or
     // pdf. Throws OperationError when the file cannot be written.

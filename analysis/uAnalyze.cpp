@@ -422,6 +422,11 @@ void TFrmAnalyze::btnPrintClick()
         }
     report::GridOptions options;
     options.heading = AnalyzePrintTitle(currentRequest());
+    // The charts shown beside the grid print above it, drawn as the page's own vectors.
+    if (ChartPane->isVisibleTo(this) && !ChartPane->charts().isEmpty()) {
+        options.above = [pane = ChartPane](QPainter &painter, const QRectF &box) { pane->render(painter, box); };
+        options.aboveHeight = 75;
+    }
     const QString today = Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
     options.headerText = [today](const report::Context &) { return QStringLiteral("출력일 : ") + today; };
     options.footerText = [](const report::Context &c) {

@@ -257,6 +257,15 @@ QRectF PageSetup::bodyMm() const
     return QRectF(QPointF(0, 0), paperMm()).marginsRemoved(margins);
 }
 
+Element Drawing(const QRectF &box, DrawFn draw)
+{
+    Element e;
+    e.kind = Element::Kind::Drawing;
+    e.box = box;
+    e.draw = std::move(draw);
+    return e;
+}
+
 Report GridReport(const QString &title, const QList<GridColumn> &columns, const GridOptions &options,
                   const PageSetup &page)
 {
@@ -269,6 +278,11 @@ Report GridReport(const QString &title, const QList<GridColumn> &columns, const 
     headingFont.bold = true;
     if (!options.heading.isEmpty())
         r.titleBand = {12, {Text({0, 0, width, 10}, options.heading, Align::Center, headingFont)}};
+    if (options.above && options.aboveHeight > 0) {
+        const double top = r.titleBand.height;
+        r.titleBand.height = top + options.aboveHeight + 2;
+        r.titleBand.elements.append(Drawing({0, top, width, options.aboveHeight}, options.above));
+    }
     if (options.headerText)
         r.pageHeader = {6, {Computed({0, 0, width, 6}, options.headerText, Align::Left, options.font)}};
     if (options.footerText)
@@ -570,6 +584,14 @@ void Document::paintPage(QPainter &painter, int page) const
                 painter.drawRect(box);
                 break;
             case Element::Kind::ApprovalBox: drawApprovalBox(painter, e, box); break;
+            case Element::Kind::Drawing:
+                if (e.draw) {
+                    painter.save();
+                    painter.setClipRect(box);
+                    e.draw(painter, box);
+                    painter.restore();
+                }
+                break;
             }
         }
     }

@@ -133,8 +133,12 @@ using TextFn = std::function<QString(const Context &)>;
 // a mask without a '0' ("###,###") prints zero as an empty text.
 QString FormatMask(double value, const QString &mask);
 
+// Draws into a box of the page with the painter as the page has it (vectors
+// on a PDF or a printer); the box is in the painter's units.
+using DrawFn = std::function<void(QPainter &, const QRectF &)>;
+
 struct Element {
-    enum class Kind { Text, Line, Rect, ApprovalBox };
+    enum class Kind { Text, Line, Rect, ApprovalBox, Drawing };
     Kind kind = Kind::Text;
     QRectF box;  // millimetres within the band (a line: from top-left to bottom-right)
     TextFn text; // Text only
@@ -143,6 +147,7 @@ struct Element {
     bool greyFill = false; // Rect
     double penWidth = 0.2; // millimetres, Line, Rect and ApprovalBox
     QStringList headings;  // ApprovalBox: one signature column per heading
+    DrawFn draw;           // Drawing
 };
 
 // Element builders. Texts are centred vertically in their box and clipped to it.
@@ -157,6 +162,8 @@ Element Rect(const QRectF &box, bool greyFill = false, double penWidth = 0.2);
 // The approval box: a narrow column captioned "결" over "재", then one column
 // per heading with the heading on top and room to sign below.
 Element ApprovalBox(const QRectF &box, const QStringList &headings);
+// Whatever the caller paints, such as a chart, clipped to its box.
+Element Drawing(const QRectF &box, DrawFn draw);
 
 // Common computed texts.
 TextFn PrintedAtText(const QString &format = QStringLiteral("yyyy-MM-dd hh:mm:ss"));
@@ -218,6 +225,9 @@ struct GridOptions {
     TextFn footerText; // centred under every page (may be empty)
     Font font;
     double rowHeight = 6; // millimetres
+    // Drawn under the heading on the first page, above the grid.
+    DrawFn above;
+    double aboveHeight = 0; // millimetres
 };
 Report GridReport(const QString &title, const QList<GridColumn> &columns, const GridOptions &options,
                   const PageSetup &page = {});

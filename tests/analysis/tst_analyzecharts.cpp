@@ -1,13 +1,16 @@
 #include "analysis/AnalyzeCharts.h"
 #include "analysis/WidgetAnalyzeChart.h"
 #include "analysis/uAnalyze.h"
+#include "report/WidgetReportPreview.h"
 #include "store/CreateDB.h"
 #include "store/Records.h"
 #include "store/Transaction.h"
 #include "store/uDm.h"
 #include "text/NumberFormat.h"
 #include "widgets/WidgetDateBox.h"
+#include "widgets/WidgetModal.h"
 
+#include "support/PdfPrinter.h"
 #include "support/PdfText.h"
 #include "support/TestStore.h"
 #include "support/WidgetInput.h"
@@ -296,6 +299,29 @@ private Q_SLOTS:
         QTest::keyClick(combo, Qt::Key_Up);
         QTest::keyClick(combo, Qt::Key_Down);
         QCOMPARE(pane->charts().first().categories, QStringList({"2026-03-10", "2026-03-14"}));
+
+        // "출력" puts the chart above the table on the first page, as text
+        // and lines of the page, not a picture of the screen.
+        const QString printed = store->folders.file("printed.pdf");
+        report::TReportPreview::installPrinterChoice(
+            [&](QWidget *, const report::Document &) { return PdfPrinter(printed); });
+        bool previewed = false;
+        installModalHook([&](QDialog &d) {
+            previewed = d.objectName() == "TReportPreview";
+            auto *print = child<QPushButton>(d, "btnPrint");
+            print->setFocus();
+            QTest::keyClick(print, Qt::Key_Space);
+            d.close();
+        });
+        auto *printButton = child<QPushButton>(window, "btnPrint");
+        printButton->setFocus();
+        QTest::keyClick(printButton, Qt::Key_Space);
+        installModalHook({});
+        report::TReportPreview::installPrinterChoice({});
+        QVERIFY(previewed);
+        const QString first = PdfPagesText(printed).value(0);
+        QVERIFY2(first.contains("일별 매출") && first.contains("7일 평균 매출"), qPrintable(first));
+        QVERIFY(first.indexOf("일별 매출") < first.indexOf("2026-03-10"));
 
         // Saved from the pane's own menu, each format read back.
         const auto saveAs = [&](int entry, const QString &name) {
