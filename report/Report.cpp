@@ -261,6 +261,15 @@ QRectF PageSetup::bodyMm() const
     return QRectF(QPointF(0, 0), paperMm()).marginsRemoved(margins);
 }
 
+Element Drawing(const QRectF &box, DrawFn draw)
+{
+    Element e;
+    e.kind = Element::Kind::Drawing;
+    e.box = box;
+    e.draw = std::move(draw);
+    return e;
+}
+
 struct Document::Placed {
     const Band *band;
     QPointF at;        // millimetres from the paper's corner
@@ -569,6 +578,14 @@ void Document::paintPage(QPainter &painter, int page) const
                 painter.drawRect(box);
                 break;
             case Element::Kind::ApprovalBox: drawApprovalBox(painter, e, box); break;
+            case Element::Kind::Drawing:
+                if (e.draw) {
+                    painter.save();
+                    painter.setClipRect(box);
+                    e.draw(painter, box);
+                    painter.restore();
+                }
+                break;
             }
         }
     }

@@ -146,8 +146,12 @@ using TextFn = std::function<QString(const Context &)>;
 // a mask without a '0' ("###,###") prints zero as an empty text.
 QString FormatMask(double value, const QString &mask);
 
+// Draws into a box of the page with the painter as the page has it (vectors
+// on a PDF or a printer); the box is in the painter's units.
+using DrawFn = std::function<void(QPainter &, const QRectF &)>;
+
 struct Element {
-    enum class Kind { Text, Line, Rect, ApprovalBox };
+    enum class Kind { Text, Line, Rect, ApprovalBox, Drawing };
     Kind kind = Kind::Text;
     QRectF box;  // millimetres within the band (a line: from top-left to bottom-right)
     TextFn text; // Text only
@@ -156,6 +160,7 @@ struct Element {
     bool greyFill = false; // Rect
     double penWidth = 0.2; // millimetres, Line, Rect and ApprovalBox
     QStringList headings;  // ApprovalBox: one signature column per heading
+    DrawFn draw;           // Drawing
 };
 
 // Element builders. Texts are centred vertically in their box.
@@ -170,6 +175,8 @@ Element Rect(const QRectF &box, bool greyFill = false, double penWidth = 0.2);
 // The approval box: a narrow column captioned "결" over "재", then one column
 // per heading with the heading on top and room to sign below.
 Element ApprovalBox(const QRectF &box, const QStringList &headings);
+// Whatever the caller paints, such as a chart, clipped to its box.
+Element Drawing(const QRectF &box, DrawFn draw);
 
 // Common computed texts.
 TextFn PrintedAtText(const QString &format = QStringLiteral("yyyy-MM-dd hh:mm:ss"));
