@@ -43,7 +43,8 @@ QList<report::ExportColumn> AnalyzeExportColumns(AnalyzeSet set, const QList<rep
 }
 
 report::Document AnalyzePrintDocument(QSqlDatabase db, const AnalyzeRequest &request, const AnalyzeQuery &query,
-                                      QList<report::GridColumn> columns, const QDate &printedOn)
+                                      QList<report::GridColumn> columns, const QDate &printedOn,
+                                      const std::function<report::Band(double width)> &above)
 {
     for (report::GridColumn &c : columns)
         if (isNumberColumn(request.set, c.field)) {
@@ -52,15 +53,14 @@ report::Document AnalyzePrintDocument(QSqlDatabase db, const AnalyzeRequest &req
         }
     report::GridOptions options;
     options.heading = AnalyzePrintTitle(request);
+    options.above = above;
     const QString day = FormatIsoDate(printedOn);
     options.headerText = [day](const report::Context &) { return QStringLiteral("출력일 : ") + day; };
     options.footerText = [](const report::Context &c) {
         return QStringLiteral("Page. ") + QString::number(c.page());
     };
-    report::PageSetup page;
-    page.orientation = QPageLayout::Landscape;
     auto rows = AnalyzeReportRows(db, query);
-    return report::Document::layOut(report::GridReport(options.heading, columns, options, page), *rows);
+    return report::GridDocument(options.heading, columns, options, *rows);
 }
 
 } // namespace kivotra

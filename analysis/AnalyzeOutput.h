@@ -28,10 +28,13 @@ std::unique_ptr<report::RowSource> AnalyzeReportRows(QSqlDatabase db, const Anal
 // them. The file is titled with the set's text (AnalyzeSetText).
 QList<report::ExportColumn> AnalyzeExportColumns(AnalyzeSet set, const QList<report::GridColumn> &shown);
 
-// The print of the run: landscape, the title with the period over the
+// The print of the run: its columns measured on the rows and fitted to the
+// page, portrait or landscape as they need, the title with the period over the
 // first page, "출력일 : " and the day above every page, "Page. n" under it,
-// numbers right-aligned under the grid's mask. Throws report::ReportError.
+// numbers right-aligned under the grid's mask, and the block `above` (the
+// window's charts) under the title. Throws report::ReportError.
 report::Document AnalyzePrintDocument(QSqlDatabase db, const AnalyzeRequest &request, const AnalyzeQuery &query,
-                                      QList<report::GridColumn> columns, const QDate &printedOn);
+                                      QList<report::GridColumn> columns, const QDate &printedOn,
+                                      const std::function<report::Band(double width)> &above = {});
 
 } // namespace kivotra

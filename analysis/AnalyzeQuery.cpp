@@ -194,10 +194,12 @@ AnalyzeQuery DmLabelQuery(const AnalyzeRequest &request)
 
 QString AnalyzePrintTitle(const AnalyzeRequest &request)
 {
+    // The customer register alone is printed without the period: the
+    // receivables carry it too, as the day the list was drawn up for.
     const QString text = AnalyzeSetText(request.set);
-    return UsesPeriod(request.set)
-        ? text + QLatin1Char('[') + request.start + QLatin1Char('~') + request.end + QLatin1Char(']')
-        : text;
+    return request.set == AnalyzeSet::Customers
+        ? text
+        : text + QLatin1Char('[') + request.start + QLatin1Char('~') + request.end + QLatin1Char(']');
 }
 
 } // namespace kivotra

@@ -66,8 +66,8 @@ AnalyzeTotal TotalAnalyzeColumn(QSqlDatabase db, AnalyzeSet set, const AnalyzeQu
 // (set 2 lists a customer per sale: its labels go in customer-number order).
 AnalyzeQuery DmLabelQuery(const AnalyzeRequest &request);
 
-// The heading of the print: the set's text, with "[start~end]" for the sets
-// that read the period.
+// The heading of the print: the set's text, with "[start~end]" for every set
+// but the customer register.
 QString AnalyzePrintTitle(const AnalyzeRequest &request);
 
 } // namespace kivotra

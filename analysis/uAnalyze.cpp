@@ -1,6 +1,7 @@
 #include "analysis/uAnalyze.h"
 
 #include "analysis/AnalyzeOutput.h"
+#include "analysis/WidgetAnalyzeChart.h"
 #include "analysis/uDspSum.h"
 #include "analysis/uFillter.h"
 #include "analysis/uLabelPrint.h"
@@ -27,14 +28,19 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace kivotra {
 
 namespace {
+
+// Millimetres of the first page the charts take above the table.
+constexpr double ChartsPrintHeight = 75;
 
 StoreModel &analyzeResult()
 {
@@ -77,7 +83,9 @@ TFrmAnalyze::TFrmAnalyze(QWidget *parent)
     : QDialog(parent), ComboBox1(new QComboBox(this)), Edit1(new TDateBox(this)), Edit2(new TDateBox(this)),
       lblCount(new QLabel(QStringLiteral("자료수 : "), this)),
       btnMessage(new QPushButton(QStringLiteral("메세지"), this)), DBGrid1(new QTableView(this)),
-      ListBox1(new QListWidget(this)), ProgressBar1(new QProgressBar(this)), PopupMenu1(new QMenu(this)),
+      ListBox1(new QListWidget(this)), ProgressBar1(new QProgressBar(this)),
+      btnChart(new QPushButton(QStringLiteral("그래프"), this)), ChartPane(new AnalyzeChartPane(this)),
+      ChartSplitter(new QSplitter(Qt::Horizontal, this)), PopupMenu1(new QMenu(this)),
       m_actions(std::make_unique<Actions>()), m_captions(new AnalyzeCaptions(this))
 {
     setObjectName(QStringLiteral("FrmAnalyze"));
@@ -99,8 +107,11 @@ TFrmAnalyze::TFrmAnalyze(QWidget *parent)
     btnPrint->setObjectName(QStringLiteral("btnPrint"));
     auto *btnClose = new QPushButton(QStringLiteral("닫기"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
-    for (QPushButton *b : {btnMessage, btnSave, btnPrint, btnClose})
+    btnChart->setObjectName(QStringLiteral("btnChart"));
+    btnChart->setCheckable(true);
+    for (QPushButton *b : {btnMessage, btnChart, btnSave, btnPrint, btnClose})
         b->setAutoDefault(false);
+    ChartPane->hide();
 
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     m_captions->setSourceModel(&analyzeResult());
@@ -144,11 +155,15 @@ TFrmAnalyze::TFrmAnalyze(QWidget *parent)
     top->addWidget(Edit2);
     top->addWidget(lblCount);
     top->addStretch();
-    for (QPushButton *b : {btnMessage, btnSave, btnPrint, btnClose})
+    for (QPushButton *b : {btnMessage, btnChart, btnSave, btnPrint, btnClose})
         top->addWidget(b);
+    ChartSplitter->setObjectName(QStringLiteral("ChartSplitter"));
+    ChartSplitter->addWidget(DBGrid1);
+    ChartSplitter->addWidget(ChartPane);
+    ChartPane->setMinimumWidth(480);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(DBGrid1, 1);
+    layout->addWidget(ChartSplitter, 1);
     layout->addWidget(ListBox1);
     layout->addWidget(ProgressBar1);
 
@@ -157,6 +172,7 @@ TFrmAnalyze::TFrmAnalyze(QWidget *parent)
     connect(btnMessage, &QPushButton::clicked, this, &TFrmAnalyze::btnMessageClick);
     connect(btnSave, &QPushButton::clicked, this, &TFrmAnalyze::btnSaveClick);
     connect(btnPrint, &QPushButton::clicked, this, &TFrmAnalyze::btnPrintClick);
+    connect(btnChart, &QPushButton::clicked, this, &TFrmAnalyze::btnChartClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     setWindowState(windowState() | Qt::WindowMaximized);
 }
@@ -201,11 +217,33 @@ void TFrmAnalyze::RunQuerySet()
     if (!m_open) {
         analyzeResult().clear();
         lblCount->setText(QStringLiteral("자료수 : "));
+        ChartPane->setCharts({});
         return;
     }
     applyDefaultLayout();
     RestoreLayout();
     lblCount->setText(QStringLiteral("자료수 : ") + FormatMoney(analyzeResult().rowCount()));
+    refreshCharts();
+}
+
+void TFrmAnalyze::btnChartClick()
+{
+    ChartPane->setVisible(btnChart->isChecked());
+    if (ChartPane->isVisibleTo(this)) {
+        // Half the width for the charts, whatever the grid asked for.
+        const int width = ChartSplitter->width();
+        ChartSplitter->setSizes({width / 2, width - width / 2});
+    }
+    refreshCharts();
+}
+
+void TFrmAnalyze::refreshCharts()
+{
+    // The charts read the run the grid shows; hidden, they cost nothing.
+    if (!ChartPane->isVisibleTo(this) || !isOpen())
+        return;
+    const auto charts = RunStoreOperation([&] { return AnalyzeCharts(Store(), *m_set, m_query); });
+    ChartPane->setCharts(charts.value_or(QList<AnalyzeChart>{}));
 }
 
 QString TFrmAnalyze::layoutSection() const
@@ -368,8 +406,17 @@ void TFrmAnalyze::btnPrintClick()
     if (!isOpen())
         return;
     try {
+        // The charts shown beside the grid print above it, drawn as the page's own vectors.
+        std::function<report::Band(double)> charts;
+        if (ChartPane->isVisibleTo(this) && !ChartPane->charts().isEmpty())
+            charts = [pane = ChartPane](double width) {
+                const auto draw = [pane](QPainter &painter, const QRectF &box) { pane->render(painter, box); };
+                return report::Band(ChartsPrintHeight + 2,
+                                    {report::Drawing({0, 0, width, ChartsPrintHeight}, draw)});
+            };
         report::PreviewReport(
-            AnalyzePrintDocument(Store(), m_run, m_query, report::GridColumns(*DBGrid1), Clock::today()), this);
+            AnalyzePrintDocument(Store(), m_run, m_query, report::GridColumns(*DBGrid1), Clock::today(), charts),
+            this);
     } catch (const report::ReportError &e) {
         prompt().message(e.message(), Prompter::Kind::Error);
     }

@@ -13,11 +13,13 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QTableView;
+class QSplitter;
 
 namespace kivotra {
 
 class TDateBox;
 class AnalyzeCaptions;
+class AnalyzeChartPane;
 
 // "고객 분석": the five query sets over customers and sales, narrowed by
 // range conditions and sorted on the customer and sales sets; totals,
@@ -47,6 +49,8 @@ public:
     void btnMessageClick();
     void btnSaveClick();
     void btnPrintClick();
+    // "그래프": shows or hides the charts of the run beside the grid.
+    void btnChartClick();
 
     void done(int result) override;
 
@@ -59,6 +63,7 @@ private:
     QString layoutSection() const;
     void applyDefaultLayout();
     void refillConditions();
+    void refreshCharts();
 
     QComboBox *ComboBox1;
     TDateBox *Edit1;
@@ -68,6 +73,9 @@ private:
     QTableView *DBGrid1;
     QListWidget *ListBox1;
     QProgressBar *ProgressBar1;
+    QPushButton *btnChart;
+    AnalyzeChartPane *ChartPane;
+    QSplitter *ChartSplitter;
     QMenu *PopupMenu1;
     struct Actions;
     std::unique_ptr<Actions> m_actions;

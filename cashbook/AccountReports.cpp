@@ -1,5 +1,6 @@
 #include "cashbook/AccountReports.h"
 
+#include "store/Schema.h"
 #include "store/StoreError.h"
 
 #include <QSqlError>
@@ -14,6 +15,10 @@ namespace {
 const QString Money = QStringLiteral(",0;-,0");
 const Font Heading{QStringLiteral("굴림"), 18, true, true};
 const Font Bold{QStringLiteral("굴림"), 9, true, false};
+// The widest amount: the amount boxes take twelve digits, and a balance
+// goes below zero.
+const QString WidestAmount = QStringLiteral("-999,999,999,999");
+constexpr double BodyWidth = 190; // A4 portrait within the 10 mm margins
 
 QString amount(double value)
 {
@@ -28,12 +33,60 @@ struct Column {
     Align align;
 };
 
-Band headerBand(const QList<Column> &columns)
+// The widest text a field of the cash book holds: its size in Hangul
+// syllables, two bytes each.
+QString widestText(const QString &table, const QString &field)
+{
+    const TableDef *t = FindTable(table);
+    const FieldDef *f = t ? t->field(field) : nullptr;
+    return QString(f ? f->size / 2 : 0, QChar(0xAC00)); // 가
+}
+
+// Columns as wide as their title and the widest text they hold, from the
+// left of the body; the room left over goes to the columns marked to take
+// it. When they do not fit the body, the font shrinks by half points.
+struct Measured {
+    QString title;
+    QString widest;
+    Align align;
+    bool takesRoom = false;
+};
+QList<Column> measuredColumns(const QList<Measured> &wanted, Font &font, Font &bold)
+{
+    constexpr double Pad = 0.5;
+    for (;;) {
+        QList<double> widths;
+        double total = 0;
+        for (const Measured &m : wanted) {
+            widths.append(qMax(TextWidthMm(m.widest, font), TextWidthMm(m.title, bold)) + 2 * Pad + 0.5);
+            total += widths.last();
+        }
+        if (total > BodyWidth && font.points > 6) {
+            font.points -= 0.5;
+            bold.points = font.points;
+            continue;
+        }
+        int takers = 0;
+        for (const Measured &m : wanted)
+            takers += m.takesRoom ? 1 : 0;
+        QList<Column> columns;
+        double left = 0;
+        for (int i = 0; i < wanted.size(); ++i) {
+            const double w =
+                widths.at(i) + (wanted.at(i).takesRoom && takers > 0 ? qMax(0.0, BodyWidth - total) / takers : 0);
+            columns.append({wanted.at(i).title, left, w, wanted.at(i).align});
+            left += w;
+        }
+        return columns;
+    }
+}
+
+Band headerBand(const QList<Column> &columns, const Font &bold = Bold)
 {
     Band band(7, {}, true);
     for (const Column &c : columns)
-        band.elements.append(Text({c.left, 0, c.width, 7}, c.title, Align::Center, Bold));
-    band.elements.append(Line({0, 7}, {190, 7}));
+        band.elements.append(Text({c.left, 0, c.width, 7}, c.title, Align::Center, bold));
+    band.elements.append(Line({0, 7}, {BodyWidth, 7}));
     return band;
 }
 
@@ -62,11 +115,17 @@ QSqlQuery run(QSqlDatabase db, const QString &sql, const QString &from, const QS
 
 Report cashBook()
 {
-    const QList<Column> cols = {
-        {QStringLiteral("년월일"), 0, 22, Align::Left},  {QStringLiteral("계정코드"), 22, 16, Align::Center},
-        {QStringLiteral("계정명"), 38, 28, Align::Left}, {QStringLiteral("내용"), 66, 46, Align::Left},
-        {QStringLiteral("수입"), 112, 26, Align::Right}, {QStringLiteral("지출"), 138, 26, Align::Right},
-        {QStringLiteral("잔금"), 164, 26, Align::Right}};
+    Font body, bold = Bold;
+    const QString account = QStringLiteral("Account");
+    const QList<Column> cols = measuredColumns(
+        {{QStringLiteral("년월일"), QStringLiteral("0000-00-00"), Align::Left},
+         {QStringLiteral("계정코드"), widestText(account, QStringLiteral("GaejungCode")), Align::Center},
+         {QStringLiteral("계정명"), widestText(account, QStringLiteral("GaejungName")), Align::Left, true},
+         {QStringLiteral("내용"), widestText(account, QStringLiteral("InOutText")), Align::Left, true},
+         {QStringLiteral("수입"), WidestAmount, Align::Right},
+         {QStringLiteral("지출"), WidestAmount, Align::Right},
+         {QStringLiteral("잔금"), WidestAmount, Align::Right}},
+        body, bold);
     Report r;
     r.title = QStringLiteral("현금출납부");
     r.titleBand = {30,
@@ -75,15 +134,15 @@ Report cashBook()
                     ApprovalBox({110, 0, 80, 26},
                                 {QStringLiteral("담당"), QStringLiteral("과장"), QStringLiteral("부장"),
                                  QStringLiteral("사장")})}};
-    r.columnHeader = headerBand(cols);
+    r.columnHeader = headerBand(cols, bold);
     r.detail = {6,
-                {Field(cell(cols[0]), QStringLiteral("GDate")),
-                 Field(cell(cols[1]), QStringLiteral("GaejungCode"), Align::Center),
-                 Field(cell(cols[2]), QStringLiteral("GaejungName")),
-                 Field(cell(cols[3]), QStringLiteral("InOutText")),
-                 Number(cell(cols[4]), QStringLiteral("Inpay"), Money),
-                 Number(cell(cols[5]), QStringLiteral("Outpay"), Money),
-                 Number(cell(cols[6]), QStringLiteral("Janpay"), Money)}};
+                {Field(cell(cols[0]), QStringLiteral("GDate"), Align::Left, body),
+                 Field(cell(cols[1]), QStringLiteral("GaejungCode"), Align::Center, body),
+                 Field(cell(cols[2]), QStringLiteral("GaejungName"), Align::Left, body),
+                 Field(cell(cols[3]), QStringLiteral("InOutText"), Align::Left, body),
+                 Number(cell(cols[4]), QStringLiteral("Inpay"), Money, Align::Right, body),
+                 Number(cell(cols[5]), QStringLiteral("Outpay"), Money, Align::Right, body),
+                 Number(cell(cols[6]), QStringLiteral("Janpay"), Money, Align::Right, body)}};
     r.sums = {QStringLiteral("Inpay"), QStringLiteral("Outpay")};
     r.summary = {
         12,
@@ -172,21 +231,22 @@ Report ledger()
                     {Text({0, 2, 190, 12}, QStringLiteral("계정별 원장"), Align::Center, Heading),
                      Computed({0, 15, 100, 6}, PrintedAtText()), Line({0, 21.5}, {190, 21.5})}};
     r.groupField = QStringLiteral("GaejungCode");
-    r.groupHeader = {
-        9,
-        {Computed(
-             {0, 2, 60, 7},
-             [](const Context &c) {
-                 return QStringLiteral("계정코드: ") + c.value(QStringLiteral("GaejungCode")).toString();
-             },
-             Align::Left, Bold),
-         Computed(
-             {60, 2, 130, 7},
-             [](const Context &c) {
-                 return QStringLiteral("계정명: ") + c.value(QStringLiteral("GaejungName")).toString();
-             },
-             Align::Left, Bold)},
-        true};
+    r.groupHeader = {9,
+                     {Computed(
+                          {0, 2, 60, 7},
+                          [](const Context &c) {
+                              return QStringLiteral("계정코드: ")
+                                  + c.value(QStringLiteral("GaejungCode")).toString();
+                          },
+                          Align::Left, Bold),
+                      Computed(
+                          {60, 2, 130, 7},
+                          [](const Context &c) {
+                              return QStringLiteral("계정명: ") + c.value(QStringLiteral("GaejungName")).toString()
+                                  + (c.groupContinued() ? QStringLiteral(" (계속)") : QString());
+                          },
+                          Align::Left, Bold)},
+                     true};
     r.detail = {
         6,
         {Computed(

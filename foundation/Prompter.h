@@ -34,7 +34,9 @@ public:
     virtual QString folderName(const QString &title, const QString &folder) = 0;
     // A save dialog that also tells which entry of the ";;"-separated filter
     // was chosen (0-based, preset by the caller). A prompter without its own
-    // takes the entry whose pattern the chosen name ends with.
+    // takes the entry whose pattern the chosen name ends with. It does not
+    // ask about an existing file: the caller may still change the name (an
+    // extension of the chosen entry), and asks about the file it writes.
     virtual QString saveFileNameAndFilter(const QString &title, const QString &folder, const QString &filter,
                                           int &filterIndex);
 };

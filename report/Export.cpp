@@ -1,9 +1,15 @@
 #include "report/Export.h"
 
+#include "report/ColumnFit.h"
+
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <cmath>
 #include <xlsxwriter.h>
 
 namespace kivotra::report {
@@ -64,6 +70,53 @@ QString shown(const ExportColumn &column, const QVariant &v)
     return isBlank(v) ? QString() : v.toString();
 }
 
+// A spreadsheet takes a text cell that starts so for a formula (OWASP's
+// CSV injection: "=HYPERLINK(...)", "=cmd|' /C calc'!A0").
+bool startsFormula(const QString &text)
+{
+    return !text.isEmpty() && QStringLiteral("=+-@\t\r").contains(text.front());
+}
+
+// A text cell as a spreadsheet must show it: a leading apostrophe keeps a
+// formula start a text. Numbers are never text cells.
+QString guarded(const QString &text)
+{
+    return startsFormula(text) ? QLatin1Char('\'') + text : text;
+}
+
+bool isWide(char32_t c)
+{
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3)
+        || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60)
+        || (c >= 0xFFE0 && c <= 0xFFE6);
+}
+
+// How many character cells of a fixed face the text's widest line takes:
+// Hangul and the other wide characters two, the rest one. Spreadsheet
+// column widths and the RTF table are measured so, without a screen.
+int displayWidth(const QString &text)
+{
+    int widest = 0, line = 0;
+    for (const char32_t c : text.toUcs4()) {
+        if (c == '\r' || c == '\n') {
+            widest = qMax(widest, line);
+            line = 0;
+        } else {
+            line += isWide(c) ? 2 : 1;
+        }
+    }
+    return qMax(widest, line);
+}
+
+// The widest word of the text, as displayWidth counts.
+int widestWord(const QString &text)
+{
+    int widest = 0;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = qMax(widest, displayWidth(word));
+    return widest;
+}
+
 QList<int> fieldIndexes(const QList<ExportColumn> &columns, const RowSource &rows)
 {
     const QStringList fields = rows.fields();
@@ -100,12 +153,14 @@ QString tabField(QString text)
 QByteArray rtfText(const QString &text)
 {
     QByteArray out;
-    for (const QChar c : text) {
-        const ushort u = c.unicode();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const ushort u = text.at(i).unicode();
         if (u == '\\' || u == '{' || u == '}') {
             out += '\\';
             out += char(u);
         } else if (u == '\n' || u == '\r') {
+            if (u == '\r' && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i; // CR LF is one break
             out += "\\line ";
         } else if (u == '\t') {
             out += "\\tab ";
@@ -118,10 +173,11 @@ QByteArray rtfText(const QString &text)
     return out;
 }
 
+// Text and CSV, both UTF-8 with a byte order mark: Korean Excel's text
+// import reads the file as code page 949 without one.
 void textFile(Sink &out, const QList<ExportColumn> &columns, RowSource &rows, const QList<int> &idx, bool csv)
 {
-    if (csv)
-        out.write("\xEF\xBB\xBF");
+    out.write("\xEF\xBB\xBF");
     const QLatin1Char sep(csv ? ',' : '\t');
     auto line = [&](const QStringList &cells) {
         QStringList fields;
@@ -135,17 +191,34 @@ void textFile(Sink &out, const QList<ExportColumn> &columns, RowSource &rows, co
     line(titles);
     while (rows.next()) {
         QStringList cells;
-        for (int i = 0; i < columns.size(); ++i)
-            cells.append(shown(columns.at(i), rows.value(idx.at(i))));
+        for (int i = 0; i < columns.size(); ++i) {
+            const ExportColumn &c = columns.at(i);
+            const QVariant v = rows.value(idx.at(i));
+            // CSV has no types: a text stays as it is, but never becomes a formula.
+            cells.append(csv && !numberOf(c, v) ? guarded(shown(c, v)) : shown(c, v));
+        }
         line(cells);
     }
+}
+
+QString htmlCell(const QString &text)
+{
+    QString out = text.toHtmlEscaped();
+    out.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // A line break as a character reference: Calc keeps it in the cell
+    // (where a <br> starts a new row), Excel takes it for a blank.
+    return out.replace(QLatin1Char('\n'), QLatin1String("&#10;"));
 }
 
 void htmlFile(Sink &sink, const QList<ExportColumn> &columns, RowSource &rows, const QList<int> &idx,
               const QString &title)
 {
+    // Text cells carry the text format ("\@", which Excel and Calc both
+    // honour): 00012 stays 00012, "1/2" no date, "=..." no formula.
     QString out = QStringLiteral("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\"/>\r\n<title>")
-        + title.toHtmlEscaped() + QStringLiteral("</title>\r\n</head>\r\n<body>\r\n<table border=\"1\">\r\n<tr>");
+        + title.toHtmlEscaped()
+        + QStringLiteral("</title>\r\n<style>td.t { mso-number-format: \"\\@\"; }</style>\r\n</head>\r\n<body>\r\n"
+                         "<table border=\"1\">\r\n<tr>");
     for (const ExportColumn &c : columns)
         out += QStringLiteral("<th>") + c.title.toHtmlEscaped() + QStringLiteral("</th>");
     out += QStringLiteral("</tr>\r\n");
@@ -154,8 +227,9 @@ void htmlFile(Sink &sink, const QList<ExportColumn> &columns, RowSource &rows, c
         out = QStringLiteral("<tr>");
         for (int i = 0; i < columns.size(); ++i) {
             const ExportColumn &c = columns.at(i);
-            out += c.mask.isEmpty() ? QStringLiteral("<td>") : QStringLiteral("<td align=\"right\">");
-            out += shown(c, rows.value(idx.at(i))).toHtmlEscaped() + QStringLiteral("</td>");
+            const QVariant v = rows.value(idx.at(i));
+            out += numberOf(c, v) ? QStringLiteral("<td align=\"right\">") : QStringLiteral("<td class=\"t\">");
+            out += htmlCell(shown(c, v)) + QStringLiteral("</td>");
         }
         out += QStringLiteral("</tr>\r\n");
     }
@@ -163,36 +237,137 @@ void htmlFile(Sink &sink, const QList<ExportColumn> &columns, RowSource &rows, c
     sink.write(out.toUtf8());
 }
 
+// The RTF table on A4 with 1 cm margins: portrait when its columns fit,
+// else landscape, the title row first; columns as wide as their texts, fitted to the page (long
+// texts break in their cells, numbers keep their width). The rows go to a
+// scratch file as they are read and measured, then follow the table's
+// layout, so memory stays flat.
 void rtfFile(Sink &out, const QList<ExportColumn> &columns, RowSource &rows, const QList<int> &idx)
 {
+    constexpr int Margin = 567;                         // 1 cm in twips
+    constexpr int PortraitW = 11906, PortraitH = 16838; // A4
+    constexpr int HalfPoints = 18;                      // 9 pt
+    constexpr double TwipsPerCell = 100;                // one narrow character at 9 pt, with room
+    constexpr double AroundCell = 180;                  // the cell's gaps (\trgaph60) and room
+    QTemporaryFile scratch;
+    if (!scratch.open())
+        throw ReportError(QStringLiteral("임시 파일을 만들 수 없습니다."));
+    QList<int> widest, words;
+    QList<bool> kept;
+    QByteArray titles;
+    for (const ExportColumn &c : columns) {
+        widest.append(displayWidth(c.title));
+        words.append(widestWord(c.title));
+        kept.append(!c.mask.isEmpty());
+        titles += "\\ql\\b " + rtfText(c.title) + "\\b0\\cell ";
+    }
+    QByteArray body;
+    while (rows.next()) {
+        body.clear();
+        for (int i = 0; i < columns.size(); ++i) {
+            const ExportColumn &c = columns.at(i);
+            const QVariant v = rows.value(idx.at(i));
+            const QString text = shown(c, v);
+            widest[i] = qMax(widest.at(i), displayWidth(text));
+            words[i] = qMax(words.at(i), widestWord(text));
+            body += (numberOf(c, v) ? "\\qr " : "\\ql ") + rtfText(text) + "\\cell ";
+        }
+        body += '\n';
+        if (scratch.write(body) != body.size())
+            throw ReportError(QStringLiteral("임시 파일에 쓸 수 없습니다.\r\r") + scratch.errorString());
+    }
+
+    QList<double> want, least;
+    for (int i = 0; i < columns.size(); ++i) {
+        want.append(widest.at(i) * TwipsPerCell + AroundCell);
+        least.append(qMin(want.last(), words.at(i) * TwipsPerCell + AroundCell));
+    }
+    const bool landscape = Total(want) > PortraitW - 2 * Margin;
+    const int paperW = landscape ? PortraitH : PortraitW, paperH = landscape ? PortraitW : PortraitH;
+    const double width = paperW - 2 * Margin;
+    // Too wide even with the texts at their widest word: smaller print.
+    double fixed = 0;
+    for (int i = 0; i < columns.size(); ++i)
+        fixed += (kept.at(i) ? want.at(i) : least.at(i)) - AroundCell;
+    int halfPoints = HalfPoints;
+    const double room = width - columns.size() * AroundCell;
+    if (fixed > room && fixed > 0) {
+        halfPoints = qMax(10, int(std::floor(HalfPoints * qMax(0.0, room) / fixed)));
+        const double scale = double(halfPoints) / HalfPoints;
+        for (int i = 0; i < columns.size(); ++i) {
+            want[i] = (want.at(i) - AroundCell) * scale + AroundCell;
+            least[i] = (least.at(i) - AroundCell) * scale + AroundCell;
+        }
+    }
+    const QList<double> widths = FitColumns(want, least, kept, width);
+
+    const QByteArray paper = "\\paperw" + QByteArray::number(paperW) + "\\paperh" + QByteArray::number(paperH)
+        + "\\margl" + QByteArray::number(Margin) + "\\margr" + QByteArray::number(Margin) + "\\margt"
+        + QByteArray::number(Margin) + "\\margb" + QByteArray::number(Margin) + (landscape ? "\\landscape" : "");
     // Gulim under code page 949 (\fcharset129) where the reader has it.
     out.write("{\\rtf1\\ansi\\ansicpg949\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset129 "
-              + rtfText(QStringLiteral("굴림")) + ";}}\r\n\\f0\\fs18\r\n");
-    const int cellTwips = 1800;
-    QByteArray rowStart = "\\trowd\\trgaph60";
-    for (int i = 1; i <= columns.size(); ++i)
-        rowStart += "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx"
-            + QByteArray::number(i * cellTwips);
-    auto row = [&](const QStringList &cells, bool header) {
-        out += rowStart + "\r\n";
-        for (int i = 0; i < cells.size(); ++i) {
-            const bool right = !header && !columns.at(i).mask.isEmpty();
-            out += QByteArray("\\pard\\intbl") + (right ? "\\qr " : "\\ql ") + (header ? "\\b " : "")
-                + rtfText(cells.at(i)) + (header ? "\\b0" : "") + "\\cell\r\n";
-        }
-        out += "\\row\r\n";
-    };
-    QStringList titles;
-    for (const ExportColumn &c : columns)
-        titles.append(c.title);
-    row(titles, true);
-    while (rows.next()) {
-        QStringList cells;
-        for (int i = 0; i < columns.size(); ++i)
-            cells.append(shown(columns.at(i), rows.value(idx.at(i))));
-        row(cells, false);
+              + rtfText(QStringLiteral("굴림")) + ";}}\r\n" + paper + "\r\n\\sectd"
+              + (landscape ? "\\lndscpsxn" : "") + "\\pgwsxn" + QByteArray::number(paperW) + "\\pghsxn"
+              + QByteArray::number(paperH) + "\r\n\\f0\\fs" + QByteArray::number(halfPoints) + "\r\n");
+    QByteArray cells;
+    double right = 0;
+    for (const double w : widths) {
+        right += w;
+        cells += "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx"
+            + QByteArray::number(qRound(right));
+    }
+    out += "\\trowd\\trgaph60" + cells + "\r\n\\pard\\intbl " + titles + "\\row\r\n";
+    const QByteArray rowStart = "\\trowd\\trgaph60" + cells + "\r\n\\pard\\intbl ";
+    // Writer takes time that grows with the square of a table's rows (ten
+    // minutes and more for 10k rows): the rows go in tables of a few dozen,
+    // one after the other, parted by a paragraph of a point.
+    constexpr int RowsPerTable = 50;
+    const QByteArray parting = "\\pard\\fs2\\par\\fs" + QByteArray::number(halfPoints) + "\r\n";
+    if (!scratch.seek(0))
+        throw ReportError(QStringLiteral("임시 파일을 읽을 수 없습니다.\r\r") + scratch.errorString());
+    for (int row = 1; !scratch.atEnd(); ++row) {
+        QByteArray line = scratch.readLine();
+        if (line.endsWith('\n'))
+            line.chop(1);
+        if (row % RowsPerTable == 0)
+            out += parting;
+        out += rowStart + line + "\\row\r\n";
     }
     out += "\\pard\r\n}\r\n";
+}
+
+// The longest text a workbook cell holds.
+constexpr qsizetype CellCharacters = 32767;
+
+// A text as the workbook keeps it: a literal "_x0041_" stays itself (the
+// reader takes _xHHHH_ for an escaped character unless its "_" is escaped
+// as _x005F_), and a text too long for a cell is cut with a note saying so.
+QByteArray workbookText(QString text)
+{
+    static const QRegularExpression escape(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
+    text.replace(escape, QStringLiteral("_x005F_\\1"));
+    if (text.size() > CellCharacters) {
+        const QString note = QStringLiteral(" …(%1자 중 이하 생략)").arg(text.size());
+        qsizetype keep = CellCharacters - note.size();
+        if (text.at(keep - 1).isHighSurrogate())
+            --keep;
+        text = text.left(keep) + note;
+    }
+    return text.toUtf8();
+}
+
+// A stored date ("YYYY-MM-DD") as the workbook's date.
+std::optional<lxw_datetime> dateOf(const QVariant &v)
+{
+    if (v.typeId() != QMetaType::QString)
+        return std::nullopt;
+    const QString text = v.toString();
+    if (text.size() != 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+        return std::nullopt;
+    const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid() || d.year() < 1900)
+        return std::nullopt;
+    return lxw_datetime{d.year(), d.month(), d.day(), 0, 0, 0};
 }
 
 void workbookFile(Sink &out, const QList<ExportColumn> &columns, RowSource &rows, const QList<int> &idx)
@@ -215,10 +390,17 @@ void workbookFile(Sink &out, const QList<ExportColumn> &columns, RowSource &rows
     format_set_num_format(whole, "#,##0");
     lxw_format *decimals = workbook_add_format(book);
     format_set_num_format(decimals, "#,##0.00");
+    lxw_format *date = workbook_add_format(book);
+    format_set_num_format(date, "yyyy-mm-dd");
+    // Column widths, in characters, from what each column shows.
+    QList<int> widths;
+    for (const ExportColumn &c : columns)
+        widths.append(displayWidth(c.title));
     lxw_error error = LXW_NO_ERROR;
     try {
         for (int c = 0; c < columns.size() && !error; ++c)
-            error = worksheet_write_string(sheet, 0, lxw_col_t(c), columns.at(c).title.toUtf8().constData(), bold);
+            error = worksheet_write_string(sheet, 0, lxw_col_t(c), workbookText(columns.at(c).title).constData(),
+                                           bold);
         lxw_row_t r = 1;
         while (!error && rows.next()) {
             if (r >= LXW_ROW_MAX)
@@ -226,15 +408,23 @@ void workbookFile(Sink &out, const QList<ExportColumn> &columns, RowSource &rows
             for (int c = 0; c < columns.size() && !error; ++c) {
                 const ExportColumn &column = columns.at(c);
                 const QVariant v = rows.value(idx.at(c));
-                if (const std::optional<double> d = numberOf(column, v))
+                widths[c] = qMax(widths.at(c), displayWidth(shown(column, v)));
+                if (const std::optional<double> d = numberOf(column, v)) {
                     error = worksheet_write_number(sheet, r, lxw_col_t(c), *d,
                                                    column.mask.contains(QLatin1Char('.')) ? decimals : whole);
-                else if (!isBlank(v))
-                    error =
-                        worksheet_write_string(sheet, r, lxw_col_t(c), v.toString().toUtf8().constData(), nullptr);
+                } else if (std::optional<lxw_datetime> day = dateOf(v)) {
+                    error = worksheet_write_datetime(sheet, r, lxw_col_t(c), &*day, date);
+                } else if (!isBlank(v)) {
+                    error = worksheet_write_string(sheet, r, lxw_col_t(c), workbookText(v.toString()).constData(),
+                                                   nullptr);
+                }
             }
             ++r;
         }
+        // A little room beyond the widest text, and no column wider than a
+        // screen.
+        for (int c = 0; c < columns.size() && !error; ++c)
+            error = worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), qMin(widths.at(c) + 2, 100), nullptr);
     } catch (...) {
         workbook_close(book); // a failed read must not leave the library's files open
         throw;
@@ -258,8 +448,9 @@ void workbookFile(Sink &out, const QList<ExportColumn> &columns, RowSource &rows
 
 QString ExportFilter()
 {
-    return QStringLiteral("텍스트 파일 (*.txt);;쉼표 구분자 텍스트 파일 (*.csv);;HTML file (*.htm);;"
-                          "서식있는 텍스트 파일 (*.rtf);;엑셀 파일 (*.xlsx)");
+    return QStringLiteral("텍스트 파일 (*.txt);;쉼표 구분자 텍스트 파일, 형식 없음 (*.csv);;"
+                          "웹 문서 파일 (*.htm);;서식있는 텍스트 파일 (*.rtf);;"
+                          "엑셀 파일, 숫자와 날짜와 앞자리 0 형식 유지 (*.xlsx)");
 }
 
 ExportFormat ExportFormatAt(int filterIndex)

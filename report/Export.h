@@ -11,9 +11,13 @@
 // and shows a failure.
 //
 // Text formats write what a grid shows (a column's mask applied to numbers,
-// blanks empty); the workbook keeps numbers as numbers with "#,##0". The file
-// is written through a temporary file, so a failed export leaves an old file
-// whole.
+// blanks empty), as UTF-8 with a byte order mark; a text cell that would
+// start a formula in a spreadsheet is kept a text (a leading apostrophe in
+// CSV, the text format in HTML, which marks every text cell so: leading
+// zeros stay). The workbook keeps numbers as numbers with "#,##0", dates as
+// dates, every text as it is; columns as wide as their content. The RTF
+// table fits A4 (landscape when wide). The file is written through a
+// temporary file, so a failed export leaves an old file whole.
 
 #include "report/Report.h"
 
@@ -30,8 +34,9 @@ struct ExportColumn {
     QString mask; // numbers only: the display format; empty for text columns
 };
 
-// The save dialog's filter, one entry per format in ExportFormat's order.
-// The old grids offered "xls"; the workbook written is the current .xlsx.
+// The save dialog's filter, one entry per format in ExportFormat's order,
+// saying which keeps types. The old grids offered "xls"; the workbook
+// written is the current .xlsx.
 QString ExportFilter();
 ExportFormat ExportFormatAt(int filterIndex); // out of range: Text
 QString ExportExtension(ExportFormat format); // "txt", "csv", "htm", "rtf", "xlsx"

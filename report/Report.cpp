@@ -1,6 +1,7 @@
 #include "report/Report.h"
 
 #include "foundation/Clock.h"
+#include "report/ReportText.h"
 #include "text/NumberFormat.h"
 
 #include <QAbstractItemModel>
@@ -17,9 +18,7 @@ namespace kivotra::report {
 
 namespace {
 
-// Painting happens in hundredths of a millimetre: fonts take whole pixel
-// sizes, and a tenth of a millimetre is too coarse for small print.
-constexpr double Unit = 100;
+constexpr double Unit = UnitsPerMm;
 
 QRectF toUnits(const QRectF &mm)
 {
@@ -110,6 +109,11 @@ QFont PaintFont(const Font &font)
     f.setBold(font.bold);
     f.setUnderline(font.underline);
     return f;
+}
+
+double TextWidthMm(const QString &text, const Font &font)
+{
+    return TextMeasure(PaintFont(font)).width(text) / Unit;
 }
 
 std::unique_ptr<RowSource> QueryRows(QSqlQuery query)
@@ -257,53 +261,20 @@ QRectF PageSetup::bodyMm() const
     return QRectF(QPointF(0, 0), paperMm()).marginsRemoved(margins);
 }
 
-Report GridReport(const QString &title, const QList<GridColumn> &columns, const GridOptions &options,
-                  const PageSetup &page)
+Element Drawing(const QRectF &box, DrawFn draw)
 {
-    Report r;
-    r.title = title;
-    r.page = page;
-    const double width = page.bodyMm().width();
-    Font headingFont = options.font;
-    headingFont.points = options.font.points + 5;
-    headingFont.bold = true;
-    if (!options.heading.isEmpty())
-        r.titleBand = {12, {Text({0, 0, width, 10}, options.heading, Align::Center, headingFont)}};
-    if (options.headerText)
-        r.pageHeader = {6, {Computed({0, 0, width, 6}, options.headerText, Align::Left, options.font)}};
-    if (options.footerText)
-        r.pageFooter = {8, {Computed({0, 2, width, 6}, options.footerText, Align::Center, options.font)}};
-
-    double total = 0;
-    for (const GridColumn &c : columns)
-        total += qMax(0.0, c.width);
-    if (total <= 0)
-        total = 1;
-    Font bold = options.font;
-    bold.bold = true;
-    const double pad = 1;
-    double x = 0;
-    Band header{options.rowHeight, {}, true};
-    Band detail{options.rowHeight, {}};
-    for (const GridColumn &c : columns) {
-        const double w = width * qMax(0.0, c.width) / total;
-        header.elements.append(Rect({x, 0, w, options.rowHeight}));
-        header.elements.append(Text({x + pad, 0, w - 2 * pad, options.rowHeight}, c.title, Align::Center, bold));
-        detail.elements.append(Rect({x, 0, w, options.rowHeight}));
-        const QRectF cell{x + pad, 0, w - 2 * pad, options.rowHeight};
-        detail.elements.append(c.mask.isEmpty() ? Field(cell, c.field, c.align, options.font)
-                                                : Number(cell, c.field, c.mask, c.align, options.font));
-        x += w;
-    }
-    r.columnHeader = header;
-    r.detail = detail;
-    return r;
+    Element e;
+    e.kind = Element::Kind::Drawing;
+    e.box = box;
+    e.draw = std::move(draw);
+    return e;
 }
 
 struct Document::Placed {
     const Band *band;
     QPointF at;        // millimetres from the paper's corner
     QStringList texts; // one per element; empty for page-bound bands
+    double growth = 0; // millimetres the band grew by for its texts' lines
 };
 
 struct Document::Page {
@@ -350,11 +321,13 @@ private:
                 if (first || key != groupKey) {
                     if (!first)
                         place(m_report.groupFooter);
+                    m_inGroup = false;
                     m_context.m_groupCount = 0;
                     m_context.m_groupSums.fill(0);
                     groupKey = key;
                     // A group header never stands alone at a page's foot.
                     place(m_report.groupHeader, m_report.detail.height);
+                    m_inGroup = true;
                 }
             }
             first = false;
@@ -369,6 +342,7 @@ private:
         }
         if (grouped && !first)
             place(m_report.groupFooter);
+        m_inGroup = false;
         m_context.m_rows = nullptr; // the summary sees counters, not a row
         place(m_report.summary);
     }
@@ -429,10 +403,34 @@ private:
     {
         if (band.height <= 0 || (band.printWhen && !band.printWhen(m_context)))
             return;
-        if (m_y + band.height + keepWith > m_bottom + 1e-9 && m_y > pageTop())
+        QStringList texts = resolve(band);
+        const double growth = growthOf(band, texts);
+        if (m_y + band.height + growth + keepWith > m_bottom + 1e-9 && m_y > pageTop()) {
             newPage();
-        m_pages.last().placed.append(Document::Placed{&band, {m_body.left(), m_y}, resolve(band)});
-        m_y += band.height;
+            if (m_inGroup && &band != &m_report.groupHeader) {
+                m_context.m_continued = true;
+                place(m_report.groupHeader);
+                m_context.m_continued = false;
+            }
+        }
+        m_pages.last().placed.append(Document::Placed{&band, {m_body.left(), m_y}, std::move(texts), growth});
+        m_y += band.height + growth;
+    }
+
+    // What the band grows by: each line a text gains beyond its first.
+    double growthOf(const Band &band, const QStringList &texts)
+    {
+        double growth = 0;
+        for (int i = 0; i < band.elements.size(); ++i) {
+            const Element &e = band.elements.at(i);
+            if (e.kind != Element::Kind::Text || texts.at(i).isEmpty())
+                continue;
+            const TextMeasure &m = m_measures.of(PaintFont(e.font));
+            const int lines = m.lines(texts.at(i), e.box.width() * Unit);
+            if (lines > 1)
+                growth = qMax(growth, (lines - 1) * m.lineHeight() / Unit);
+        }
+        return growth;
     }
 
     // Where rows start on the current page, under its headers.
@@ -451,7 +449,9 @@ private:
     QRectF m_body;
     double m_bottom = 0;
     double m_y = 0;
+    bool m_inGroup = false; // a group header placed and its footer not yet
     Context m_context;
+    TextMeasures m_measures;
 };
 
 Document Document::layOut(const Report &report, RowSource &rows)
@@ -492,16 +492,24 @@ namespace {
 
 void drawText(QPainter &p, const Element &e, const QRectF &box, const QString &text)
 {
-    if (text.isEmpty())
-        return;
-    p.setFont(PaintFont(e.font));
-    const int h = e.align == Align::Left ? Qt::AlignLeft
-        : e.align == Align::Right        ? Qt::AlignRight
-                                         : Qt::AlignHCenter;
-    p.save();
-    p.setClipRect(box, Qt::IntersectClip);
-    p.drawText(box, h | Qt::AlignVCenter | Qt::TextSingleLine, text);
-    p.restore();
+    const Qt::Alignment h = e.align == Align::Left ? Qt::AlignLeft
+        : e.align == Align::Right                  ? Qt::AlignRight
+                                                   : Qt::AlignHCenter;
+    PaintText(p, box, text, PaintFont(e.font), h);
+}
+
+// An element's box in the band as it grew: what reaches the band's foot
+// grows with it (a line there moves down).
+QRectF grownBox(const Element &e, const Band &band, double growth)
+{
+    QRectF box = e.box;
+    const double foot = band.height - 1e-6;
+    if (growth <= 0 || qMax(box.top(), box.bottom()) < foot)
+        return box;
+    if (e.kind == Element::Kind::Line && qMin(box.top(), box.bottom()) >= foot)
+        return box.translated(0, growth);
+    box.setBottom(box.bottom() + growth);
+    return box;
 }
 
 void drawApprovalBox(QPainter &p, const Element &e, const QRectF &box)
@@ -552,10 +560,10 @@ void Document::paintPage(QPainter &painter, int page) const
         const Band &band = *pl.band;
         const QPointF origin = pl.at * Unit;
         if (band.greyFill)
-            painter.fillRect(QRectF(origin, QSizeF(width * Unit, band.height * Unit)), grey);
+            painter.fillRect(QRectF(origin, QSizeF(width * Unit, (band.height + pl.growth) * Unit)), grey);
         for (int i = 0; i < band.elements.size(); ++i) {
             const Element &e = band.elements.at(i);
-            const QRectF box = toUnits(e.box).translated(origin);
+            const QRectF box = toUnits(grownBox(e, band, pl.growth)).translated(origin);
             painter.setPen(QPen(Qt::black, e.penWidth * Unit));
             painter.setBrush(Qt::NoBrush);
             switch (e.kind) {
@@ -570,6 +578,14 @@ void Document::paintPage(QPainter &painter, int page) const
                 painter.drawRect(box);
                 break;
             case Element::Kind::ApprovalBox: drawApprovalBox(painter, e, box); break;
+            case Element::Kind::Drawing:
+                if (e.draw) {
+                    painter.save();
+                    painter.setClipRect(box);
+                    e.draw(painter, box);
+                    painter.restore();
+                }
+                break;
             }
         }
     }

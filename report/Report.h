@@ -25,17 +25,24 @@
 // header open every page; a group header and footer frame each run of rows
 // with an equal groupField; the summary follows the last row; the page footer
 // closes every page. A band is never split: one that does not fit starts a
-// new page (a group header also takes its first row along). Layout streams the
-// rows once and keeps only the resolved texts of each placed band, so painting
-// a page later needs neither the query nor the other pages.
+// new page (a group header also takes its first row along); a group that
+// goes on over a page repeats its header there, with groupContinued() set.
+// Layout streams the rows once and keeps only the resolved texts of each
+// placed band, so painting a page later needs neither the query nor the
+// other pages.
 //
 // Texts of the title, page header, column header and page footer are resolved
 // when their page is painted (they may show "n / N"); all other bands' texts
 // are resolved when the band is laid out, from the row and counters of that
 // moment. A group footer sees the counters of the group it closes.
 //
-// Grid mode: GridReport() builds a Report from column titles and widths, fitted
-// to the page width; report/WidgetGridReport.h takes them from a QTableView.
+// A text is never cut: one wider than its box breaks into lines inside the
+// box's width, and a laid-out band grows by the lines it gains (elements
+// reaching its foot, a grid's cells and borders, grow or move with it).
+//
+// Grid mode: GridDocument() measures its columns on the rows it prints and
+// fits them to the page; report/WidgetGridReport.h takes them from a
+// QTableView.
 // Label mode: set Report::labels; the detail band is then
 // one label cell, placed in a fixed grid of cells with leading blank cells.
 
@@ -81,6 +88,9 @@ struct Font {
 QString FontFamily(const QString &family);
 // The font in a painter whose unit is a hundredth of a millimetre.
 QFont PaintFont(const Font &font);
+// The width of the text's widest line in the font, in millimetres: what a
+// fixed layout measures its columns by.
+double TextWidthMm(const QString &text, const Font &font);
 
 // Rows, read once, front to back.
 class RowSource {
@@ -106,6 +116,8 @@ public:
     // The value as a number, a blank (NULL or empty) counting as 0.
     double number(const QString &field) const;
     int groupCount() const { return m_groupCount; } // rows of the current group so far
+    // The group header repeated on a new page for the rows that follow.
+    bool groupContinued() const { return m_continued; }
     int totalCount() const { return m_totalCount; } // rows of the report so far
     // Sums of a field listed in Report::sums; throws ReportError otherwise.
     double groupSum(const QString &field) const;
@@ -122,6 +134,7 @@ private:
     const QStringList *m_fields = nullptr;
     const QStringList *m_sumFields = nullptr;
     int m_groupCount = 0, m_totalCount = 0;
+    bool m_continued = false;
     QList<double> m_groupSums, m_totalSums;
     int m_page = 0, m_pageCount = 0;
     QDateTime m_printedAt;
@@ -133,8 +146,12 @@ using TextFn = std::function<QString(const Context &)>;
 // a mask without a '0' ("###,###") prints zero as an empty text.
 QString FormatMask(double value, const QString &mask);
 
+// Draws into a box of the page with the painter as the page has it (vectors
+// on a PDF or a printer); the box is in the painter's units.
+using DrawFn = std::function<void(QPainter &, const QRectF &)>;
+
 struct Element {
-    enum class Kind { Text, Line, Rect, ApprovalBox };
+    enum class Kind { Text, Line, Rect, ApprovalBox, Drawing };
     Kind kind = Kind::Text;
     QRectF box;  // millimetres within the band (a line: from top-left to bottom-right)
     TextFn text; // Text only
@@ -143,9 +160,10 @@ struct Element {
     bool greyFill = false; // Rect
     double penWidth = 0.2; // millimetres, Line, Rect and ApprovalBox
     QStringList headings;  // ApprovalBox: one signature column per heading
+    DrawFn draw;           // Drawing
 };
 
-// Element builders. Texts are centred vertically in their box and clipped to it.
+// Element builders. Texts are centred vertically in their box.
 Element Text(const QRectF &box, const QString &text, Align align = Align::Left, const Font &font = {});
 Element Field(const QRectF &box, const QString &field, Align align = Align::Left, const Font &font = {});
 // A blank value prints empty; otherwise the number under the mask.
@@ -157,6 +175,8 @@ Element Rect(const QRectF &box, bool greyFill = false, double penWidth = 0.2);
 // The approval box: a narrow column captioned "결" over "재", then one column
 // per heading with the heading on top and room to sign below.
 Element ApprovalBox(const QRectF &box, const QStringList &headings);
+// Whatever the caller paints, such as a chart, clipped to its box.
+Element Drawing(const QRectF &box, DrawFn draw);
 
 // Common computed texts.
 TextFn PrintedAtText(const QString &format = QStringLiteral("yyyy-MM-dd hh:mm:ss"));
@@ -203,24 +223,36 @@ struct Report {
     QDateTime printedAt; // invalid: the clock's now at layout
 };
 
-// Grid mode: the columns fitted to the page width in proportion to their
-// widths, a heading above and a footer text on every page.
+// Grid mode: a table of the rows, one column per GridColumn.
 struct GridColumn {
     QString field; // the row source's field name
     QString title;
-    double width = 1; // any unit; only proportions count
     Align align = Align::Left;
     QString mask; // numbers only; empty prints the value as it comes
 };
 struct GridOptions {
-    QString heading;   // bold, above the grid on the first page
+    QString heading; // bold, above the grid on the first page
+    // A block under the heading on the first page, above the table (a chart,
+    // notes): made for the body's width, in millimetres, once the
+    // orientation is chosen. Empty: none.
+    std::function<Band(double width)> above;
     TextFn headerText; // small text above the grid on every page (may be empty)
     TextFn footerText; // centred under every page (may be empty)
     Font font;
-    double rowHeight = 6; // millimetres
+    double rowHeight = 6; // millimetres, the least; a row grows to its content
 };
-Report GridReport(const QString &title, const QList<GridColumn> &columns, const GridOptions &options,
-                  const PageSetup &page = {});
+
+class Document;
+// Reads the rows once and lays them out as a grid: every column as wide as
+// its widest text (its title included), portrait when the columns fit its
+// width and landscape otherwise, then fitted to the page's width. Columns
+// too wide for the page give up width from the widest text columns down to
+// their widest word, their texts then breaking into lines between words; a
+// number column keeps its widest number whole. When even that does not fit
+// the landscape page, the print's font shrinks. page gives the paper and
+// margins.
+Document GridDocument(const QString &title, const QList<GridColumn> &columns, const GridOptions &options,
+                      RowSource &rows, const PageSetup &page = {});
 
 // A laid-out report: pages are known, none is painted yet.
 class Document {

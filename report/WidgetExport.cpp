@@ -2,6 +2,8 @@
 
 #include "foundation/Prompter.h"
 
+#include <QFileInfo>
+
 namespace kivotra::report {
 
 QString ExportWithDialog(const QString &title, const QList<ExportColumn> &columns,
@@ -13,6 +15,12 @@ QString ExportWithDialog(const QString &title, const QList<ExportColumn> &column
         return {};
     const ExportFormat format = ExportFormatAt(filter);
     const QString path = ExportFileName(chosen, format);
+    // Asked here, of the name the file is written under.
+    if (QFileInfo::exists(path)
+        && !prompt().confirm(QFileInfo(path).fileName()
+                                 + QStringLiteral(" 파일이 이미 있습니다.\r\r바꾸시겠습니까?"),
+                             Prompter::Answer::No))
+        return {};
     try {
         std::unique_ptr<RowSource> source = rows();
         ExportRows(path, format, columns, *source, title);

@@ -8,7 +8,7 @@ namespace kivotra::report {
 namespace {
 
 // The visible columns in shown order: their model columns and layout, each
-// named by its title.
+// named by its title. Numbers stand right in the grid and so on the page.
 std::pair<QList<int>, QList<GridColumn>> shownColumns(const QTableView &grid)
 {
     const QAbstractItemModel &model = *grid.model();
@@ -21,12 +21,10 @@ std::pair<QList<int>, QList<GridColumn>> shownColumns(const QTableView &grid)
             continue;
         columns.append(logical);
         const QString name = model.headerData(logical, Qt::Horizontal).toString();
-        // Numbers stand right in the grid and so on the page.
         const QVariant alignment =
             model.rowCount() > 0 ? model.index(0, logical).data(Qt::TextAlignmentRole) : QVariant();
         const bool right = alignment.isValid() && (alignment.toInt() & Qt::AlignRight);
-        layout.append(
-            {name, name, double(qMax(1, header.sectionSize(logical))), right ? Align::Right : Align::Left, {}});
+        layout.append({name, name, right ? Align::Right : Align::Left, {}});
     }
     return {columns, layout};
 }
@@ -49,7 +47,7 @@ Document GridDocument(const QTableView &grid, const QString &title, const GridOp
 {
     const auto [columns, layout] = shownColumns(grid);
     auto rows = ModelRows(*grid.model(), columns);
-    return Document::layOut(GridReport(title, layout, options, page), *rows);
+    return GridDocument(title, layout, options, *rows, page);
 }
 
 } // namespace kivotra::report

@@ -2,6 +2,7 @@
 
 #include "foundation/Clock.h"
 #include "foundation/ProcessState.h"
+#include "report/ReportText.h"
 #include "store/Records.h"
 #include "store/StoreError.h"
 #include "text/NumberFormat.h"
@@ -109,9 +110,8 @@ void DrawReceipt(QPainter &painter, const ReceiptData &data, const QString &logo
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(onPage(ReceiptFrame));
     for (const ReceiptText &t : ReceiptTexts(data)) {
-        painter.setFont(receiptFont(t.height, t.bold));
-        painter.drawText(QRectF(t.x, -t.y, 10000, 2 * t.height),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, t.text);
+        report::PaintText(painter, QRectF(t.x, -t.y, 10000, 2 * t.height), t.text, receiptFont(t.height, t.bold),
+                          Qt::AlignLeft | Qt::AlignTop);
     }
     if (!QFileInfo::exists(logoPath))
         return;

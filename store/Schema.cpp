@@ -108,7 +108,8 @@ QList<TableDef> buildTables()
           // The counter's own mark of the sale, so that a sale whose commit
           // was cut off can be found again and is never booked twice.
           hiddenText("SaleToken", 36)},
-         {index("iGono_Gdate", {{"Gono"}, {"GDate", true}})}});
+         // iGDate: the daily and monthly totals read the sales of a period.
+         {index("iGono_Gdate", {{"Gono"}, {"GDate", true}}), index("iGDate", {{"GDate"}})}});
 
     t.append({"Sangpum",
               {num(), text("SangPum", 40, "상품명"), number("Pay", "판매가", QStringLiteral(",0"))},

@@ -74,7 +74,8 @@ QString WidgetPrompter::saveFileNameAndFilter(const QString &title, const QStrin
 {
     const QStringList entries = filter.split(QStringLiteral(";;"));
     QString selected = entries.value(filterIndex);
-    const QString name = QFileDialog::getSaveFileName(owner(), title, folder, filter, &selected);
+    const QString name =
+        QFileDialog::getSaveFileName(owner(), title, folder, filter, &selected, QFileDialog::DontConfirmOverwrite);
     if (!name.isEmpty() && entries.contains(selected))
         filterIndex = int(entries.indexOf(selected));
     return name;

@@ -184,7 +184,7 @@ private Q_SLOTS:
                                      << "2000"
                                      << "Gono" << QStringList{"00004"} << "MiPay"
                                      << "1,200"
-                                     << "미수고객 현황";
+                                     << "미수고객 현황[2008-01-15~2008-03-10]";
         QTest::newRow("sales") << 2 << "4"
                                << "OutPay"
                                << "2000"
@@ -292,17 +292,40 @@ private Q_SLOTS:
         QCOMPARE(readFile(csv), windowFile);
     }
 
+    // The customer register with the largest amounts, a full address and
+    // every column shown: each number, date, phone and word prints whole.
+    void theRegisterPrintsEveryValueWhole()
+    {
+        const QString address = QStringLiteral("경상남도 창원시 마산합포구 해안대로 무학아파트 102동");
+        Exec(Store(),
+             "UPDATE Gomast SET Outpay = 1234567, MiPay = 158000, BonusJanPay = 617285, Incount = 999999, "
+             "Juso1 = ?, Juso2 = ?, Tel1 = '02-1234-5678', BirthDay = '1970-12-31', FirstDate = '2026-12-31', "
+             "Email = 'somebody.longname@example.co.kr' WHERE Gono = '00002'",
+             {address, address});
+        choose(0);
+        QStringList words;
+        for (const QString &page : print())
+            words += page.simplified().split(' ');
+        for (const char *whole : {"1,234,567", "158,000", "617,285", "999,999", "1970-12-31", "2026-12-31",
+                                  "02-1234-5678", "010-1234-5678", "somebody.longname@example.co.kr", "이영희"})
+            QVERIFY2(words.contains(QString::fromUtf8(whole)), whole);
+        for (const QString &word : address.split(' '))
+            QCOMPARE(words.count(word), 2);
+    }
+
     void exportsReadBackInEveryFormat()
     {
         choose(2);
         selectColumn("Juso1");
         menu("필드 숨기기");
         const QByteArray text = readFile(exportTo("sales.txt"));
-        QVERIFY(text.startsWith("고객번호\t거래일\t"));
+        QVERIFY(text.startsWith("\xEF\xBB\xBF고객번호\t거래일\t"));
         QVERIFY(!text.contains("주소1"));
         QVERIFY(text.contains("00002\t2008-03-10\t"));
         QVERIFY(text.contains("\t4,000\t"));
-        QVERIFY(readFile(exportTo("sales.htm")).contains("<td align=\"right\">2,000</td>"));
+        const QByteArray html = readFile(exportTo("sales.htm"));
+        QVERIFY(html.contains("<td align=\"right\">2,000</td>"));
+        QVERIFY(html.contains("<td class=\"t\">00002</td>"));
         QVERIFY(readFile(exportTo("sales.rtf")).contains("\\u-14476?\\u-14847?\\u-10388?")); // 이영희
         const QString sheet = QString::fromUtf8(zipEntry(exportTo("sales.xlsx"), "xl/worksheets/sheet1.xml"));
         QVERIFY(sheet.contains("<v>4000</v>"));
@@ -349,6 +372,28 @@ private Q_SLOTS:
         QCOMPARE(count(), QString("자료수 : 4"));
     }
 
+    // The name typed lacks the chosen format's extension: the question
+    // before replacing names the file that is then written.
+    void theOverwriteQuestionNamesTheFileWritten()
+    {
+        const QString typed = store->folders.file("list0.txt");
+        const QString written = typed + ".xlsx";
+        writeFile(typed, "text");
+        writeFile(written, "old");
+        choose(0);
+        const int excel = 4;
+        store->prompter.answers << QVariant(QVariantList{typed, excel}) << false;
+        child<QPushButton>(*window, "btnSave")->click();
+        QCOMPARE(store->prompter.boxes.last().box, ScriptedPrompter::Box::Question);
+        QCOMPARE(store->prompter.shown.last(), "list0.txt.xlsx 파일이 이미 있습니다.\r\r바꾸시겠습니까?");
+        QCOMPARE(store->prompter.boxes.last().defaultAnswer, Prompter::Answer::No);
+        QCOMPARE(readFile(written), QByteArray("old"));
+        store->prompter.answers << QVariant(QVariantList{typed, excel}) << true;
+        child<QPushButton>(*window, "btnSave")->click();
+        QVERIFY(readFile(written).startsWith("PK"));
+        QCOMPARE(readFile(typed), QByteArray("text"));
+    }
+
     void aFailedExportSaysSoAndKeepsTheOldFile()
     {
         const QString path = store->folders.file("old.csv");
@@ -359,7 +404,8 @@ private Q_SLOTS:
         QVERIFY(store->prompter.shown.last().startsWith("파일을 저장할 수 없습니다."));
         // The store fails while the rows are read: the old file stays as it was.
         Exec(Store(), "DROP TABLE InOut");
-        exportTo("old.csv");
+        store->prompter.answers << path << true; // replace it
+        child<QPushButton>(*window, "btnSave")->click();
         QCOMPARE(store->prompter.lastBox(), ScriptedPrompter::Box::Error);
         QVERIFY(store->prompter.shown.last().contains("InOut"));
         QCOMPARE(readFile(path), QByteArray("old"));

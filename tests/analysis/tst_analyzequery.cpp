@@ -288,17 +288,17 @@ private Q_SLOTS:
                  QStringList({"00001", "00002", "00004"}));
     }
 
-    void printTitlesShowThePeriodOfTheSetsThatReadIt_data()
+    void printTitlesShowThePeriodButOnTheRegister_data()
     {
         QTest::addColumn<int>("set");
         QTest::addColumn<QString>("title");
         QTest::newRow("customers") << 0 << "고객 등록 현황";
-        QTest::newRow("receivables") << 1 << "미수고객 현황";
+        QTest::newRow("receivables") << 1 << "미수고객 현황[2008-01-15~2008-03-10]";
         QTest::newRow("sales") << 2 << "기간 거래 현황[2008-01-15~2008-03-10]";
         QTest::newRow("days") << 3 << "기간 일매출 합계[2008-01-15~2008-03-10]";
         QTest::newRow("months") << 4 << "기간 월매출 합계[2008-01-15~2008-03-10]";
     }
-    void printTitlesShowThePeriodOfTheSetsThatReadIt()
+    void printTitlesShowThePeriodButOnTheRegister()
     {
         QFETCH(int, set);
         QFETCH(QString, title);

@@ -81,7 +81,7 @@ private Q_SLOTS:
     {
         const QStringList lines = linesOf(AttendanceReportKind::Daily, QDate(2026, 3, 10));
         const QString all = lines.join('\n');
-        for (const char *text : {"출 퇴 근 기 록 부", "2026-03-31 17:01:02", "담당", "원장", "결", "재"})
+        for (const char *text : {"출퇴근 기록부", "2026-03-31 17:01:02", "담당", "원장", "결", "재"})
             QVERIFY2(all.contains(QString::fromUtf8(text)), text);
         QVERIFY(lines.contains("사원번호 사원성명 출근시간 퇴근시간 근무시간"));
         const int first = lines.indexOf("0001 김철수 2026-03-10 09:10:00 2026-03-10 18:20:00 9.17");
@@ -115,7 +115,7 @@ private Q_SLOTS:
         QVERIFY(first > 0);
         // Three spans of 550 minutes are 27.50 hours only when the stored
         // hours are added before they are rounded.
-        QCOMPARE(lines.mid(first + 1, 3), (QStringList{"0002 이영희 8.00", "0003 김철수 9.17", "합 계 38.00"}));
+        QCOMPARE(lines.mid(first + 1, 3), (QStringList{"0002 이영희 8.00", "0003 김철수 9.17", "합계 38.00"}));
         QVERIFY(linesOf(AttendanceReportKind::Monthly, QDate(2025, 3, 31)).isEmpty());
     }
 

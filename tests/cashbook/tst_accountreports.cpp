@@ -58,7 +58,7 @@ private Q_SLOTS:
     {
         const QStringList lines = linesOf(AccountReportKind::CashBook);
         const QString all = lines.join('\n');
-        QVERIFY(all.contains("현 금 출 납 부"));
+        QVERIFY(all.contains("현금 출납부"));
         QVERIFY(all.contains("2026-02-03 14:05:06"));
         for (const char *box : {"담당", "과장", "부장", "사장", "결", "재"})
             QVERIFY2(all.contains(QString::fromUtf8(box)), box);
@@ -69,8 +69,8 @@ private Q_SLOTS:
             lines.mid(first, 4),
             QStringList({"2026-01-05 0002 매출 오전 1,000 0 1,000", "2026-01-05 0002 매출 오후 500 0 1,500",
                          "2026-01-06 0001 식대 점심 0 300 1,200", "2026-01-07 0003 폐지계정 정리 200 0 1,400"}));
-        QVERIFY(lines.contains("총 4 건 수입합계: 1,700 지출합계: 300 잔금합계: 1,400"));
-        QCOMPARE(lines.last(), QStringLiteral("1 / 1"));
+        QVERIFY(lines.contains("총4건 수입합계: 1,700 지출합계: 300 잔금합계: 1,400"));
+        QCOMPARE(lines.last(), QStringLiteral("1/1"));
     }
 
     void cashBookPositions()
@@ -96,7 +96,7 @@ private Q_SLOTS:
     {
         const QStringList lines = linesOf(AccountReportKind::CashBook, "2025-01-01", "2025-01-31");
         QVERIFY(lines.contains("년월일 계정코드 계정명 내용 수입 지출 잔금"));
-        QVERIFY(lines.contains("총 0 건 수입합계: 0 지출합계: 0 잔금합계: 0"));
+        QVERIFY(lines.contains("총0건 수입합계: 0 지출합계: 0 잔금합계: 0"));
     }
 
     void totalsByAccount()
@@ -122,7 +122,7 @@ private Q_SLOTS:
                               "소계 총 1 건 입니다. 수입소계 지출소계 300", "계정코드: 0002 계정명: 매출",
                               "1 2026-01-05 오전 1,000 0", "2 2026-01-05 오후 500 0",
                               "소계 총 2 건 입니다. 수입소계 1,500 지출소계",
-                              "총계 총 3 건 입니다. 수입합계 1,500 지출합계 300", "1 / 1"}));
+                              "총계 총 3 건 입니다. 수입합계 1,500 지출합계 300", "1/1"}));
         QVERIFY(!lines.join('\n').contains("폐지계정") && !lines.join('\n').contains("정리"));
     }
 
@@ -138,6 +138,46 @@ private Q_SLOTS:
         for (const QString &p : pages)
             QVERIFY(p.contains("계정별 원장") && p.contains("2026-02-03 14:05:06"));
         QVERIFY(pages[1].contains("총계 총 63 건 입니다."));
+        // The group went on over the page: its heading stands again above it.
+        QVERIFY(SqueezedLines(pages[1]).contains("계정코드: 0001 계정명: 식대 (계속)"));
+        QVERIFY(!pages[0].contains("(계속)"));
+    }
+
+    // The longest names and texts the fields hold and the largest amounts
+    // and balances the store holds print whole, apart from their neighbours.
+    void largestValuesPrintWhole_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("rows");
+        const QString name = "가나다라마바사아자차카타파하갸"; // 15 syllables: 30 bytes
+        const QString text = "내용이아주긴거래의설명입니다요";
+        // An expense of the largest amount takes the balance below zero, an
+        // income of it brings it back.
+        QTest::newRow("cash book") << int(AccountReportKind::CashBook)
+                                   << QStringList{"2026-01-10 0009 " + name + " " + text + " 0 999,999,999,999 "
+                                                      + "-999,999,998,599",
+                                                  "2026-01-11 0009 " + name + " " + text
+                                                      + " 999,999,999,999 0 1,400"};
+        QTest::newRow("totals") << int(AccountReportKind::Totals)
+                                << QStringList{"0009 " + name + " 999,999,999,999 999,999,999,999 0"};
+        QTest::newRow("ledger") << int(AccountReportKind::Ledger)
+                                << QStringList{"계정코드: 0009 계정명: " + name,
+                                               "1 2026-01-10 " + text + " 0 999,999,999,999",
+                                               "2 2026-01-11 " + text + " 999,999,999,999 0"};
+    }
+    void largestValuesPrintWhole()
+    {
+        QFETCH(int, kind);
+        QFETCH(QStringList, rows);
+        QSqlDatabase db = Store();
+        const QString name = "가나다라마바사아자차카타파하갸";
+        Account account{0, "0009", name, ExpenseKind};
+        SaveAccount(db, account);
+        AddEntry(db, {0, "2026-01-10", "0009", name, "내용이아주긴거래의설명입니다요", 0, 999999999999.0});
+        AddEntry(db, {0, "2026-01-11", "0009", name, "내용이아주긴거래의설명입니다요", 999999999999.0, 0});
+        const QStringList lines = linesOf(AccountReportKind(kind));
+        for (const QString &row : rows)
+            QVERIFY2(lines.contains(row), qPrintable(row + "\n" + lines.join('\n')));
     }
 };
 

@@ -4,6 +4,8 @@
 #include "support/FileBytes.h"
 #include "support/TestFolders.h"
 
+#include <QDate>
+#include <QRegularExpression>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -27,13 +29,24 @@ const QList<QStringList> Shown = {
     {"이영희", "", "-500"},
 };
 
-QByteArray exported(const TestFolders &folders, ExportFormat format)
+QByteArray exported(const TestFolders &folders, ExportFormat format, const QList<QVariantList> &data = Rows)
 {
     const QString path = folders.file("list." + ExportExtension(format));
-    auto rows = ListRows({"name", "note", "pay"}, Rows);
+    auto rows = ListRows({"name", "note", "pay"}, data);
     ExportRows(path, format, Columns, *rows, QStringLiteral("목록 <1>"));
     return readFile(path);
 }
+
+// Cells a spreadsheet would take for something else: formula starts, leading
+// zeros, a fraction, a boolean.
+const QList<QVariantList> Hostile = {
+    {"00012", "=HYPERLINK(\"http://x\",\"y\")", -500.0},
+    {"03700", "+1", 1234.0},
+    {"1/2", "-2", 0.0},
+    {"TRUE", "@SUM(A1)", QVariant()},
+    {"0003", "\tx", 35000000.0},
+    {"a", "\rline", 1.0},
+};
 
 // Fails after handing out the given number of rows, as a query that breaks
 // while it is read.
@@ -81,7 +94,9 @@ private Q_SLOTS:
     void textIsTabSeparatedWithCrlf()
     {
         TestFolders folders;
-        const QString text = QString::fromUtf8(exported(folders, ExportFormat::Text));
+        const QByteArray bytes = exported(folders, ExportFormat::Text);
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF")); // Korean Excel reads it as UTF-8
+        const QString text = QString::fromUtf8(bytes.mid(3));
         QCOMPARE(text.count(QStringLiteral("\r\n")), 4); // the break inside a cell became a blank
         QStringList lines = text.split(QStringLiteral("\r\n"));
         QCOMPARE(lines.takeLast(), QString());
@@ -119,7 +134,7 @@ private Q_SLOTS:
         }
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
         QCOMPARE(title, QStringLiteral("목록 <1>"));
-        // Parsers read a line break in a cell as "\n", as HTML does.
+        // A line break in a cell is a character reference of the cell.
         QList<QStringList> expected = Shown;
         for (QStringList &row : expected)
             row.replaceInStrings(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -151,6 +166,111 @@ private Q_SLOTS:
         QVERIFY(sheet.contains(QStringLiteral("홍길동")));
         const QString styles = QString::fromUtf8(zipEntry(folders.file("list.xlsx"), "xl/styles.xml"));
         QVERIFY(styles.contains(QStringLiteral("#,##0")));
+    }
+
+    void csvKeepsFormulaStartsText()
+    {
+        TestFolders folders;
+        const QByteArray bytes = exported(folders, ExportFormat::Csv, Hostile);
+        const QList<QStringList> records = readCsv(QString::fromUtf8(bytes.mid(3)));
+        QCOMPARE(records.size(), Hostile.size() + 1);
+        const QStringList notes = {
+            "'=HYPERLINK(\"http://x\",\"y\")", "'+1", "'-2", "'@SUM(A1)", "'\tx", "'\rline"};
+        const QStringList names = {"00012", "03700", "1/2", "TRUE", "0003", "a"}; // as they are
+        const QStringList pays = {"-500", "1,234", "0", "", "35,000,000", "1"};   // numbers stay numbers
+        for (int i = 0; i < notes.size(); ++i)
+            QCOMPARE(records.at(i + 1), QStringList({names.at(i), notes.at(i), pays.at(i)}));
+    }
+
+    void htmlMarksTextCellsAsText()
+    {
+        TestFolders folders;
+        const QByteArray html = exported(folders, ExportFormat::Html, Hostile);
+        QVERIFY(html.contains("td.t { mso-number-format: \"\\@\"; }"));
+        QVERIFY(html.contains(
+            "<td class=\"t\">00012</td><td class=\"t\">=HYPERLINK(&quot;http://x&quot;,&quot;y&quot;)</td>"
+            "<td align=\"right\">-500</td>"));
+        QVERIFY(html.contains("<td class=\"t\">1/2</td><td class=\"t\">-2</td><td align=\"right\">0</td>"));
+        // A blank amount is an empty text cell, no number.
+        QVERIFY(html.contains("<td class=\"t\">TRUE</td><td class=\"t\">@SUM(A1)</td><td class=\"t\"></td>"));
+    }
+
+    void workbookSizesColumnsAndKeepsDatesAndTexts()
+    {
+        TestFolders folders;
+        const QString path = folders.file("typed.xlsx");
+        const QString longText = QString(40000, QChar(0xAC00));
+        auto rows = ListRows({"day", "pay", "note"},
+                             {{"2026-03-05", 35000000.0, "_x0041_ 그대로"}, {"2026-13-01", 1.0, longText}});
+        ExportRows(path, ExportFormat::Xlsx, {{"day", "거래일", {}}, {"pay", "금액", ",0"}, {"note", "비고", {}}},
+                   *rows);
+        const QString sheet = QString::fromUtf8(zipEntry(path, "xl/worksheets/sheet1.xml"));
+        // 35,000,000 is ten characters: its column is wider than that.
+        const QRegularExpressionMatch pay =
+            QRegularExpression("<col min=\"2\" max=\"2\" width=\"([0-9.]+)\"").match(sheet);
+        QVERIFY2(pay.hasMatch(), qPrintable(sheet.left(600)));
+        QVERIFY(pay.captured(1).toDouble() >= 11);
+        // A date is the day's serial number under a date format; a text
+        // that is no date stays a text.
+        const int serial = QDate(1899, 12, 30).daysTo(QDate(2026, 3, 5));
+        const QRegularExpressionMatch day =
+            QRegularExpression(QString("<c r=\"A2\" s=\"(\\d+)\"><v>%1</v></c>").arg(serial)).match(sheet);
+        QVERIFY2(day.hasMatch(), qPrintable(sheet.mid(sheet.indexOf("<sheetData"), 400)));
+        const QString styles = QString::fromUtf8(zipEntry(path, "xl/styles.xml"));
+        QVERIFY(styles.contains("formatCode=\"yyyy-mm-dd\""));
+        QVERIFY(sheet.contains("2026-13-01"));
+        QVERIFY(sheet.contains("_x005F_x0041_ 그대로"));
+        // The text too long for a cell is cut with a note; the rest is there.
+        QVERIFY(sheet.contains(QString(100, QChar(0xAC00)) + " …(40000자 중 이하 생략)"));
+    }
+
+    void rtfFitsThePage_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("paperWidth");
+        QTest::newRow("three columns: portrait") << 3 << 11906;
+        QTest::newRow("twenty-three columns: landscape") << 23 << 16838;
+    }
+    void rtfFitsThePage()
+    {
+        QFETCH(int, columns);
+        QFETCH(int, paperWidth);
+        TestFolders folders;
+        QList<ExportColumn> layout;
+        QStringList fields;
+        QVariantList row;
+        for (int c = 0; c < columns; ++c) {
+            fields << QStringLiteral("f%1").arg(c);
+            layout.append({fields.last(), QStringLiteral("항목%1").arg(c), c == 0 ? ",0" : QString()});
+            row << (c == 0 ? QVariant(1234567.0)
+                           : QVariant(QStringLiteral("경상남도 창원시 마산합포구 해안대로")));
+        }
+        row[columns - 1] = QStringLiteral("첫줄\r\n둘째줄");
+        const QString path = folders.file("wide.rtf");
+        auto rows = ListRows(fields, {row});
+        ExportRows(path, ExportFormat::Rtf, layout, *rows);
+        const QByteArray rtf = readFile(path);
+        QVERIFY(rtf.contains("\\paperw" + QByteArray::number(paperWidth)));
+        QCOMPARE(rtf.contains("\\landscape"), paperWidth > 11906);
+        const int body = paperWidth - 2 * 567;
+        const QRegularExpression cellx("\\\\cellx(\\d+)");
+        int widest = 0;
+        for (const QRegularExpressionMatch &m : cellx.globalMatch(QString::fromLatin1(rtf)))
+            widest = qMax(widest, m.captured(1).toInt());
+        QVERIFY(widest > body - 10 && widest <= body);
+        QVERIFY(rtf.contains("\\u-13141?\\u-14076?\\line \\u-19368?\\u-13832?\\u-14076?")); // one break
+    }
+
+    void filterSpeaksKoreanAndSaysWhatKeepsTypes()
+    {
+        const QStringList entries = ExportFilter().split(";;");
+        QCOMPARE(entries.size(), 5);
+        for (const QString &entry : entries) {
+            const QString said = entry.section('(', 0, 0);
+            QVERIFY2(!said.contains(QRegularExpression("[A-Za-z]")), qPrintable(entry));
+        }
+        QVERIFY(entries.at(int(ExportFormat::Xlsx)).contains("형식 유지"));
+        QVERIFY(entries.at(int(ExportFormat::Csv)).contains("형식 없음"));
     }
 
     void failureKeepsTheOldFile()

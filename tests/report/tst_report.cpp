@@ -3,6 +3,8 @@
 
 #include "support/TestFolders.h"
 
+#include <QMap>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -107,7 +109,9 @@ private Q_SLOTS:
             QCOMPARE(pages.at(p).count(QStringLiteral("제목띠")), p == 0 ? 1 : 0);
             QVERIFY(lines.contains(QStringLiteral("쪽머리")));
             QVERIFY(lines.contains(QStringLiteral("열머리")));
-            QCOMPARE(lines.last(), QStringLiteral("%1 / 3").arg(p + 1));
+            // pdftotext takes evenly spaced single characters for one
+            // letter-spaced word: "1 / 3" reads back as "1/3".
+            QCOMPARE(lines.last(), QStringLiteral("%1/3").arg(p + 1));
         }
         QVERIFY(pages[0].contains(QStringLiteral("2026-03-05 09:30:00")));
         QVERIFY(pages[0].contains(QStringLiteral("담당")) && pages[0].contains(QStringLiteral("결")));
@@ -219,32 +223,206 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(ReportError, Document::layOut(r, *rows));
     }
 
-    void gridFillsThePageWidth()
+    void gridColumnsTakeTheirWidestTextAndThePageThatHoldsThem_data()
     {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<double>("paperWidth");
+        QTest::newRow("two columns: portrait") << 2 << 210.0;
+        QTest::newRow("twenty-three columns: landscape") << 23 << 297.0;
+    }
+    void gridColumnsTakeTheirWidestTextAndThePageThatHoldsThem()
+    {
+        QFETCH(int, columns);
+        QFETCH(double, paperWidth);
         TestFolders folders;
+        QList<GridColumn> layout;
+        QStringList fields;
+        for (int c = 0; c < columns; ++c) {
+            fields << QStringLiteral("f%1").arg(c);
+            layout.append({fields.last(), QStringLiteral("열%1").arg(c), Align::Left, {}});
+        }
+        // The first column is narrow but for one long value: it gets that
+        // value's width, the second starts after it.
+        const QString wide = QStringLiteral("서울특별시 종로구");
+        QList<QVariantList> data = {{}, {}};
+        for (int c = 0; c < columns; ++c) {
+            data[0].append(c == 0 ? wide : QStringLiteral("값%1").arg(c));
+            data[1].append(c == 0 ? QStringLiteral("가") : QString::number(c));
+        }
         GridOptions options;
         options.heading = QStringLiteral("고객 등록 현황");
         options.headerText = [](const Context &) { return QStringLiteral("출력일 : 2026-03-05"); };
         options.footerText = [](const Context &c) { return QStringLiteral("Page. %1").arg(c.page()); };
-        // Widths 1:3 over the 190 mm body: the second column starts at 10 + 47.5 mm.
-        const Report r =
-            GridReport(QStringLiteral("고객"),
-                       {{"name", "성명", 1, Align::Left, {}}, {"amount", "금액", 3, Align::Left, ",0"}}, options);
-        auto rows = ListRows({"name", "grp", "amount"}, numberedRows(2));
+        auto rows = ListRows(fields, data);
+        const Document doc = GridDocument(QStringLiteral("고객"), layout, options, *rows);
+        QCOMPARE(doc.paperMm().width(), paperWidth);
         const QString pdf = folders.file("grid.pdf");
-        WritePdf(Document::layOut(r, *rows), pdf);
+        WritePdf(doc, pdf);
+        QMap<QString, PdfLine> found;
+        for (const PdfLine &l : PdfLines(pdf))
+            for (const QString &word : l.text.split(' '))
+                found.insert(word, l);
+        const QString lines = SqueezedLines(PdfPagesText(pdf).value(0)).join('|');
+        QVERIFY2(lines.contains(QStringLiteral("고객 등록 현황|출력일 : 2026-03-05|열0 열1")), qPrintable(lines));
+        QVERIFY2(lines.contains(wide + QStringLiteral(" 값1")), qPrintable(lines)); // whole, on its row
+        QVERIFY(lines.endsWith(QStringLiteral("Page. 1")));
+        // The columns span the body: the last value ends near its right edge.
+        QVERIFY(found.contains(QStringLiteral("값1")));
+        QVERIFY(found.value(QStringLiteral("값1")).x > 11 + 20);
+    }
+
+    void gridNeverCutsANumberAndBreaksLongTexts()
+    {
+        TestFolders folders;
+        // Twenty-three columns as the customer register prints them, with the
+        // longest texts and the largest amounts the store holds.
+        const QString address = QStringLiteral("경상남도 창원시 마산합포구 해안대로 무학아파트 102동 1503호");
+        const QString amount = QStringLiteral("-999,999,999,999");
+        const QList<std::pair<QString, QVariant>> kinds = {{"text", address},
+                                                           {"text", address},
+                                                           {"text", "abcdefghij.klmnop@example.co.kr"},
+                                                           {"text", "홍길동전우치임꺽정"},
+                                                           {"text", "12가3456 서울"},
+                                                           {"phone", "010-1234-5678"},
+                                                           {"phone", "010-1234-5678"},
+                                                           {"short", "남"},
+                                                           {"short", "골드"},
+                                                           {"number", -999999999999.0},
+                                                           {"number", -999999999999.0},
+                                                           {"number", -999999999999.0},
+                                                           {"count", 120.0},
+                                                           {"count", 9999.0},
+                                                           {"count", 9999.0}};
+        QList<GridColumn> layout;
+        QStringList fields;
+        QVariantList values;
+        for (int c = 0; c < 23; ++c) {
+            fields << QStringLiteral("f%1").arg(c);
+            const auto &[kind, value] =
+                c < kinds.size() ? kinds.at(c) : std::pair<QString, QVariant>{"date", "2026-12-31"};
+            const bool number = kind == "number" || kind == "count";
+            layout.append({fields.last(), QStringLiteral("제목%1").arg(c), number ? Align::Right : Align::Left,
+                           number ? QStringLiteral(",0;-,0") : QString()});
+            values << value;
+        }
+        auto rows = ListRows(fields, {values, values});
+        GridOptions options;
+        const Document doc = GridDocument(QStringLiteral("고객"), layout, options, *rows);
+        QCOMPARE(doc.paperMm().width(), 297.0);
+        const QString pdf = folders.file("wide.pdf");
+        WritePdf(doc, pdf);
         const QList<PdfLine> lines = PdfLines(pdf);
-        auto find = [&](const QString &t) {
+        QStringList words;
+        for (const PdfLine &l : lines)
+            words += l.text.split(' ');
+        QCOMPARE(words.count(amount), 2 * 3);
+        QCOMPARE(words.count(QStringLiteral("9,999")), 2 * 2);
+        QCOMPARE(words.count(QStringLiteral("010-1234-5678")), 2 * 2);
+        QCOMPARE(words.count(QStringLiteral("2026-12-31")), 2 * 8);
+        QCOMPARE(words.count(QStringLiteral("abcdefghij.klmnop@example.co.kr")), 2);
+        for (const QString &word : address.split(' '))
+            QCOMPARE(words.count(word), 2 * 2);
+        // An address broke into lines: its row grew, and the second row
+        // starts under the first one's last line.
+        auto heights = [&](const QString &word) {
+            QList<double> ys;
             for (const PdfLine &l : lines)
-                if (l.text == t)
-                    return l;
-            return PdfLine{};
+                if (l.text.split(' ').contains(word) && (ys.isEmpty() || l.y > ys.last() + 1))
+                    ys.append(l.y);
+            return ys;
         };
-        QCOMPARE(find("고객 등록 현황").text, QStringLiteral("고객 등록 현황"));
-        QCOMPARE(find("출력일 : 2026-03-05").text, QStringLiteral("출력일 : 2026-03-05"));
-        QVERIFY(qAbs(find("row001").x - 11) < 0.5);
-        QVERIFY(qAbs(find("1,000").x - 58.5) < 0.5);
-        QCOMPARE(find("Page. 1").text, QStringLiteral("Page. 1"));
+        const QList<double> starts = heights(QStringLiteral("경상남도")), ends = heights(QStringLiteral("1503호"));
+        QCOMPARE(starts.size(), 2);
+        QCOMPARE(ends.size(), 2);
+        QVERIFY(ends[0] > starts[0] + 1);
+        QVERIFY(starts[1] > ends[0] + 1);
+    }
+
+    void gridPutsABlockAboveTheTableOnTheFirstPage()
+    {
+        TestFolders folders;
+        GridOptions options;
+        options.heading = QStringLiteral("기간 일매출 합계");
+        options.above = [](double width) {
+            return Band(20, {Text({0, 5, width, 10}, QStringLiteral("그림 자리"), Align::Center)});
+        };
+        auto rows = ListRows({"name", "grp", "amount"}, numberedRows(60));
+        const Document doc =
+            GridDocument(QStringLiteral("일매출"), {{"name", "이름", Align::Left, {}}}, options, *rows);
+        const QStringList pages = pagesOf(doc, folders);
+        QVERIFY(pages.size() >= 2);
+        QCOMPARE(SqueezedLines(pages[0]).mid(0, 3), QStringList({"기간 일매출 합계", "그림 자리", "이름"}));
+        QVERIFY(!pages[1].contains(QStringLiteral("그림 자리")));
+        QCOMPARE(SqueezedLines(pages[1]).first(), QStringLiteral("이름"));
+    }
+
+    void aTextWiderThanItsBoxBreaksAndItsBandGrows()
+    {
+        TestFolders folders;
+        Report r;
+        r.detail = {6,
+                    {Field({0, 0, 20, 6}, QStringLiteral("name")),
+                     Number({120, 0, 8, 6}, QStringLiteral("amount"), QStringLiteral(",0")),
+                     Line({0, 6}, {130, 6})}};
+        auto rows = ListRows({"name", "grp", "amount"},
+                             {{QStringLiteral("아주 긴 이름의 손님 한 분"), {}, 1234567890.0}, {"둘째", {}, 1.0}});
+        const QString pdf = folders.file("grow.pdf");
+        WritePdf(Document::layOut(r, *rows), pdf);
+        // The first row's lines of each box, top to bottom.
+        const QList<PdfLine> lines = PdfLines(pdf);
+        double second = 0;
+        for (const PdfLine &l : lines)
+            if (l.text == QStringLiteral("둘째"))
+                second = l.y;
+        QString name, amount;
+        double lastOfFirst = 0;
+        for (const PdfLine &l : lines) {
+            if (l.y >= second - 0.5)
+                continue;
+            (l.x < 100 ? name : amount) += QString(l.text).remove(' ');
+            lastOfFirst = qMax(lastOfFirst, l.y);
+        }
+        QCOMPARE(name, QStringLiteral("아주 긴 이름의 손님 한 분").remove(' '));
+        QCOMPARE(amount, QStringLiteral("1,234,567,890")); // every digit, none cut
+        QVERIFY(second > lastOfFirst + 2);
+    }
+
+    void blanksReadBackAsBlanks()
+    {
+        TestFolders folders;
+        Report r;
+        r.detail = {6, {Field({0, 0, 150, 6}, QStringLiteral("name"))}};
+        auto rows = ListRows({"name"}, {{QStringLiteral("현금 출납부 합계 1,500 원")}});
+        const QString pdf = folders.file("blanks.pdf");
+        WritePdf(Document::layOut(r, *rows), pdf);
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(60000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(text.contains(QStringLiteral("현금 출납부 합계 1,500 원")), qPrintable(text));
+        QVERIFY(!text.contains(QChar(1)));
+    }
+
+    void aGroupGoingOnOverAPageRepeatsItsHeader()
+    {
+        TestFolders folders;
+        Report r;
+        r.groupField = QStringLiteral("grp");
+        r.groupHeader = {8, {Computed({0, 0, 100, 8}, [](const Context &c) {
+                             return QStringLiteral("그룹:") + c.value(QStringLiteral("grp")).toString()
+                                 + (c.groupContinued() ? QStringLiteral(" (계속)") : QString());
+                         })}};
+        r.detail = {10, {Field({0, 0, 40, 10}, QStringLiteral("name"))}};
+        r.groupFooter = {8, {Computed({0, 0, 100, 8}, [](const Context &c) {
+                             return QStringLiteral("소계 %1 건").arg(c.groupCount());
+                         })}};
+        auto rows = ListRows({"name", "grp", "amount"}, numberedRows(40, QStringLiteral("A")));
+        const QStringList pages = pagesOf(Document::layOut(r, *rows), folders);
+        QCOMPARE(pages.size(), 2);
+        QCOMPARE(SqueezedLines(pages[0]).first(), QStringLiteral("그룹:A"));
+        QCOMPARE(SqueezedLines(pages[1]).first(), QStringLiteral("그룹:A (계속)"));
+        QCOMPARE(SqueezedLines(pages[1]).last(), QStringLiteral("소계 40 건"));
+        QCOMPARE(pages[1].count(QStringLiteral("그룹:")), 1);
     }
 
     void labelCells_data()

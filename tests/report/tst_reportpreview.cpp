@@ -71,7 +71,7 @@ private Q_SLOTS:
         TReportPreview::installPrinterChoice({});
         const QStringList pages = PdfPagesText(pdf);
         QCOMPARE(pages.size(), 3);
-        QCOMPARE(SqueezedLines(pages[2]).last(), QStringLiteral("3 / 3"));
+        QCOMPARE(SqueezedLines(pages[2]).last(), QStringLiteral("3/3"));
         QVERIFY(pages[2].contains(QStringLiteral("줄59")));
     }
 

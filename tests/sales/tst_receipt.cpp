@@ -47,18 +47,29 @@ class TstReceipt : public QObject {
         installReceiptPrinterFactory([this] { return PdfPrinter(pdf); });
     }
 
-    // Every receipt line as expected, its text's top left corner within half
-    // a millimetre of its place.
-    void compareLines(const QList<PdfLine> &lines, const QStringList &expected)
+    // Every receipt line as printed, its text's top left corner within half
+    // a millimetre of its place. The text layer holds the printed words:
+    // blanks at a line's ends are not in it, nor a line of blanks alone,
+    // and a line's first word starts after its leading blanks (a blank of
+    // the receipt's face is half its 3 mm cell).
+    void compareLines(const QList<PdfLine> &lines, const QStringList &printed)
     {
-        QCOMPARE(lines.size(), expected.size());
         const QList<int> tops = {30, 80, 180, 220, 260, 300, 340, 380, 420, 460, 500, 540};
-        for (int i = 0; i < lines.size(); ++i) {
-            const QString where = QString("%1 at %2, %3 mm").arg(expected[i]).arg(lines[i].x).arg(lines[i].y);
-            QCOMPARE(lines[i].text, expected[i]);
-            QVERIFY2(qAbs(lines[i].y - tops[i] / 10.0) < 0.5, qPrintable(where));
-            QVERIFY2(qAbs(lines[i].x - (i < 2 ? 22.0 : 1.0)) < 0.5, qPrintable(where));
+        int at = 0;
+        for (int i = 0; i < printed.size(); ++i) {
+            const QString text = printed[i].simplified();
+            if (text.isEmpty())
+                continue;
+            QVERIFY2(at < lines.size(), qPrintable(text));
+            const PdfLine &line = lines[at++];
+            const qsizetype blanks = printed[i].indexOf(text.first(1));
+            const double x = (i < 2 ? 22.0 : 1.0) + 1.5 * blanks;
+            const QString where = QString("%1 at %2, %3 mm").arg(text).arg(line.x).arg(line.y);
+            QCOMPARE(line.text, text);
+            QVERIFY2(qAbs(line.y - tops[i] / 10.0) < 0.5, qPrintable(where));
+            QVERIFY2(qAbs(line.x - x) < 0.5, qPrintable(where));
         }
+        QCOMPARE(lines.size(), at);
     }
 
 private Q_SLOTS:
@@ -134,7 +145,7 @@ private Q_SLOTS:
         bad.write("not a picture");
         bad.close();
         QVERIFY_THROWS_EXCEPTION(ReceiptError, PrintReceipt(Store(), customer, saleNum));
-        QCOMPARE(PdfLines(pdf).size(), 12);
+        QCOMPARE(PdfLines(pdf).size(), 11); // the last line is a blank
     }
 
     void aPrinterBeyondTheListIsRefused()

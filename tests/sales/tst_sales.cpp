@@ -393,13 +393,14 @@ private Q_SLOTS:
         UpdateRecord(Store(), "Gomast", customer, {{"BonusJanPay", 1200.0}});
         Clock::setFixed(QDateTime(QDate(2026, 3, 4), QTime(18, 0, 1)));
         sell({{"ChkPrn", "1"}, {"edtSalePay", "10000"}, {"edtCashPay", "6000"}, {"ok", ""}}, "2026-03-02");
+        // The printed words; lines of blanks alone are not in the text layer.
         QStringList texts;
         for (const PdfLine &line : PdfLines(pdf))
             texts << line.text;
         QCOMPARE(texts,
-                 (QStringList{"영  수  증    ", "= = = = = = = = = = = = =", " 회원번호: 00001",
-                              " 회원성명: 홍길동", " 적립누계: 2,000", " 판매금액: 10,000", " 적립금액: 800",
-                              " 키보트라  []", "  TEL:", "  ", " 거래일시: 2026-03-04 18:00:01", " "}));
+                 (QStringList{"영 수 증", "= = = = = = = = = = = = =", "회원번호: 00001", "회원성명: 홍길동",
+                              "적립누계: 2,000", "판매금액: 10,000", "적립금액: 800", "키보트라 []",
+                              "TEL:", "거래일시: 2026-03-04 18:00:01"}));
     }
 
     void aReceiptWithoutPrinterIsReportedAfterTheSale()

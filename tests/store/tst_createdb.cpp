@@ -67,7 +67,7 @@ private Q_SLOTS:
         QCOMPARE(catalogue("table").filter(QRegularExpression("^[A-Z]")), expected);
         QCOMPARE(catalogue("index"),
                  QStringList({"Account_iGDate", "Account_iGaejungcode", "Gaejung_iGaejungCode", "Gomast_IGono",
-                              "Gomast_IgName", "Gomast_iHP", "Gomast_iTel1", "InOut_iGono_Gdate",
+                              "Gomast_IgName", "Gomast_iHP", "Gomast_iTel1", "InOut_iGDate", "InOut_iGono_Gdate",
                               "Sangpum_iSangpum", "Worktime_ICode_GDATE", "Zipcode_Idong"}));
 
         QSqlQuery setup = Exec(Store(), "SELECT * FROM Setup");
@@ -106,6 +106,30 @@ private Q_SLOTS:
         QVERIFY(catalogue("index").contains("InOut_iGono_Gdate"));
         QCOMPARE(count("SELECT count(*) FROM Gomast WHERE gName = '홍길동'"), 1);
         QCOMPARE(count("SELECT count(*) FROM Setup"), 1);
+    }
+
+    // A store of an earlier installation lacks the day index of the sales:
+    // it gains it at the next start, and the totals of a period read the
+    // sales through it.
+    void periodTotalsReadTheSalesByTheirDay()
+    {
+        TestFolders folders;
+        ScriptedPrompter prompter;
+        QVERIFY(CreateMissingTables());
+        InsertRecord(Store(), "InOut", {{"Gono", "A1"}, {"GDate", "2026-01-05"}, {"OutPay", 1000.0}});
+        Exec(Store(), "DROP INDEX InOut_iGDate");
+        CloseStore();
+        QVERIFY(CreateMissingTables());
+        QVERIFY(catalogue("index").contains("InOut_iGDate"));
+        QSqlQuery plan = Exec(Store(),
+                              "EXPLAIN QUERY PLAN SELECT GDate, SUM(OutPay) FROM InOut WHERE GDate >= ? AND "
+                              "GDate <= ? GROUP BY GDate",
+                              {"2026-01-01", "2026-01-31"});
+        QString detail;
+        while (plan.next())
+            detail += plan.value(3).toString();
+        QVERIFY2(detail.contains("InOut_iGDate"), qPrintable(detail));
+        QCOMPARE(count("SELECT count(*) FROM InOut WHERE GDate >= '2026-01-01'"), 1);
     }
 
     void salesListNewestFirstThroughTheIndex()

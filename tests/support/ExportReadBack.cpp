@@ -42,10 +42,10 @@ QList<QStringList> readCsv(const QString &text)
             quoted = true;
         } else if (c == ',') {
             records.last().append(field), field.clear();
-        } else if (c == '\r' && i + 1 < text.size() && text.at(i + 1) == '\n') {
+        } else if (c == '\n' || (c == '\r' && i + 1 < text.size() && text.at(i + 1) == '\n')) {
             records.last().append(field), field.clear();
             records.append(QStringList());
-            ++i;
+            i += c == '\r' ? 1 : 0;
         } else {
             field += c;
         }

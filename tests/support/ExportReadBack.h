@@ -12,7 +12,8 @@ namespace kivotra::test {
 QByteArray zipEntry(const QString &archive, const char *name);
 
 // CSV text read back as RFC 4180 has it: quoted fields may hold separators,
-// quotes and line breaks; records end in CR LF.
+// quotes and line breaks; records end in CR LF (or in LF alone, as
+// LibreOffice writes them).
 QList<QStringList> readCsv(const QString &text);
 
 } // namespace kivotra::test

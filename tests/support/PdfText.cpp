@@ -21,8 +21,7 @@ QByteArray run(const QString &program, const QStringList &arguments)
 
 QList<PdfLine> PdfLines(const QString &pdf)
 {
-    // Qt's PDF writer maps the blank glyph to U+0001: read it back as a blank.
-    const QByteArray out = run("pdftotext", {"-bbox-layout", pdf, "-"}).replace('\x01', ' ');
+    const QByteArray out = run("pdftotext", {"-bbox-layout", pdf, "-"});
     const qsizetype from = out.indexOf("<doc>"), to = out.indexOf("</doc>");
     if (from < 0 || to < 0)
         return {};
@@ -39,7 +38,8 @@ QList<PdfLine> PdfLines(const QString &pdf)
                           xml.attributes().value("yMin").toDouble() * MmPerPoint,
                           page});
         else if (xml.isStartElement() && xml.name() == u"word" && !lines.isEmpty())
-            lines.last().text += xml.readElementText();
+            lines.last().text +=
+                (lines.last().text.isEmpty() ? QString() : QStringLiteral(" ")) + xml.readElementText();
     }
     return lines;
 }

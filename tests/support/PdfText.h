@@ -8,8 +8,9 @@
 
 namespace kivotra::test {
 
-// One line of text as poppler's pdftotext finds it, every page's in turn, its
-// top-left corner in millimetres from the paper's top-left corner.
+// One line of text as poppler's pdftotext finds it (its words joined by a
+// blank), every page's in turn, its top-left corner in millimetres from the
+// paper's top-left corner.
 struct PdfLine {
     QString text;
     double x = 0;
@@ -33,8 +34,7 @@ inline QStringList PdfPagesText(const QString &pdf)
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         return {};
-    // Qt's PDF writer maps the blank glyph to U+0001: read it back as a blank.
-    QString text = QString::fromUtf8(p.readAllStandardOutput().replace('\x01', ' '));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
     QStringList pages = text.split(QLatin1Char('\f'));
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
@@ -42,6 +42,10 @@ inline QStringList PdfPagesText(const QString &pdf)
 }
 
 // A page's lines with runs of blanks squeezed to one, for comparing.
+// pdftotext reads a short run of single characters with even blanks
+// between them ("1 / 1", "총 4 건", a letter-spaced heading) as one
+// letter-spaced word, whatever the face: such runs read back without their
+// blanks.
 inline QStringList SqueezedLines(const QString &page)
 {
     QStringList lines;

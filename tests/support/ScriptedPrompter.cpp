@@ -80,6 +80,17 @@ QString ScriptedPrompter::saveFileName(const QString &title, const QString &, co
     return next(title).toString();
 }
 
+QString ScriptedPrompter::saveFileNameAndFilter(const QString &title, const QString &folder, const QString &filter,
+                                                int &filterIndex)
+{
+    if (answers.isEmpty() || answers.head().typeId() != QMetaType::QVariantList)
+        return Prompter::saveFileNameAndFilter(title, folder, filter, filterIndex);
+    record(Box::SaveFile, title);
+    const QVariantList chosen = next(title).toList();
+    filterIndex = chosen.value(1).toInt();
+    return chosen.value(0).toString();
+}
+
 QString ScriptedPrompter::folderName(const QString &title, const QString &)
 {
     record(Box::Folder, title);

@@ -28,7 +28,10 @@ public:
     ~ScriptedPrompter() override;
 
     // Answers, taken in order by confirm() (bool), input() (QString or an
-    // invalid QVariant for cancel) and the file dialogs (QString).
+    // invalid QVariant for cancel) and the file dialogs (QString). A save
+    // dialog with a filter also takes a QVariant(QVariantList{name, entry}): the
+    // name typed with that entry of the filter chosen; a plain name chooses
+    // the entry it ends with.
     QQueue<QVariant> answers;
     // Every text shown, in order: messages, questions and input labels.
     QStringList shown;
@@ -43,6 +46,8 @@ public:
     std::optional<QString> input(const QString &title, const QString &label, const QString &initial) override;
     QString openFileName(const QString &title, const QString &folder, const QString &filter) override;
     QString saveFileName(const QString &title, const QString &folder, const QString &filter) override;
+    QString saveFileNameAndFilter(const QString &title, const QString &folder, const QString &filter,
+                                  int &filterIndex) override;
     QString folderName(const QString &title, const QString &folder) override;
 
 private:

@@ -1,0 +1,183 @@
+#include "report/Export.h"
+
+#include "support/ExportReadBack.h"
+#include "support/FileBytes.h"
+#include "support/TestFolders.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <functional>
+
+using namespace kivotra;
+using namespace kivotra::report;
+using namespace kivotra::test;
+
+// Every export of an analysis set with hostile cells, opened by LibreOffice
+// as a shop's spreadsheet opens it: converted headless and compared cell by
+// cell with what the operator must see.
+
+namespace {
+
+const QList<ExportColumn> Columns = {
+    {"Gono", "고객번호", {}}, {"Bigo", "비고", {}}, {"GDate", "거래일", {}}, {"OutPay", "판매금액", ",0;-,0"}};
+
+// Words beyond a workbook cell's 32,767 characters.
+const QString Long = QStringLiteral("가나다라 ").repeated(6600).trimmed();
+
+const QList<QVariantList> Rows = {
+    {"00012", "=HYPERLINK(\"http://evil\",\"클릭\")", "2026-03-05", 158000.0},
+    {"03700", "=cmd|' /C calc'!A0", "2026-12-31", -1234567.0},
+    {"0003", "+1", "2026-01-01", 0.0},
+    {"1/2", "-2", "2026-02-28", 35000000.0},
+    {"TRUE", "@SUM(A1)", "", QVariant()},
+    {"a", "첫줄\r\n둘째줄", "2026-03-05", 1.0},
+    {"{중괄호}", "<b>태그</b> & \\역슬래시", "2026-03-05", 2.0},
+    {"_x0041_", Long, "2026-03-05", 3.0},
+};
+
+// Converts the file with soffice; returns the converted file's bytes.
+QByteArray convert(const QString &file, const QString &to, const QStringList &options = {})
+{
+    QTemporaryDir profile, out;
+    QProcess soffice;
+    soffice.setProcessChannelMode(QProcess::MergedChannels);
+    soffice.start(
+        QStringLiteral("soffice"),
+        QStringList{"-env:UserInstallation=" + QUrl::fromLocalFile(profile.path()).toString(), "--headless"}
+            + options + QStringList{"--convert-to", to, "--outdir", out.path(), file});
+    if (!soffice.waitForFinished(180000) || soffice.exitCode() != 0) {
+        qWarning() << "soffice:" << soffice.readAll();
+        return {};
+    }
+    const QStringList made = QDir(out.path()).entryList(QDir::Files);
+    return made.isEmpty() ? QByteArray() : readFile(QDir(out.path()).filePath(made.first()));
+}
+
+QList<QStringList> cellsOf(const QByteArray &csv)
+{
+    return readCsv(QString::fromUtf8(csv.startsWith("\xEF\xBB\xBF") ? csv.mid(3) : csv));
+}
+
+QString exported(const TestFolders &folders, ExportFormat format)
+{
+    const QString path = folders.file("hostile." + ExportExtension(format));
+    auto rows = ListRows({"Gono", "Bigo", "GDate", "OutPay"}, Rows);
+    ExportRows(path, format, Columns, *rows, QStringLiteral("기간 거래 현황"));
+    return path;
+}
+
+// The rows as the spreadsheet must show them, the title row first; where
+// a format keeps types, exactly the texts and numbers exported.
+QList<QStringList> shownRows(const QStringList &amounts, const QString &longText,
+                             const std::function<QString(const QString &)> &text = {})
+{
+    QList<QStringList> rows = {{"고객번호", "비고", "거래일", "판매금액"}};
+    for (int i = 0; i < Rows.size(); ++i) {
+        const QVariantList &r = Rows.at(i);
+        QStringList row;
+        for (int c = 0; c < 3; ++c) {
+            QString t = r.at(c).toString().replace("\r\n", "\n");
+            if (c == 1 && t == Long)
+                t = longText;
+            row << (text ? text(t) : t);
+        }
+        rows << (row << amounts.at(i));
+    }
+    return rows;
+}
+
+} // namespace
+
+class TstExportOffice : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(!QStandardPaths::findExecutable("soffice").isEmpty(),
+                 "soffice is missing: scripts/install-deps.sh installs libreoffice-calc and libreoffice-writer");
+    }
+
+    void calcReadsEveryCell_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("filter"); // how the operator opens it in Calc
+        QTest::addColumn<QList<QStringList>>("shown");
+        const QString note = QStringLiteral(" …(%1자 중 이하 생략)").arg(Long.size());
+        // The workbook keeps every type: leading zeros, "1/2", "TRUE" and
+        // formula starts stay texts, dates are dates under their format,
+        // amounts numbers under "#,##0"; a text too long for a cell is cut
+        // with a note.
+        QTest::newRow("xlsx") << int(ExportFormat::Xlsx) << QString()
+                              << shownRows({"158,000", "-1,234,567", "0", "35,000,000", "", "1", "2", "3"},
+                                           Long.left(32767 - note.size()) + note);
+        // HTML: every text cell in the text format, amounts plain numbers.
+        QTest::newRow("htm") << int(ExportFormat::Html) << QStringLiteral("calc_HTML_WebQuery")
+                             << shownRows({"158000", "-1234567", "0", "35000000", "", "1", "2", "3"}, Long);
+        // CSV has no types (the save dialog says so): Calc reads numbers
+        // where it sees them, leading zeros lost; a formula start never
+        // becomes a formula, its apostrophe shows.
+        QList<QStringList> csv =
+            shownRows({"158000", "-1234567", "0", "35000000", "", "1", "2", "3"}, Long, [](const QString &t) {
+                return QStringLiteral("=+-@").contains(t.left(1)) && !t.isEmpty() ? "'" + t : t;
+            });
+        csv[1][0] = "12", csv[2][0] = "3700", csv[3][0] = "3";
+        QTest::newRow("csv") << int(ExportFormat::Csv)
+                             << QStringLiteral("Text - txt - csv (StarCalc):44,34,76,1,,0,false,false") << csv;
+    }
+    void calcReadsEveryCell()
+    {
+        QFETCH(int, format);
+        QFETCH(QString, filter);
+        QFETCH(QList<QStringList>, shown);
+        TestFolders folders;
+        const QString path = exported(folders, ExportFormat(format));
+        const QByteArray csv = convert(path, "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true",
+                                       filter.isEmpty() ? QStringList() : QStringList{"--infilter=" + filter});
+        QVERIFY(!csv.isEmpty());
+        const QList<QStringList> cells = cellsOf(csv);
+        QCOMPARE(cells.size(), shown.size());
+        // Calc's HTML reader breaks a text of more than 16k characters into
+        // lines of its own: such a cell is compared without line breaks.
+        auto read = [&](int r, int c) {
+            const QString cell = cells.at(r).value(c);
+            return cell.size() > 16000 ? QString(cell).remove('\n') : cell;
+        };
+        for (int r = 0; r < shown.size(); ++r)
+            for (int c = 0; c < shown.at(r).size(); ++c)
+                QVERIFY2(read(r, c) == shown.at(r).at(c),
+                         qPrintable(QString("row %1 column %2: %3 (%4 characters) instead of %5 (%6)")
+                                        .arg(r)
+                                        .arg(c)
+                                        .arg(read(r, c).right(60))
+                                        .arg(read(r, c).size())
+                                        .arg(shown.at(r).at(c).right(60))
+                                        .arg(shown.at(r).at(c).size())));
+    }
+
+    // Writer opens the RTF table and reads every cell, its line break
+    // included.
+    void writerReadsTheRtfTable()
+    {
+        TestFolders folders;
+        const QString path = exported(folders, ExportFormat::Rtf);
+        const QString text = QString::fromUtf8(convert(path, "txt:Text (encoded):UTF8"));
+        QVERIFY(!text.isEmpty());
+        QStringList expected;
+        for (const QStringList &row :
+             shownRows({"158,000", "-1,234,567", "0", "35,000,000", "", "1", "2", "3"}, Long))
+            expected += row.join('\n').split('\n');
+        QStringList lines = text.split(QRegularExpression("\r?\n"));
+        while (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        QCOMPARE(lines, expected);
+    }
+};
+
+QTEST_MAIN(TstExportOffice)
+#include "tst_exportoffice.moc"
