@@ -21,7 +21,7 @@ QList<report::GridColumn> AnalyzeGridColumns(AnalyzeSet set)
 {
     QList<report::GridColumn> columns;
     for (const AnalyzeColumn &c : AnalyzeColumns(set))
-        columns.append({c.name, c.caption, 1, c.numeric ? report::Align::Right : report::Align::Left, {}});
+        columns.append({c.name, c.caption, c.numeric ? report::Align::Right : report::Align::Left, {}});
     return columns;
 }
 

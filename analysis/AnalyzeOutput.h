@@ -17,7 +17,7 @@ namespace kivotra {
 // no grid, passes AnalyzeGridColumns.
 
 // The set's columns as its grid first shows them: every column in the
-// set's order, under its caption, all of one width.
+// set's order, under its caption (the renderer measures their widths).
 QList<report::GridColumn> AnalyzeGridColumns(AnalyzeSet set);
 
 // The run's rows for the exporter and the renderer, read forward only; a

@@ -2,7 +2,6 @@
 
 #include "foundation/OperationError.h"
 #include "foundation/Prompter.h"
-#include "report/Report.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -37,9 +36,12 @@ constexpr int LabelRoom = 12;
 // The size a chart is laid out at for files and prints, in pixels of 96 dpi.
 constexpr QSizeF FileChartSize(1100, 420);
 
+// NanumBarunGothic keeps a blank glyph of its own: NanumGothic's is shared
+// with the control codes, and a chart printed to PDF would read back with
+// U+0001 for every blank.
 QFont chartFont(double points, bool bold = false)
 {
-    QFont font(report::FontFamily(QStringLiteral("굴림")));
+    QFont font(QStringLiteral("NanumBarunGothic"));
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;

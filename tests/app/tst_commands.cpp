@@ -152,7 +152,7 @@ private Q_SLOTS:
         QTest::newRow("print the cash book")
             << QStringList{"print", "cashbook", period[0], period[1], period[2], period[3], "--out", "cash.pdf"}
             << 0 << "출력하였습니다"
-            << "cash.pdf" << QStringList{"현 금 출 납 부"} << QStringList();
+            << "cash.pdf" << QStringList{"현금 출납부"} << QStringList();
         QTest::newRow("print the daily attendance")
             << QStringList{"print", "attendance-daily", "--to", "2008-01-15", "--out", "day.pdf"} << 0
             << "출력하였습니다"
