@@ -103,6 +103,20 @@ class TstSales : public QObject {
         installModalHook({});
     }
 
+    // The sale window of the next sale: a new product sold for 5,000 and "확인"
+    // pressed; the window must stay open (the sale failed), and is then left.
+    static void typeSaleThatStaysOpen()
+    {
+        installModalHook([](QDialog &dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            typeInto(child<QWidget>(dialog, "edtSangName"), "새 상품");
+            typeInto(child<QWidget>(dialog, "edtSalePay"), "5000");
+            QTest::mouseClick(child<QPushButton>(dialog, "btnOk"), Qt::LeftButton);
+            QVERIFY(dialog.isVisible());
+            dialog.reject();
+        });
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -340,14 +354,7 @@ private Q_SLOTS:
     void aStoreFailureIsReportedAndNothingStays()
     {
         RefuseWrites("Gomast", "UPDATE", {}, "디스크 오류");
-        installModalHook([](QDialog &dialog) {
-            QVERIFY(QTest::qWaitForWindowActive(&dialog));
-            typeInto(child<QWidget>(dialog, "edtSangName"), "새 상품");
-            typeInto(child<QWidget>(dialog, "edtSalePay"), "5000");
-            QTest::mouseClick(child<QPushButton>(dialog, "btnOk"), Qt::LeftButton);
-            QVERIFY(dialog.isVisible());
-            dialog.reject();
-        });
+        typeSaleThatStaysOpen();
         QVERIFY(!TFrmSales::Sell(nullptr, customer, QDate(2026, 3, 4)));
         QCOMPARE(store->prompter.shown.size(), 1);
         QVERIFY(store->prompter.shown[0].contains("디스크 오류"));
@@ -369,14 +376,7 @@ private Q_SLOTS:
         OpenStore(data);
         disk.fill();
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("operation failed: .*database or disk is full"));
-        installModalHook([](QDialog &dialog) {
-            QVERIFY(QTest::qWaitForWindowActive(&dialog));
-            typeInto(child<QWidget>(dialog, "edtSangName"), "새 상품");
-            typeInto(child<QWidget>(dialog, "edtSalePay"), "5000");
-            QTest::mouseClick(child<QPushButton>(dialog, "btnOk"), Qt::LeftButton);
-            QVERIFY(dialog.isVisible());
-            dialog.reject();
-        });
+        typeSaleThatStaysOpen();
         QVERIFY(!TFrmSales::Sell(nullptr, customer, QDate(2026, 3, 4)));
         QCOMPARE(store->prompter.shown, QStringList{DiskFullText(data)});
         QCOMPARE(store->prompter.lastBox(), ScriptedPrompter::Box::Error);
