@@ -81,11 +81,16 @@ QCategoryAxis *valueAxis(const AnalyzeChart &chart, const ChartScale &scale)
     return axis;
 }
 
-void showValue(const AnalyzeChart &chart, const QString &series, int category, double value)
+// The tooltip of a bar or point while the pointer is over it.
+void showValue(const AnalyzeChart &chart, const ChartSeries &series, bool on, int category)
 {
+    if (!on) {
+        QToolTip::hideText();
+        return;
+    }
     QToolTip::showText(QCursor::pos(),
-                       series + QStringLiteral(" · ") + chart.categories.value(category) + QStringLiteral(" : ")
-                           + ChartValueText(chart, value));
+                       series.name + QStringLiteral(" · ") + chart.categories.value(category)
+                           + QStringLiteral(" : ") + ChartValueText(chart, series.values.value(category)));
 }
 
 } // namespace
@@ -118,12 +123,8 @@ QChart *BuildChart(const AnalyzeChart &data)
         set->setPen(Qt::NoPen); // thin bars of many days stay solid
         for (const double v : s.values)
             *set << v / scale.divisor;
-        QObject::connect(set, &QBarSet::hovered, set, [data, s](bool on, int index) {
-            if (on)
-                showValue(data, s.name, index, s.values.value(index));
-            else
-                QToolTip::hideText();
-        });
+        QObject::connect(set, &QBarSet::hovered, set,
+                         [data, s](bool on, int index) { showValue(data, s, on, index); });
         bars->append(set);
     }
     chart->addSeries(bars);
@@ -135,13 +136,8 @@ QChart *BuildChart(const AnalyzeChart &data)
         line->setPen(QPen(QColor(0xc0, 0x20, 0x20), 2));
         for (int i = 0; i < s.values.size(); ++i)
             line->append(i, s.values.at(i) / scale.divisor);
-        QObject::connect(line, &QLineSeries::hovered, line, [data, s](const QPointF &at, bool on) {
-            const int index = qRound(at.x());
-            if (on)
-                showValue(data, s.name, index, s.values.value(index));
-            else
-                QToolTip::hideText();
-        });
+        QObject::connect(line, &QLineSeries::hovered, line,
+                         [data, s](const QPointF &at, bool on) { showValue(data, s, on, qRound(at.x())); });
         chart->addSeries(line);
         line->attachAxis(x);
         line->attachAxis(y);
