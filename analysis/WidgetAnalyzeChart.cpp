@@ -108,7 +108,9 @@ QChart *BuildChart(const AnalyzeChart &data)
     chart->legend()->setVisible(data.bars.size() + data.lines.size() > 1);
 
     QAbstractAxis *x = categoryAxis(data);
-    x->setTitleText(data.categoryTitle);
+    // An axis without categories would draw its title outside the chart.
+    if (!data.categories.isEmpty())
+        x->setTitleText(data.categoryTitle);
     x->setTitleFont(chartFont(9));
     x->setLabelsFont(chartFont(8));
     QCategoryAxis *y = valueAxis(data, scale);

@@ -17,6 +17,7 @@
 #include "store/uDm.h"
 #include "text/NumberFormat.h"
 #include "widgets/WidgetDateBox.h"
+#include "widgets/WidgetEntryKeys.h"
 #include "widgets/WidgetGridLayout.h"
 #include "widgets/WidgetModal.h"
 #include "widgets/WidgetStoreOperation.h"
@@ -174,6 +175,8 @@ TFrmAnalyze::TFrmAnalyze(QWidget *parent)
     connect(btnPrint, &QPushButton::clicked, this, &TFrmAnalyze::btnPrintClick);
     connect(btnChart, &QPushButton::clicked, this, &TFrmAnalyze::btnChartClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    // Enter on a focused button presses it, as in every entry window.
+    new EntryKeys(this, EntryKeys::EnterOnly, {});
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 

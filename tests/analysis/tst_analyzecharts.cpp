@@ -277,6 +277,11 @@ private Q_SLOTS:
         auto *pane = child<AnalyzeChartPane>(window, "ChartPane");
         QVERIFY(pane->isVisible());
         QCOMPARE(pane->views().size(), 1);
+        // Enter on the focused button presses it too: off and on again.
+        QTest::keyClick(button, Qt::Key_Return);
+        QVERIFY(!pane->isVisible());
+        QTest::keyClick(button, Qt::Key_Return);
+        QVERIFY(pane->isVisible());
 
         // Every stacked bar is the grid's row.
         auto *grid = child<QTableView>(window, "DBGrid1");
