@@ -5,6 +5,7 @@
 #include "store/CreateDB.h"
 #include "text/DateText.h"
 #include "widgets/WidgetDateBox.h"
+#include "widgets/WidgetEntryKeys.h"
 #include "widgets/WidgetStoreOperation.h"
 
 #include <QHBoxLayout>
@@ -33,7 +34,10 @@ TFrmAccountEdit::TFrmAccountEdit(const CashEntry &entry, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_boxes, 1);
     layout->addLayout(buttons);
-    connect(m_boxes, &TAccountEntryBoxes::amountDone, this, [save] { save->setFocus(); });
+    // As in the entry dialog: the boxes move the cursor themselves, F9 saves
+    // from any of them, and Enter on a focused button presses it.
+    new EntryKeys(this, EntryKeys::EnterOnly, {}, {[this] { btnSaveClick(); }, {}});
+    connect(m_boxes, &TAccountEntryBoxes::amountDone, this, [save] { FocusByKey(save); });
     connect(save, &QPushButton::clicked, this, &TFrmAccountEdit::btnSaveClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     m_boxes->setEntry(entry);

@@ -263,6 +263,43 @@ private Q_SLOTS:
         QVERIFY(balancesRight());
     }
 
+    // The edit dialog by keys alone: through the grid of accounts to the
+    // amount, Enter on to "저장" and Enter again saves; F9 saves from a box.
+    void editSavesByKeys_data()
+    {
+        QTest::addColumn<bool>("byF9");
+        QTest::newRow("Enter on 저장") << false;
+        QTest::newRow("F9 in the amount") << true;
+    }
+    void editSavesByKeys()
+    {
+        QFETCH(bool, byF9);
+        open();
+        child<TDateBox>(*window, "edtFrom")->setText("2026-12-01");
+        QTest::mouseClick(child<QToolButton>(*window, "btnSearch"), Qt::LeftButton);
+        grid()->selectRow(0);
+        onDialog([byF9](QDialog &d) {
+            QCOMPARE(focused()->objectName(), QStringLiteral("edtCode"));
+            QTest::keyClick(focused(), Qt::Key_Return); // to the accounts
+            QTest::keyClick(focused(), Qt::Key_Return); // keeps 0002 매출, on to the description
+            QCOMPARE(focused()->objectName(), QStringLiteral("edtInOutText"));
+            QTest::keyClick(focused(), Qt::Key_Return); // an income account: the income box
+            QCOMPARE(focused()->objectName(), QStringLiteral("edtInpay"));
+            typeInto(focused(), "25000");
+            if (byF9) {
+                QTest::keyClick(focused(), Qt::Key_F9);
+            } else {
+                QTest::keyClick(focused(), Qt::Key_Return);
+                QCOMPARE(focused(), child<QPushButton>(d, "btnSave"));
+                QTest::keyClick(focused(), Qt::Key_Return);
+            }
+            QVERIFY(!d.isVisible());
+        });
+        QTest::keyClick(grid(), Qt::Key_Return);
+        QCOMPARE(scalar("SELECT Inpay FROM Account WHERE InOutText = '지난 주'").toDouble(), 25000.0);
+        QVERIFY(balancesRight());
+    }
+
     // "고침" runs with its progress over the list, and the window goes on
     // being served meanwhile: a timer due at the start fires during the run.
     void recomputeShowsItsProgressAndKeepsTheWindowAlive()
