@@ -6,8 +6,10 @@
 #include "maintenance/RestoreArchive.h"
 #include "maintenance/ServerBackup.h"
 #include "sales/SaleEntry.h"
+#include "store/DataAlias.h"
 #include "store/Schema.h"
 #include "store/SqlDialect.h"
+#include "support/PostgresServer.h"
 #include "support/StoreQuery.h"
 #include "support/TestStore.h"
 
@@ -121,6 +123,38 @@ private Q_SLOTS:
         // Numbers go on after the restored rows.
         sell(100);
         QCOMPARE(scalar("SELECT max(Num) FROM InOut").toInt(), 3);
+    }
+
+    // A shop's server that asks for a password: its tools get the alias's
+    // password (never a prompt), and a wrong one is said as the server says it.
+    void aServerAskingForAPasswordIsBackedUpAndRestored()
+    {
+        CloseStore();
+        PostgresServer &server = PostgresServer::shared();
+        ServerAlias shop = server.passwordAlias("kivotra", "shopkeeper", "가게 pass'word");
+        RegisterServerAlias("Kivotra", shop);
+        const StoreStart start = CreateMissingTables();
+        QVERIFY2(start, qPrintable(start.failure));
+        QCOMPARE(Store().userName(), QStringLiteral("shopkeeper"));
+        const QString data = state().DataPath;
+        const QStringList before = everyTable();
+        const QString archive = PlanBackup(Store()).archivePath;
+        QCOMPARE(MakeArchive(Store(), data, archive), 2);
+        Exec(Store(), "DELETE FROM InOut");
+        QCOMPARE(RestoreArchive(Store(), data, archive), 2);
+        QCOMPARE(everyTable(), before);
+
+        const QString second = PlanBackup(Store()).archivePath + ".second.zip";
+        // The connection is open already; the tools sign in anew.
+        QSqlDatabase db = Store();
+        db.setPassword("wrong");
+        try {
+            MakeArchive(db, data, second);
+            QFAIL("a dump with a wrong password was taken");
+        } catch (const MaintenanceError &e) {
+            QVERIFY2(e.message().contains("password authentication failed"), qPrintable(e.message()));
+        }
+        QVERIFY(!QFile::exists(second));
     }
 
     // Whatever does not restore leaves the server's tables as they were.

@@ -1,6 +1,7 @@
 #include "support/PostgresServer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -130,36 +131,63 @@ void PostgresServer::restart(Restart how)
          m_folder.filePath(QStringLiteral("server.log")), QStringLiteral("-w"), QStringLiteral("restart")});
 }
 
-void PostgresServer::emptyDatabase(const QString &database)
+void PostgresServer::runStatements(const QString &database, const QStringList &statements) const
 {
     const QString connection = QStringLiteral("kivotra-test-server-admin");
-    const auto run = [&](const QString &on, const QStringList &statements) {
-        {
-            QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
-            const ServerAlias server = alias(on);
-            admin.setHostName(server.host);
-            admin.setPort(server.port);
-            admin.setDatabaseName(server.database);
-            admin.setUserName(server.user);
-            if (!admin.open())
-                throw std::runtime_error(admin.lastError().text().toStdString());
-            QSqlQuery q(admin);
-            for (const QString &statement : statements)
-                if (!q.exec(statement))
-                    throw std::runtime_error(q.lastError().text().toStdString());
-            q.finish();
-            admin.close();
-        }
-        QSqlDatabase::removeDatabase(connection);
-    };
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+        const ServerAlias server = alias(database);
+        admin.setHostName(server.host);
+        admin.setPort(server.port);
+        admin.setDatabaseName(server.database);
+        admin.setUserName(server.user);
+        if (!admin.open())
+            throw std::runtime_error(admin.lastError().text().toStdString());
+        QSqlQuery q(admin);
+        for (const QString &statement : statements)
+            if (!q.exec(statement))
+                throw std::runtime_error(q.lastError().text().toStdString());
+        q.finish();
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+void PostgresServer::emptyDatabase(const QString &database)
+{
     // Made once; emptied by its schema after that, which is far quicker than
     // a new database (dropping one waits for a checkpoint).
     if (!m_databases.contains(database)) {
-        run(QStringLiteral("postgres"), {QStringLiteral("CREATE DATABASE \"%1\"").arg(database)});
+        runStatements(QStringLiteral("postgres"), {QStringLiteral("CREATE DATABASE \"%1\"").arg(database)});
         m_databases.insert(database);
         return;
     }
-    run(database, {QStringLiteral("DROP SCHEMA public CASCADE"), QStringLiteral("CREATE SCHEMA public")});
+    runStatements(database,
+                  {QStringLiteral("DROP SCHEMA public CASCADE"), QStringLiteral("CREATE SCHEMA public")});
+}
+
+ServerAlias PostgresServer::passwordAlias(const QString &database, const QString &user, const QString &password)
+{
+    const QString quoted = QString(password).replace(QLatin1Char('\''), QStringLiteral("''"));
+    runStatements(QStringLiteral("postgres"),
+                  {QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = '%1') THEN "
+                                  "CREATE ROLE \"%1\" LOGIN SUPERUSER; END IF; END $$")
+                       .arg(user),
+                   QStringLiteral("ALTER ROLE \"%1\" PASSWORD '%2'").arg(user, quoted)});
+    // Only this role signs in by password; the first matching line holds.
+    const QString rule = QStringLiteral("local all %1 scram-sha-256\n").arg(user);
+    QFile hba(m_folder.filePath(QStringLiteral("data/pg_hba.conf")));
+    if (!hba.open(QIODevice::ReadWrite))
+        throw std::runtime_error("cannot read the server's pg_hba.conf");
+    const QByteArray rules = hba.readAll();
+    if (!rules.startsWith(rule.toUtf8())) {
+        if (!hba.resize(0) || !hba.seek(0) || hba.write(rule.toUtf8() + rules) != rule.size() + rules.size())
+            throw std::runtime_error("cannot write the server's pg_hba.conf");
+        hba.close();
+        run(QStringLiteral("pg_ctl"),
+            {QStringLiteral("-D"), m_folder.filePath(QStringLiteral("data")), QStringLiteral("reload")});
+    }
+    return {m_folder.path(), m_port, database, user, password};
 }
 
 PostgresServer &PostgresServer::shared()

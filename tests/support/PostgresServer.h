@@ -48,6 +48,9 @@ public:
     // Makes the database, or empties it of every table, index and collation.
     // No connection may hold a lock on it.
     void emptyDatabase(const QString &database);
+    // How to reach a database as a superuser role that the server lets in
+    // only with its password (made or given the password anew).
+    ServerAlias passwordAlias(const QString &database, const QString &user, const QString &password);
 
     // The one server of this process, started at first use and stopped
     // when the process exits.
@@ -55,6 +58,7 @@ public:
 
 private:
     void run(const QString &tool, const QStringList &arguments) const;
+    void runStatements(const QString &database, const QStringList &statements) const;
 
     QTemporaryDir m_folder;
     QString m_bin;
