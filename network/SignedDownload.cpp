@@ -56,6 +56,23 @@ SignedFetch FetchSigned(HttpTransfer &transfer, const QUrl &fileUrl, const QStri
     return {SignedFetch::Result::Verified, {}, manifest};
 }
 
+ManifestCondition NotOlderThanInstalled(const QString &path, const QString &artifact)
+{
+    if (!QFile::exists(path))
+        return {};
+    const ManifestCheck installed = CheckInstalledArtifact(path, artifact);
+    if (!installed.valid)
+        return {};
+    const int version = installed.manifest.version;
+    return [version](const Manifest &offered) -> std::optional<QString> {
+        if (offered.version >= version)
+            return std::nullopt;
+        return QStringLiteral("서버의 파일은 버전 %1로, 설치된 버전 %2보다 오래되어 받지 않습니다.")
+            .arg(offered.version)
+            .arg(version);
+    };
+}
+
 bool KeepManifestBeside(const QString &path, const QByteArray &signedManifest)
 {
     QSaveFile file(path + ManifestSuffix);

@@ -45,6 +45,13 @@ using ManifestCondition = std::function<std::optional<QString>(const Manifest &)
 SignedFetch FetchSigned(HttpTransfer &transfer, const QUrl &fileUrl, const QString &artifact, qint64 maxBytes,
                         const ManifestCondition &condition = {});
 
+// Refuses a version older than the one installed at path, as its kept
+// manifest says: whoever answers for the server could otherwise hand back an
+// old file the maker once signed, with the hole its successor closed. No
+// condition when nothing verified is installed there (a first download, or
+// a damaged file to replace).
+ManifestCondition NotOlderThanInstalled(const QString &path, const QString &artifact);
+
 // Writes the signed manifest beside path through QSaveFile; false on failure.
 bool KeepManifestBeside(const QString &path, const QByteArray &signedManifest);
 

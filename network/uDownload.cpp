@@ -120,7 +120,8 @@ void TFrmDownload::addLog(const QString &prefix, const QString &block)
 void TFrmDownload::btnDownClick()
 {
     btnDown->setEnabled(false);
-    const SignedFetch fetched = FetchSigned(m_transfer, m_request.url, m_request.artifact, m_request.maxBytes);
+    const SignedFetch fetched = FetchSigned(m_transfer, m_request.url, m_request.artifact, m_request.maxBytes,
+                                            NotOlderThanInstalled(m_request.destination, m_request.artifact));
     btnDown->setEnabled(true);
     switch (fetched.result) {
     case SignedFetch::Result::Failed:

@@ -162,6 +162,60 @@ private Q_SLOTS:
         QVERIFY(window.btnDown->isEnabled()); // it can be pressed again
     }
 
+    // A file the maker signed once stays signed: an older version offered
+    // by the server never replaces a newer one installed; the same or a newer
+    // one does, and so does any version where the installed file is damaged.
+    void anOlderVersionNeverReplacesTheInstalledOne_data()
+    {
+        QTest::addColumn<int>("offered");
+        QTest::addColumn<bool>("damaged"); // the installed file no longer matches its manifest
+        QTest::addColumn<bool>("written");
+        QTest::newRow("older") << 1 << false << false;
+        QTest::newRow("the same") << 2 << false << true;
+        QTest::newRow("newer") << 3 << false << true;
+        QTest::newRow("older over a damaged file") << 1 << true << true;
+    }
+    void anOlderVersionNeverReplacesTheInstalledOne()
+    {
+        QFETCH(int, offered);
+        QFETCH(bool, damaged);
+        QFETCH(bool, written);
+        TestFolders folders;
+        ScriptedPrompter prompter;
+        IniFile(SettingsFilePath()).writeString("UPDATE", "PUBLICKEY", QString::fromLatin1(maker.publicKey));
+        const QString target = folders.file("mavkit.exe");
+        const QByteArray installed = "installed utility, version 2";
+        for (const auto &[path, bytes] :
+             {std::pair{target, damaged ? QByteArray("damaged") : installed},
+              std::pair{
+                  target + ".manifest",
+                  signing::SignManifest(signing::ManifestOf("mavkit.exe", 2, installed), maker.secretKey)}}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        LocalHttpServer server;
+        const QByteArray data = "utility of version " + QByteArray::number(offered);
+        server.publish("/upfile/mavkit.exe", data);
+        server.publish("/upfile/mavkit.exe.manifest",
+                       signing::SignManifest(signing::ManifestOf("mavkit.exe", offered, data), maker.secretKey));
+        DownloadRequest request;
+        request.url = server.url("/upfile/mavkit.exe");
+        request.artifact = "mavkit.exe";
+        request.destination = target;
+        TFrmDownload window(request);
+        window.btnDown->click();
+        QCOMPARE(window.saved(), written);
+        if (written) {
+            QCOMPARE(prompter.shown, QStringList{Done});
+            QCOMPARE(readFile(target), data);
+        } else {
+            QCOMPARE(prompter.shown,
+                     QStringList{"서버의 파일은 버전 1로, 설치된 버전 2보다 오래되어 받지 않습니다."});
+            QCOMPARE(readFile(target), installed);
+        }
+    }
+
     void theLogShowsTheExchange()
     {
         TestFolders folders;
