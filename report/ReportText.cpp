@@ -212,8 +212,19 @@ void PaintText(QPainter &painter, const QRectF &box, const QString &text, const 
             const double x = alignment & Qt::AlignRight ? box.right() - w
                 : alignment & Qt::AlignHCenter          ? box.left() + (box.width() - w) / 2
                                                         : box.left();
-            for (const QGlyphRun &run : layout.glyphRuns())
+            // The line is underlined as a whole: a run's own underline starts
+            // late and stops short when the run does not begin the line (a
+            // Latin name before Hangul), and a blank painted apart has none.
+            for (QGlyphRun run : layout.glyphRuns()) {
+                run.setUnderline(false);
                 paintRun(painter, QPointF(x, y), run);
+            }
+            if (font.underline()) {
+                const QFontMetricsF metrics(font);
+                painter.fillRect(QRectF(x, y + l.ascent() + metrics.underlinePos() - metrics.lineWidth() / 2, w,
+                                        metrics.lineWidth()),
+                                 painter.pen().color());
+            }
         }
         y += measure.lineHeight();
     }
