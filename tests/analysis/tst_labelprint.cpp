@@ -88,8 +88,8 @@ class TstLabelPrint : public QObject {
     std::unique_ptr<TestStore> store;
 
     // Opens the window on the set and the rows counted of it as the analysis
-    // window does, presses "출력" once per blank count and prints each
-    // preview to a PDF; returns the PDFs (an empty name where no preview
+    // window does, types each blank count and presses "출력" with the
+    // keyboard, and prints each preview to a PDF; returns the PDFs (an empty name where no preview
     // opened).
     QStringList print(QSqlQuery rows, int counted, const QList<int> &blankCounts)
     {
@@ -98,8 +98,9 @@ class TstLabelPrint : public QObject {
         report::TReportPreview::installPrinterChoice(
             [&](QWidget *, const report::Document &) { return PdfPrinter(next); });
         installModalHook([&](QDialog &d) {
+            QVERIFY(takeKeyboard(d));
             if (auto *preview = qobject_cast<report::TReportPreview *>(&d)) {
-                child<QPushButton>(d, "btnPrint")->click();
+                QVERIFY(pressWithSpace(child<QPushButton>(d, "btnPrint")));
                 pdfs.last() = next;
                 preview->accept();
                 return;
@@ -109,12 +110,16 @@ class TstLabelPrint : public QObject {
             QCOMPARE(window->windowTitle(), QStringLiteral("DM 라벨 출력"));
             QCOMPARE(window->edtBlank->value(), 0);
             for (int blanks : blankCounts) {
-                window->edtBlank->setValue(blanks);
+                QVERIFY(takeKeyboard(d)); // again after each preview
+                window->edtBlank->setFocus();
+                window->edtBlank->selectAll();
+                QTest::keyClicks(QApplication::focusWidget(), QString::number(blanks));
+                QCOMPARE(window->edtBlank->value(), blanks);
                 next = store->folders.file(QStringLiteral("labels%1.pdf").arg(pdfs.size()));
                 pdfs.append(QString());
-                child<QPushButton>(d, "btnPrn")->click();
+                QVERIFY(pressWithSpace(child<QPushButton>(d, "btnPrn")));
             }
-            child<QPushButton>(d, "BitBtn3")->click();
+            QVERIFY(pressWithSpace(child<QPushButton>(d, "BitBtn3")));
         });
         OpenDmLabels(std::move(rows), counted, nullptr);
         installModalHook({});

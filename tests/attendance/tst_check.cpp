@@ -90,14 +90,6 @@ class TstCheck : public QObject {
         button->click();
     }
 
-    // Presses the focused control's key as the operator does: Space on a
-    // button or a radio button.
-    static void pressFocused(QWidget *w)
-    {
-        w->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    }
-
     // Whether the last printed report's first page underlines the line of
     // text under its whole width: some row of pixels just below the line is
     // dark from its first character to its last.
@@ -124,13 +116,13 @@ class TstCheck : public QObject {
     }
 
     // Types the reference date into the report selector, chooses the report
-    // and prints its preview to a PDF with the keyboard; the lines of every
-    // page as pdftotext reads them back (none when no preview opened).
-    QStringList printReport(const char *choice, const QString &date)
+    // and prints its preview to a PDF with the keyboard; lines: those of
+    // every page as pdftotext reads them back (none when no preview opened).
+    void printReport(const char *choice, const QString &date, QStringList &lines)
     {
         TFrmCheckPrnSelect select("김철수");
         select.show();
-        [&] { QVERIFY(takeKeyboard(select)); }();
+        QVERIFY(takeKeyboard(select));
         select.edtGdate->lineEdit()->setFocus();
         select.edtGdate->lineEdit()->selectAll();
         QTest::keyClicks(select.edtGdate->lineEdit(), QString(date).remove('-'));
@@ -140,18 +132,15 @@ class TstCheck : public QObject {
             [&](QWidget *, const report::Document &) { return PdfPrinter(pdf); });
         installModalHook([](QDialog &d) {
             QVERIFY(qobject_cast<report::TReportPreview *>(&d));
-            QVERIFY(takeKeyboard(d));
-            pressFocused(d.findChild<QPushButton *>("btnPrint"));
+            QVERIFY(pressWithSpace(d.findChild<QPushButton *>("btnPrint")));
             d.accept();
         });
-        pressFocused(select.findChild<QRadioButton *>(choice));
-        pressFocused(select.findChild<QPushButton *>("SpeedButton1"));
+        QVERIFY(pressWithSpace(select.findChild<QRadioButton *>(choice)));
+        QVERIFY(pressWithSpace(select.findChild<QPushButton *>("SpeedButton1")));
         installHook();
         report::TReportPreview::installPrinterChoice({});
-        QStringList lines;
         for (const QString &page : PdfPagesText(pdf))
             lines += SqueezedLines(page);
-        return lines;
     }
 
 private Q_SLOTS:
@@ -387,7 +376,8 @@ private Q_SLOTS:
         Clock::setFixed(at("2026-04-01 10:00:00"));
         if (!asked.isEmpty())
             store->prompter.answers.enqueue(asked);
-        const QStringList printed = printReport(qPrintable(choice), date);
+        QStringList printed;
+        printReport(qPrintable(choice), date, printed);
         for (const QString &line : lines)
             QVERIFY2(printed.contains(line), qPrintable(line + "\n--\n" + printed.join('\n')));
         if (headed)
