@@ -67,6 +67,31 @@ void paintRun(QPainter &painter, const QPointF &origin, const QGlyphRun &run)
     painter.drawGlyphRun(origin, spaces);
 }
 
+// Painting happens on the one GUI thread: the measures live for the run.
+TextMeasures &paintMeasures()
+{
+    static TextMeasures measures;
+    return measures;
+}
+
+// The font at the largest size, up to its own, in which the text's widest
+// line fits the width.
+QFont shrunkToFit(const QFont &font, const QString &text, double width)
+{
+    const double wide = paintMeasures().of(font).width(text);
+    if (wide <= width || font.pixelSize() <= 1)
+        return font;
+    QFont shrunk = font;
+    // Advances do not scale exactly with the size: from the proportional
+    // size down until it fits.
+    int size = qMax(1, int(font.pixelSize() * width / wide));
+    for (;; --size) {
+        shrunk.setPixelSize(size);
+        if (size == 1 || paintMeasures().of(shrunk).width(text) <= width)
+            return shrunk;
+    }
+}
+
 } // namespace
 
 QString LayoutText(const QString &text)
@@ -161,35 +186,6 @@ const TextMeasure &TextMeasures::of(const QFont &font)
         m = std::make_shared<TextMeasure>(font);
     return *m;
 }
-
-namespace {
-
-// Painting happens on the one GUI thread: the measures live for the run.
-TextMeasures &paintMeasures()
-{
-    static TextMeasures measures;
-    return measures;
-}
-
-// The font at the largest size, up to its own, in which the text's widest
-// line fits the width.
-QFont shrunkToFit(const QFont &font, const QString &text, double width)
-{
-    const double wide = paintMeasures().of(font).width(text);
-    if (wide <= width || font.pixelSize() <= 1)
-        return font;
-    QFont shrunk = font;
-    // Advances do not scale exactly with the size: from the proportional
-    // size down until it fits.
-    int size = qMax(1, int(font.pixelSize() * width / wide));
-    for (;; --size) {
-        shrunk.setPixelSize(size);
-        if (size == 1 || paintMeasures().of(shrunk).width(text) <= width)
-            return shrunk;
-    }
-}
-
-} // namespace
 
 void PaintText(QPainter &painter, const QRectF &box, const QString &text, const QFont &wanted,
                Qt::Alignment alignment, TextFit fit)
