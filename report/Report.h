@@ -159,7 +159,8 @@ struct Element {
     Align align = Align::Left;
     Font font;
     // Text: on one line in a smaller size where it is wider than its box,
-    // instead of broken into lines (a label's fields, which cannot grow).
+    // instead of broken into lines (a label's fields, which cannot grow; a
+    // heading).
     bool oneLine = false;
     bool greyFill = false; // Rect
     double penWidth = 0.2; // millimetres, Line, Rect and ApprovalBox
