@@ -93,6 +93,11 @@ report::Report DmLabelReport(int blanks)
                  Field({39.5, 17.0, 34.0, 4.1}, QStringLiteral("gname"), Align::Right, labelFont(13, true)),
                  report::Text({74.8, 17.2, 12.8, 3.4}, QStringLiteral("님 귀하 "), Align::Left, labelFont(13)),
                  Field({52.0, 23.0, 35.6, 5.3}, QStringLiteral("zipcode"), Align::Right, labelFont(17, true))}};
+    // A label cannot grow: a field wider than its box (capitals and digits
+    // take more room a byte than Hangul) is set smaller on its line rather
+    // than running into the next field.
+    for (report::Element &e : r.detail.elements)
+        e.oneLine = true;
     return r;
 }
 

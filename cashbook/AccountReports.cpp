@@ -1,6 +1,6 @@
 #include "cashbook/AccountReports.h"
 
-#include "store/Schema.h"
+#include "report/BandColumns.h"
 #include "store/StoreError.h"
 
 #include <QSqlError>
@@ -25,74 +25,13 @@ QString amount(double value)
     return FormatMask(value, Money);
 }
 
-// Column headings over a grey band and the detail fields under them, both
-// from one list of (title, left, width) so they stay aligned.
-struct Column {
-    QString title;
-    double left, width;
-    Align align;
-};
-
-// The widest text a field of the cash book holds: its size in Hangul
-// syllables, two bytes each.
-QString widestText(const QString &table, const QString &field)
-{
-    const TableDef *t = FindTable(table);
-    const FieldDef *f = t ? t->field(field) : nullptr;
-    return QString(f ? f->size / 2 : 0, QChar(0xAC00)); // 가
-}
-
-// Columns as wide as their title and the widest text they hold, from the
-// left of the body; the room left over goes to the columns marked to take
-// it. When they do not fit the body, the font shrinks by half points.
-struct Measured {
-    QString title;
-    QString widest;
-    Align align;
-    bool takesRoom = false;
-};
-QList<Column> measuredColumns(const QList<Measured> &wanted, Font &font, Font &bold)
-{
-    constexpr double Pad = 0.5;
-    for (;;) {
-        QList<double> widths;
-        double total = 0;
-        for (const Measured &m : wanted) {
-            widths.append(qMax(TextWidthMm(m.widest, font), TextWidthMm(m.title, bold)) + 2 * Pad + 0.5);
-            total += widths.last();
-        }
-        if (total > BodyWidth && font.points > 6) {
-            font.points -= 0.5;
-            bold.points = font.points;
-            continue;
-        }
-        int takers = 0;
-        for (const Measured &m : wanted)
-            takers += m.takesRoom ? 1 : 0;
-        QList<Column> columns;
-        double left = 0;
-        for (int i = 0; i < wanted.size(); ++i) {
-            const double w =
-                widths.at(i) + (wanted.at(i).takesRoom && takers > 0 ? qMax(0.0, BodyWidth - total) / takers : 0);
-            columns.append({wanted.at(i).title, left, w, wanted.at(i).align});
-            left += w;
-        }
-        return columns;
-    }
-}
-
-Band headerBand(const QList<Column> &columns, const Font &bold = Bold)
+Band headerBand(const QList<BandColumn> &columns, const Font &bold = Bold)
 {
     Band band(7, {}, true);
-    for (const Column &c : columns)
+    for (const BandColumn &c : columns)
         band.elements.append(Text({c.left, 0, c.width, 7}, c.title, Align::Center, bold));
     band.elements.append(Line({0, 7}, {BodyWidth, 7}));
     return band;
-}
-
-QRectF cell(const Column &c, double height = 6)
-{
-    return {c.left + 0.5, 0, c.width - 1, height};
 }
 
 Band pageFooter()
@@ -117,15 +56,15 @@ Report cashBook()
 {
     Font body, bold = Bold;
     const QString account = QStringLiteral("Account");
-    const QList<Column> cols = measuredColumns(
+    const QList<BandColumn> cols = MeasuredColumns(
         {{QStringLiteral("년월일"), QStringLiteral("0000-00-00"), Align::Left},
-         {QStringLiteral("계정코드"), widestText(account, QStringLiteral("GaejungCode")), Align::Center},
-         {QStringLiteral("계정명"), widestText(account, QStringLiteral("GaejungName")), Align::Left, true},
-         {QStringLiteral("내용"), widestText(account, QStringLiteral("InOutText")), Align::Left, true},
+         {QStringLiteral("계정코드"), WidestFieldText(account, QStringLiteral("GaejungCode")), Align::Center},
+         {QStringLiteral("계정명"), WidestFieldText(account, QStringLiteral("GaejungName")), Align::Left, true},
+         {QStringLiteral("내용"), WidestFieldText(account, QStringLiteral("InOutText")), Align::Left, true},
          {QStringLiteral("수입"), WidestAmount, Align::Right},
          {QStringLiteral("지출"), WidestAmount, Align::Right},
          {QStringLiteral("잔금"), WidestAmount, Align::Right}},
-        body, bold);
+        BodyWidth, body, bold);
     Report r;
     r.title = QStringLiteral("현금출납부");
     r.titleBand = {30,
@@ -136,13 +75,13 @@ Report cashBook()
                                  QStringLiteral("사장")})}};
     r.columnHeader = headerBand(cols, bold);
     r.detail = {6,
-                {Field(cell(cols[0]), QStringLiteral("GDate"), Align::Left, body),
-                 Field(cell(cols[1]), QStringLiteral("GaejungCode"), Align::Center, body),
-                 Field(cell(cols[2]), QStringLiteral("GaejungName"), Align::Left, body),
-                 Field(cell(cols[3]), QStringLiteral("InOutText"), Align::Left, body),
-                 Number(cell(cols[4]), QStringLiteral("Inpay"), Money, Align::Right, body),
-                 Number(cell(cols[5]), QStringLiteral("Outpay"), Money, Align::Right, body),
-                 Number(cell(cols[6]), QStringLiteral("Janpay"), Money, Align::Right, body)}};
+                {Field(BandCell(cols[0], 0, 6), QStringLiteral("GDate"), Align::Left, body),
+                 Field(BandCell(cols[1], 0, 6), QStringLiteral("GaejungCode"), Align::Center, body),
+                 Field(BandCell(cols[2], 0, 6), QStringLiteral("GaejungName"), Align::Left, body),
+                 Field(BandCell(cols[3], 0, 6), QStringLiteral("InOutText"), Align::Left, body),
+                 Number(BandCell(cols[4], 0, 6), QStringLiteral("Inpay"), Money, Align::Right, body),
+                 Number(BandCell(cols[5], 0, 6), QStringLiteral("Outpay"), Money, Align::Right, body),
+                 Number(BandCell(cols[6], 0, 6), QStringLiteral("Janpay"), Money, Align::Right, body)}};
     r.sums = {QStringLiteral("Inpay"), QStringLiteral("Outpay")};
     r.summary = {
         12,
@@ -175,11 +114,11 @@ Report cashBook()
 
 Report totals()
 {
-    const QList<Column> cols = {{QStringLiteral("계정코드"), 0, 25, Align::Center},
-                                {QStringLiteral("계정명"), 25, 60, Align::Left},
-                                {QStringLiteral("수입금액"), 85, 35, Align::Right},
-                                {QStringLiteral("지출금액"), 120, 35, Align::Right},
-                                {QStringLiteral("잔여금액"), 155, 35, Align::Right}};
+    const QList<BandColumn> cols = {{QStringLiteral("계정코드"), 0, 25, Align::Center},
+                                    {QStringLiteral("계정명"), 25, 60, Align::Left},
+                                    {QStringLiteral("수입금액"), 85, 35, Align::Right},
+                                    {QStringLiteral("지출금액"), 120, 35, Align::Right},
+                                    {QStringLiteral("잔여금액"), 155, 35, Align::Right}};
     auto difference = [](const Context &c) {
         return amount(c.number(QStringLiteral("InPay")) - c.number(QStringLiteral("OutPay")));
     };
@@ -190,11 +129,11 @@ Report totals()
                     Computed({0, 16, 100, 6}, PrintedAtText())}};
     r.columnHeader = headerBand(cols);
     r.detail = {6,
-                {Field(cell(cols[0]), QStringLiteral("GaejungCode"), Align::Center),
-                 Field(cell(cols[1]), QStringLiteral("GaejungName")),
-                 Number(cell(cols[2]), QStringLiteral("InPay"), Money),
-                 Number(cell(cols[3]), QStringLiteral("OutPay"), Money),
-                 Computed(cell(cols[4]), difference, Align::Right)}};
+                {Field(BandCell(cols[0], 0, 6), QStringLiteral("GaejungCode"), Align::Center),
+                 Field(BandCell(cols[1], 0, 6), QStringLiteral("GaejungName")),
+                 Number(BandCell(cols[2], 0, 6), QStringLiteral("InPay"), Money),
+                 Number(BandCell(cols[3], 0, 6), QStringLiteral("OutPay"), Money),
+                 Computed(BandCell(cols[4], 0, 6), difference, Align::Right)}};
     r.sums = {QStringLiteral("InPay"), QStringLiteral("OutPay")};
     r.summary = {
         12,

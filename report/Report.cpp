@@ -423,7 +423,7 @@ private:
         double growth = 0;
         for (int i = 0; i < band.elements.size(); ++i) {
             const Element &e = band.elements.at(i);
-            if (e.kind != Element::Kind::Text || texts.at(i).isEmpty())
+            if (e.kind != Element::Kind::Text || e.oneLine || texts.at(i).isEmpty())
                 continue;
             const TextMeasure &m = m_measures.of(PaintFont(e.font));
             const int lines = m.lines(texts.at(i), e.box.width() * Unit);
@@ -495,7 +495,7 @@ void drawText(QPainter &p, const Element &e, const QRectF &box, const QString &t
     const Qt::Alignment h = e.align == Align::Left ? Qt::AlignLeft
         : e.align == Align::Right                  ? Qt::AlignRight
                                                    : Qt::AlignHCenter;
-    PaintText(p, box, text, PaintFont(e.font), h);
+    PaintText(p, box, text, PaintFont(e.font), h, e.oneLine ? TextFit::Shrink : TextFit::Wrap);
 }
 
 // An element's box in the band as it grew: what reaches the band's foot

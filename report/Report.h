@@ -38,7 +38,8 @@
 //
 // A text is never cut: one wider than its box breaks into lines inside the
 // box's width, and a laid-out band grows by the lines it gains (elements
-// reaching its foot, a grid's cells and borders, grow or move with it).
+// reaching its foot, a grid's cells and borders, grow or move with it); a
+// oneLine text is set smaller instead.
 //
 // Grid mode: GridDocument() measures its columns on the rows it prints and
 // fits them to the page; report/WidgetGridReport.h takes them from a
@@ -157,6 +158,10 @@ struct Element {
     TextFn text; // Text only
     Align align = Align::Left;
     Font font;
+    // Text: on one line in a smaller size where it is wider than its box,
+    // instead of broken into lines (a label's fields, which cannot grow; a
+    // heading).
+    bool oneLine = false;
     bool greyFill = false; // Rect
     double penWidth = 0.2; // millimetres, Line, Rect and ApprovalBox
     QStringList headings;  // ApprovalBox: one signature column per heading

@@ -67,6 +67,31 @@ void paintRun(QPainter &painter, const QPointF &origin, const QGlyphRun &run)
     painter.drawGlyphRun(origin, spaces);
 }
 
+// Painting happens on the one GUI thread: the measures live for the run.
+TextMeasures &paintMeasures()
+{
+    static TextMeasures measures;
+    return measures;
+}
+
+// The font at the largest size, up to its own, in which the text's widest
+// line fits the width.
+QFont shrunkToFit(const QFont &font, const QString &text, double width)
+{
+    const double wide = paintMeasures().of(font).width(text);
+    if (wide <= width || font.pixelSize() <= 1)
+        return font;
+    QFont shrunk = font;
+    // Advances do not scale exactly with the size: from the proportional
+    // size down until it fits.
+    int size = qMax(1, int(font.pixelSize() * width / wide));
+    for (;; --size) {
+        shrunk.setPixelSize(size);
+        if (size == 1 || paintMeasures().of(shrunk).width(text) <= width)
+            return shrunk;
+    }
+}
+
 } // namespace
 
 QString LayoutText(const QString &text)
@@ -162,14 +187,13 @@ const TextMeasure &TextMeasures::of(const QFont &font)
     return *m;
 }
 
-void PaintText(QPainter &painter, const QRectF &box, const QString &text, const QFont &font,
-               Qt::Alignment alignment)
+void PaintText(QPainter &painter, const QRectF &box, const QString &text, const QFont &wanted,
+               Qt::Alignment alignment, TextFit fit)
 {
     if (text.isEmpty())
         return;
-    // Painting happens on the one GUI thread: the measures live for the run.
-    static TextMeasures measures;
-    const TextMeasure &measure = measures.of(font);
+    const QFont font = fit == TextFit::Shrink ? shrunkToFit(wanted, text, box.width()) : wanted;
+    const TextMeasure &measure = paintMeasures().of(font);
     const QStringList lines = measure.breakLines(text, box.width());
     const double height = lines.size() * measure.lineHeight();
     double y = box.top() + (alignment & Qt::AlignTop ? 0 : qMax(0.0, (box.height() - height) / 2));
@@ -184,8 +208,19 @@ void PaintText(QPainter &painter, const QRectF &box, const QString &text, const 
             const double x = alignment & Qt::AlignRight ? box.right() - w
                 : alignment & Qt::AlignHCenter          ? box.left() + (box.width() - w) / 2
                                                         : box.left();
-            for (const QGlyphRun &run : layout.glyphRuns())
+            // The line is underlined as a whole: a run's own underline starts
+            // late and stops short when the run does not begin the line (a
+            // Latin name before Hangul), and a blank painted apart has none.
+            for (QGlyphRun run : layout.glyphRuns()) {
+                run.setUnderline(false);
                 paintRun(painter, QPointF(x, y), run);
+            }
+            if (font.underline()) {
+                const QFontMetricsF metrics(font);
+                painter.fillRect(QRectF(x, y + l.ascent() + metrics.underlinePos() - metrics.lineWidth() / 2, w,
+                                        metrics.lineWidth()),
+                                 painter.pen().color());
+            }
         }
         y += measure.lineHeight();
     }

@@ -62,10 +62,15 @@ private:
     QHash<QString, std::shared_ptr<TextMeasure>> m_measures;
 };
 
-// Paints the text in the box, broken into lines when it is wider than the
-// box, never cut. alignment: left, right or centred, and at the top or (by
-// default) centred vertically.
+// What a text wider than its box does: break into lines inside the box's
+// width, or stay on one line in a smaller size of its font (a field of a
+// label sheet, whose place on the sticker is fixed).
+enum class TextFit { Wrap, Shrink };
+
+// Paints the text in the box, never cut: broken into lines or shrunk when
+// it is wider than the box. alignment: left, right or centred, and at the
+// top or (by default) centred vertically.
 void PaintText(QPainter &painter, const QRectF &box, const QString &text, const QFont &font,
-               Qt::Alignment alignment);
+               Qt::Alignment alignment, TextFit fit = TextFit::Wrap);
 
 } // namespace kivotra::report

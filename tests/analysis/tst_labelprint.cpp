@@ -16,6 +16,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <cmath>
 #include <memory>
 
 using namespace kivotra;
@@ -87,8 +88,8 @@ class TstLabelPrint : public QObject {
     std::unique_ptr<TestStore> store;
 
     // Opens the window on the set and the rows counted of it as the analysis
-    // window does, presses "출력" once per blank count and prints each
-    // preview to a PDF; returns the PDFs (an empty name where no preview
+    // window does, types each blank count and presses "출력" with the
+    // keyboard, and prints each preview to a PDF; returns the PDFs (an empty name where no preview
     // opened).
     QStringList print(QSqlQuery rows, int counted, const QList<int> &blankCounts)
     {
@@ -97,8 +98,9 @@ class TstLabelPrint : public QObject {
         report::TReportPreview::installPrinterChoice(
             [&](QWidget *, const report::Document &) { return PdfPrinter(next); });
         installModalHook([&](QDialog &d) {
+            QVERIFY(takeKeyboard(d));
             if (auto *preview = qobject_cast<report::TReportPreview *>(&d)) {
-                child<QPushButton>(d, "btnPrint")->click();
+                QVERIFY(pressWithSpace(child<QPushButton>(d, "btnPrint")));
                 pdfs.last() = next;
                 preview->accept();
                 return;
@@ -108,12 +110,16 @@ class TstLabelPrint : public QObject {
             QCOMPARE(window->windowTitle(), QStringLiteral("DM 라벨 출력"));
             QCOMPARE(window->edtBlank->value(), 0);
             for (int blanks : blankCounts) {
-                window->edtBlank->setValue(blanks);
+                QVERIFY(takeKeyboard(d)); // again after each preview
+                window->edtBlank->setFocus();
+                window->edtBlank->selectAll();
+                QTest::keyClicks(QApplication::focusWidget(), QString::number(blanks));
+                QCOMPARE(window->edtBlank->value(), blanks);
                 next = store->folders.file(QStringLiteral("labels%1.pdf").arg(pdfs.size()));
                 pdfs.append(QString());
-                child<QPushButton>(d, "btnPrn")->click();
+                QVERIFY(pressWithSpace(child<QPushButton>(d, "btnPrn")));
             }
-            child<QPushButton>(d, "BitBtn3")->click();
+            QVERIFY(pressWithSpace(child<QPushButton>(d, "BitBtn3")));
         });
         OpenDmLabels(std::move(rows), counted, nullptr);
         installModalHook({});
@@ -190,6 +196,48 @@ private Q_SLOTS:
         for (const PdfLine &l : PdfLines(pdf)) {
             if (l.text == QStringLiteral("123-456"))
                 QVERIFY(l.x > 5 + 52 + 10);
+        }
+    }
+
+    // Every field at the full size its label box takes, in Hangul and in
+    // the capitals and digits that take more room a byte: each prints whole
+    // on its own line, inside its label, clear of the others.
+    void theLongestTextsStayOnTheirLinesInsideTheLabel_data()
+    {
+        QTest::addColumn<QStringList>("fields"); // Gono, gName, Juso1, Juso2, Zipcode
+        QTest::newRow("Hangul") << QStringList{"C999999999", "가나다라마바사아자차",
+                                               "가나다라마바사아자차카타파하가나다라마바",
+                                               "서울특별시강남구테헤란로사이칠위워크타워", "999-999"};
+        QTest::newRow("capitals and digits")
+            << QStringList{"C999999999", "(주)KOREA FOODS 본사", "SEOUL GANGNAM-GU TEHERAN-RO 427 WEWORK12",
+                           "MAPO-GU WORLDCUP-RO 1203-45 B-DONG 1501", "999-999"};
+    }
+    void theLongestTextsStayOnTheirLinesInsideTheLabel()
+    {
+        QFETCH(QStringList, fields);
+        // The last two cells of the sheet, down the right column.
+        for (int label = 0; label < 2; ++label)
+            Exec(Store(),
+                 "INSERT INTO Gomast (Gono, gName, Dmyn, Juso1, Juso2, Zipcode) VALUES (?, ?, ?, ?, ?, ?)",
+                 {fields[0].chopped(1) + QString::number(label), fields[1], Allowed, fields[2], fields[3],
+                  fields[4]});
+        const QString pdf = print(customerSet(), 2, {14}).value(0);
+        const QStringList page = SqueezedLines(PdfPagesText(pdf).value(0));
+        for (int label = 0; label < 2; ++label)
+            QCOMPARE(page.mid(label * 4, 4),
+                     (QStringList{fields[2], fields[3],
+                                  fields[0].chopped(1) + QString::number(label) + " " + fields[1] + " 님 귀하",
+                                  fields[4]}));
+        // Each line inside the printing area of its label, apart from the others.
+        const QList<PdfLine> lines = PdfLines(pdf);
+        for (const PdfLine &l : lines) {
+            const double top = 16 + 33.9 * std::floor((l.y - 16) / 33.9), left = 5 + 101.5;
+            QVERIFY2(l.x >= left + 10 - 0.5 && l.right <= left + 90 + 0.5, qPrintable(l.text));
+            QVERIFY2(l.bottom <= top + 33.9, qPrintable(l.text));
+            for (const PdfLine &other : lines)
+                QVERIFY2(&other == &l || other.x >= l.right || other.right <= l.x || other.y >= l.bottom - 0.3
+                             || other.bottom <= l.y + 0.3,
+                         qPrintable(l.text + " / " + other.text));
         }
     }
 

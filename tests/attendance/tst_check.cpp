@@ -9,6 +9,7 @@
 #include "attendance/uTimeSelect.h"
 #include "foundation/Clock.h"
 #include "network/NetworkAddress.h"
+#include "report/WidgetReportPreview.h"
 #include "settings/IniFile.h"
 #include "store/CreateDB.h"
 #include "store/Records.h"
@@ -17,6 +18,8 @@
 
 #include "support/FakeClockSetter.h"
 #include "support/LocalSntpServer.h"
+#include "support/PdfPrinter.h"
+#include "support/PdfText.h"
 #include "support/StaffMembers.h"
 #include "support/StoreQuery.h"
 #include "support/TestStore.h"
@@ -85,6 +88,59 @@ class TstCheck : public QObject {
         Clock::setFixed(at(moment));
         w.DBGrid1->selectRow(staffRow);
         button->click();
+    }
+
+    // Whether the last printed report's first page underlines the line of
+    // text under its whole width: some row of pixels just below the line is
+    // dark from its first character to its last.
+    bool underlinedWhole(const QString &text)
+    {
+        const QString pdf = store->folders.file("attendance.pdf");
+        const QImage page = PdfPage(pdf, store->folders.file("attendance"));
+        for (const PdfLine &l : PdfLines(pdf)) {
+            if (l.page != 0 || l.text != text)
+                continue;
+            // One pixel a tenth of a millimetre.
+            const int left = qRound(l.x * 10) + 5, right = qRound(l.right * 10) - 5;
+            for (int y = qRound(l.bottom * 10) - 15; y < qRound(l.bottom * 10) + 20; ++y) {
+                int dark = 0;
+                for (int x = left; x < right; ++x)
+                    dark += qGray(page.pixel(x, y)) < 128;
+                if (dark == right - left)
+                    return true;
+            }
+            return false;
+        }
+        qWarning("no line %s", qPrintable(text));
+        return false;
+    }
+
+    // Types the reference date into the report selector, chooses the report
+    // and prints its preview to a PDF with the keyboard; lines: those of
+    // every page as pdftotext reads them back (none when no preview opened).
+    void printReport(const char *choice, const QString &date, QStringList &lines)
+    {
+        TFrmCheckPrnSelect select("김철수");
+        select.show();
+        QVERIFY(takeKeyboard(select));
+        select.edtGdate->lineEdit()->setFocus();
+        select.edtGdate->lineEdit()->selectAll();
+        QTest::keyClicks(select.edtGdate->lineEdit(), QString(date).remove('-'));
+        const QString pdf = store->folders.file("attendance.pdf");
+        QFile::remove(pdf);
+        report::TReportPreview::installPrinterChoice(
+            [&](QWidget *, const report::Document &) { return PdfPrinter(pdf); });
+        installModalHook([](QDialog &d) {
+            QVERIFY(qobject_cast<report::TReportPreview *>(&d));
+            QVERIFY(pressWithSpace(d.findChild<QPushButton *>("btnPrint")));
+            d.accept();
+        });
+        QVERIFY(pressWithSpace(select.findChild<QRadioButton *>(choice)));
+        QVERIFY(pressWithSpace(select.findChild<QPushButton *>("SpeedButton1")));
+        installHook();
+        report::TReportPreview::installPrinterChoice({});
+        for (const QString &page : PdfPagesText(pdf))
+            lines += SqueezedLines(page);
     }
 
 private Q_SLOTS:
@@ -260,6 +316,72 @@ private Q_SLOTS:
         QVERIFY(previewed);
         QVERIFY(takeKeyboard(select));
         QCOMPARE(select.edtGdate->text(), QString("2026-03-02"));
+    }
+
+    // The longest name the register holds (20 bytes: ten syllables, or
+    // twenty capitals, which take up to twice the room), the moments as the rows keep
+    // them and the most hours the program records (a check-out entered by
+    // hand on the last day it takes) print whole, every row on one line.
+    void everyReportPrintsTheLongestNameAndTheMostHoursWhole_data()
+    {
+        QTest::addColumn<QString>("typed"); // the name typed into the register
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("asked"); // the name typed into the prompt, if one comes
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("headed"); // the first line is the heading, underlined
+        const QString out = " 9999-12-31 23:59:59 ";
+        for (const auto &[typed, name] :
+             {std::pair<QString, QString>{"가나다라마바사아자차카타파하갸", "가나다라마바사아자차"},
+              {"MAXIMILLIAN WORTHINGTON", "MAXIMILLIAN WORTHING"},
+              {"WWWWWWWWWWWWWWWWWWWWWW", "WWWWWWWWWWWWWWWWWWWW"}}) {
+            const QByteArray tag = typed.startsWith('W') ? "the widest capitals"
+                : typed.front().isUpper()                ? "capitals"
+                                                         : "Hangul";
+            QTest::newRow("daily, " + tag)
+                << typed << "rbDaily"
+                << "2026-03-10" << QString()
+                << QStringList{"사원번호 사원성명 출근시간 퇴근시간 근무시간",
+                               "0003 " + name + " 2026-03-10 09:00:00" + out + "69,896,990.98"}
+                << false;
+            QTest::newRow("personal, " + tag)
+                << typed << "rbPersonal"
+                << "2026-03-31" << name
+                << QStringList{name + " 출퇴근 기록부[2026-03-01~2026-03-31]",
+                               "2026-03-10 화 2026-03-10 09:00:00" + out + "69,896,990.98",
+                               "2026-03-11 수 2026-03-11 09:00:00" + out + "69,896,966.98", "합계 139,793,957.97"}
+                << true;
+            QTest::newRow("monthly, " + tag)
+                << typed << "rbMonthly"
+                << "2026-03-31" << QString()
+                << QStringList{"월 근무 합계표[2026-03-01~2026-03-31]", "0003 " + name + " 139,793,957.97",
+                               "합계 139,793,957.97"}
+                << true;
+        }
+    }
+    void everyReportPrintsTheLongestNameAndTheMostHoursWhole()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, choice);
+        QFETCH(QString, date);
+        QFETCH(QString, asked);
+        QFETCH(QStringList, lines);
+        QFETCH(bool, headed);
+        // Cut to the field's size by the register, as the window would.
+        const qint64 member = AddStaff(typed);
+        for (const char *day : {"2026-03-10", "2026-03-11"}) {
+            CheckIn(Store(), member, at(QString("%1 09:00:00").arg(day)));
+            CheckOut(Store(), member, at("9999-12-31 23:59:59"));
+        }
+        Clock::setFixed(at("2026-04-01 10:00:00"));
+        if (!asked.isEmpty())
+            store->prompter.answers.enqueue(asked);
+        QStringList printed;
+        printReport(qPrintable(choice), date, printed);
+        for (const QString &line : lines)
+            QVERIFY2(printed.contains(line), qPrintable(line + "\n--\n" + printed.join('\n')));
+        if (headed)
+            QVERIFY(underlinedWhole(lines.first()));
     }
 
     void theRegisterAddsAndDeletes()

@@ -36,7 +36,9 @@ QList<PdfLine> PdfLines(const QString &pdf)
             lines.append({{},
                           xml.attributes().value("xMin").toDouble() * MmPerPoint,
                           xml.attributes().value("yMin").toDouble() * MmPerPoint,
-                          page});
+                          page,
+                          xml.attributes().value("xMax").toDouble() * MmPerPoint,
+                          xml.attributes().value("yMax").toDouble() * MmPerPoint});
         else if (xml.isStartElement() && xml.name() == u"word" && !lines.isEmpty())
             lines.last().text +=
                 (lines.last().text.isEmpty() ? QString() : QStringLiteral(" ")) + xml.readElementText();

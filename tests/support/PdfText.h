@@ -9,13 +9,15 @@
 namespace kivotra::test {
 
 // One line of text as poppler's pdftotext finds it (its words joined by a
-// blank), every page's in turn, its top-left corner in millimetres from the
-// paper's top-left corner.
+// blank), every page's in turn, its box in millimetres from the paper's
+// top-left corner.
 struct PdfLine {
     QString text;
     double x = 0;
     double y = 0;
     int page = 0; // from 0
+    double right = 0;
+    double bottom = 0;
 };
 QList<PdfLine> PdfLines(const QString &pdf);
 

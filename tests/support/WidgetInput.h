@@ -46,4 +46,17 @@ inline int fieldColumn(const QAbstractItemView &grid, const QString &field)
     return QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; });
 }
 
+// Gives the control the focus and presses Space on it, as the operator
+// presses a focused button or chooses a radio button; its window takes the
+// keyboard first (after a dialog over it closed, it gets it back only
+// later). False when the window never gets it.
+[[nodiscard]] inline bool pressWithSpace(QWidget *w)
+{
+    if (!takeKeyboard(*w->window()))
+        return false;
+    w->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    return true;
+}
+
 } // namespace kivotra::test
