@@ -172,7 +172,7 @@ double Context::totalSum(const QString &field) const
 
 QString FormatMask(double value, const QString &mask)
 {
-    const QString positive = mask.section(QLatin1Char(';'), 0, 0);
+    const QStringView positive = QStringView(mask).left(mask.indexOf(QLatin1Char(';')));
     if (!positive.contains(QLatin1Char('0'))) {
         const int dot = positive.indexOf(QLatin1Char('.'));
         const int decimals = dot < 0 ? 0 : int(positive.size() - dot - 1);
