@@ -62,16 +62,11 @@ private:
     QStringEncoder m_utf8{QStringEncoder::Utf8};
 };
 
-bool isBlank(const QVariant &v)
-{
-    return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
-}
-
 // A numeric column's value as a number: stored numbers, and texts a grid
 // shows with separators ("1,234").
 std::optional<double> numberOf(const ExportColumn &column, const QVariant &v)
 {
-    if (column.mask.isEmpty() || isBlank(v))
+    if (column.mask.isEmpty() || IsBlank(v))
         return std::nullopt;
     bool ok = false;
     const double d = v.typeId() == QMetaType::QString
@@ -91,14 +86,24 @@ Cell cellOf(const ExportColumn &column, const QVariant &v)
 {
     if (const std::optional<double> d = numberOf(column, v))
         return {d, FormatMask(*d, column.mask)};
-    return {std::nullopt, isBlank(v) ? QString() : v.toString()};
+    return {std::nullopt, IsBlank(v) ? QString() : v.toString()};
 }
 
 // A spreadsheet takes a text cell that starts so for a formula (OWASP's
 // CSV injection: "=HYPERLINK(...)", "=cmd|' /C calc'!A0").
 bool startsFormula(QStringView text)
 {
-    return !text.isEmpty() && QStringView(u"=+-@\t\r").contains(text.front());
+    if (text.isEmpty())
+        return false;
+    switch (text.front().unicode()) {
+    case '=':
+    case '+':
+    case '-':
+    case '@':
+    case '\t':
+    case '\r': return true;
+    default: return false;
+    }
 }
 
 bool isWide(char32_t c)
@@ -452,7 +457,7 @@ void workbookFile(Sink &out, const QList<ExportColumn> &columns, RowSource &rows
                                                    column.mask.contains(QLatin1Char('.')) ? decimals : whole);
                 } else if (std::optional<lxw_datetime> day = dateOf(v)) {
                     error = worksheet_write_datetime(sheet, r, lxw_col_t(c), &*day, date);
-                } else if (!isBlank(v)) {
+                } else if (!IsBlank(v)) {
                     error = worksheet_write_string(sheet, r, lxw_col_t(c), workbookText(v.toString()).constData(),
                                                    nullptr);
                 }
