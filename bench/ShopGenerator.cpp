@@ -17,6 +17,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <malloc.h>
 #include <random>
 
 namespace kivotra::bench {
@@ -182,6 +183,11 @@ void ResetPeakMemory()
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     if (refs.open(QIODevice::WriteOnly))
         refs.write("5");
+}
+
+void ReturnFreeMemory()
+{
+    malloc_trim(0);
 }
 
 EmptyShop::EmptyShop(const std::optional<ServerAlias> &server)

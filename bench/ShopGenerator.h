@@ -50,6 +50,9 @@ double SqliteShellSeconds(const QString &storeFile, const QString &script);
 long StatusKilobytes(const char *key);
 // The peak memory from now on starts at what the process holds now.
 void ResetPeakMemory();
+// Hands the heap's free memory back to the system, so that what the process
+// holds is what it uses.
+void ReturnFreeMemory();
 
 // A temporary program folder with an empty store, open for the object's
 // lifetime (KIVOTRA_HOME and KIVOTRA_CONFIG_DIR point at it). Given a

@@ -9,9 +9,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlDriver>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <vector>
 
 using namespace kivotra;
@@ -19,8 +21,8 @@ using namespace kivotra;
 // The analysis window's work on the shop of a million sales, each operation
 // against the same statements run by the sqlite3 shell on the same file in
 // the same run (its own timer, without the shell's start). Goal: every ratio
-// at most 1.2; the csv export at most 1.5 times the shell's ".mode csv", its
-// memory flat as the rows grow.
+// at most 1.2; the csv export of the million sales at most 1.3 times the
+// shell's ".mode csv", its memory flat as the rows grow.
 
 namespace {
 
@@ -117,6 +119,29 @@ QStringList openStatements(const AnalyzeRequest &r, const AnalyzeQuery &q, int o
     return s;
 }
 
+// The store connection's SQLite handle, for its memory figures.
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    return qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(handle.constData())
+                                                       : nullptr;
+}
+
+// The first day of the period that holds the last `rows` sales; all of them
+// when the shop has no more.
+QString periodStartFor(QSqlDatabase db, int rows)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT GDate FROM InOut ORDER BY GDate DESC LIMIT 1 OFFSET ?"));
+    q.addBindValue(rows);
+    return q.exec() && q.next() ? q.value(0).toString() : QStringLiteral("2000-01-01");
+}
+
+double megabytes(sqlite3_int64 bytes)
+{
+    return double(bytes) / (1 << 20);
+}
+
 } // namespace
 
 // One set in one variant: open (count, shape, first page), a page near the
@@ -195,25 +220,27 @@ BENCHMARK(BM_AnalyzeSet)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
-// The sales of the whole period (a million rows) or of its last tenth, to
-// csv (against the shell's ".mode csv" into a file) or xlsx; the peak memory
-// the export adds to the process.
+// The last 100k, 300k and all 1M sales, to csv (against the shell's ".mode
+// csv" into a file) or xlsx. Every export starts as the shell does, with the
+// connection's page cache emptied and the freed memory handed back, so each
+// case is measured from its own baseline whatever ran before it.
+// peak_added_MB is the most the export adds to the process; sqlite_peak_MB
+// the most SQLite allocated meanwhile (not all of it touched): its page
+// cache (sqlite_cache_MB at the end) and the sort of ORDER BY, each capped by
+// the store's cache_size of 64 MiB. A sort larger than that goes on in a
+// temporary file, so from about 200k rows on the peak stays where it is.
 static void BM_ExportSales(benchmark::State &state)
 {
     QSqlDatabase db = shop();
-    if (!db.isOpen()) {
+    sqlite3 *handle = db.isOpen() ? sqliteHandle(db) : nullptr;
+    if (!handle) {
         state.SkipWithError("no store");
         return;
     }
-    const bool whole = state.range(0) == 1;
+    const int wanted = int(state.range(0));
     const auto format = report::ExportFormat(state.range(1));
     AnalyzeRequest request = requestOf(int(AnalyzeSet::Sales), Plain);
-    if (!whole) {
-        QSqlQuery tenth(db);
-        tenth.exec(QStringLiteral("SELECT GDate FROM InOut ORDER BY GDate DESC LIMIT 1 OFFSET 100000"));
-        tenth.next();
-        request.start = tenth.value(0).toString();
-    }
+    request.start = periodStartFor(db, wanted);
     const AnalyzeQuery q = BuildAnalyzeQuery(request);
     QList<report::ExportColumn> columns;
     for (const AnalyzeColumn &c : AnalyzeColumns(AnalyzeSet::Sales))
@@ -222,17 +249,28 @@ static void BM_ExportSales(benchmark::State &state)
     const QString path = out.filePath(QStringLiteral("sales.") + report::ExportExtension(format));
     std::vector<double> ours, shell;
     long peakKb = 0;
+    sqlite3_int64 sqlitePeak = 0, cache = 0;
     int rows = 0;
     QElapsedTimer timer;
     for (auto _ : state) {
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA shrink_memory"));
+        bench::ReturnFreeMemory();
         const long before = bench::StatusKilobytes("VmRSS:");
         bench::ResetPeakMemory();
+        sqlite3_int64 used = 0, highest = 0;
+        sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &used, &highest, 1);
+        const sqlite3_int64 sqliteBefore = used;
         timer.start();
         auto source = report::QueryRows(OpenAnalyzeRows(db, q));
         report::ExportRows(path, format, columns, *source);
         ours.push_back(timer.nsecsElapsed() / 1e9);
         state.SetIterationTime(ours.back());
         peakKb = std::max(peakKb, bench::StatusKilobytes("VmHWM:") - before);
+        sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &used, &highest, 0);
+        sqlitePeak = std::max(sqlitePeak, highest - sqliteBefore);
+        int cacheNow = 0, cacheHighest = 0;
+        sqlite3_db_status(handle, SQLITE_DBSTATUS_CACHE_USED, &cacheNow, &cacheHighest, 0);
+        cache = std::max<sqlite3_int64>(cache, cacheNow);
         if (format == report::ExportFormat::Csv)
             shell.push_back(shellSeconds({inlined(q.ordered(), q.values)},
                                          QStringLiteral(".mode csv\n.headers on\n.output %1\n")
@@ -247,14 +285,17 @@ static void BM_ExportSales(benchmark::State &state)
     state.counters["rows"] = rows;
     state.counters["ours_ms"] = median(ours) * 1e3;
     state.counters["peak_added_MB"] = peakKb / 1024.0;
+    state.counters["sqlite_peak_MB"] = megabytes(sqlitePeak);
+    state.counters["sqlite_cache_MB"] = megabytes(cache);
     if (!shell.empty()) {
         state.counters["sqlite3_ms"] = median(shell) * 1e3;
         state.counters["ratio"] = median(shell) > 0 ? median(ours) / median(shell) : 0;
     }
 }
 BENCHMARK(BM_ExportSales)
-    ->ArgNames({"whole", "format"})
-    ->ArgsProduct({{0, 1}, {int(report::ExportFormat::Csv), int(report::ExportFormat::Xlsx)}})
+    ->ArgNames({"rows", "format"})
+    ->ArgsProduct({{100'000, 300'000, 1'000'000},
+                   {int(report::ExportFormat::Csv), int(report::ExportFormat::Xlsx)}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

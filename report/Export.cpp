@@ -7,8 +7,10 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cmath>
 #include <xlsxwriter.h>
 
@@ -20,12 +22,20 @@ namespace {
 // export of any length holds one block in memory, never the whole file.
 class Sink {
 public:
-    explicit Sink(QSaveFile &file) : m_file(file) {}
+    explicit Sink(QSaveFile &file) : m_file(file) { m_buffer.reserve(BlockBytes + BlockBytes / 4); }
     void write(const QByteArray &bytes)
     {
         m_buffer += bytes;
-        if (m_buffer.size() >= BlockBytes)
-            flush();
+        flushFull();
+    }
+    // The text in UTF-8, encoded straight into the block.
+    void write(QStringView text)
+    {
+        const qsizetype at = m_buffer.size();
+        m_buffer.resize(at + m_utf8.requiredSpace(text.size()));
+        char *end = m_utf8.appendToBuffer(m_buffer.data() + at, text);
+        m_buffer.resize(end - m_buffer.constData());
+        flushFull();
     }
     Sink &operator+=(const QByteArray &bytes)
     {
@@ -36,25 +46,27 @@ public:
     {
         if (!m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size())
             throw ReportError(QStringLiteral("파일을 저장할 수 없습니다.\r\r") + m_file.errorString());
-        m_buffer.clear();
+        m_buffer.resize(0); // keeps the block's memory for the next one
     }
 
 private:
+    void flushFull()
+    {
+        if (m_buffer.size() >= BlockBytes)
+            flush();
+    }
+
     static constexpr qsizetype BlockBytes = 1 << 16;
     QSaveFile &m_file;
     QByteArray m_buffer;
+    QStringEncoder m_utf8{QStringEncoder::Utf8};
 };
-
-bool isBlank(const QVariant &v)
-{
-    return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
-}
 
 // A numeric column's value as a number: stored numbers, and texts a grid
 // shows with separators ("1,234").
 std::optional<double> numberOf(const ExportColumn &column, const QVariant &v)
 {
-    if (column.mask.isEmpty() || isBlank(v))
+    if (column.mask.isEmpty() || IsBlank(v))
         return std::nullopt;
     bool ok = false;
     const double d = v.typeId() == QMetaType::QString
@@ -63,25 +75,35 @@ std::optional<double> numberOf(const ExportColumn &column, const QVariant &v)
     return ok ? std::optional<double>(d) : std::nullopt;
 }
 
-QString shown(const ExportColumn &column, const QVariant &v)
+// A cell as a grid shows it: a numeric column's number under the column's
+// mask, a blank empty, any other value as its text.
+struct Cell {
+    std::optional<double> number;
+    QString text;
+};
+
+Cell cellOf(const ExportColumn &column, const QVariant &v)
 {
     if (const std::optional<double> d = numberOf(column, v))
-        return FormatMask(*d, column.mask);
-    return isBlank(v) ? QString() : v.toString();
+        return {d, FormatMask(*d, column.mask)};
+    return {std::nullopt, IsBlank(v) ? QString() : v.toString()};
 }
 
 // A spreadsheet takes a text cell that starts so for a formula (OWASP's
 // CSV injection: "=HYPERLINK(...)", "=cmd|' /C calc'!A0").
-bool startsFormula(const QString &text)
+bool startsFormula(QStringView text)
 {
-    return !text.isEmpty() && QStringLiteral("=+-@\t\r").contains(text.front());
-}
-
-// A text cell as a spreadsheet must show it: a leading apostrophe keeps a
-// formula start a text. Numbers are never text cells.
-QString guarded(const QString &text)
-{
-    return startsFormula(text) ? QLatin1Char('\'') + text : text;
+    if (text.isEmpty())
+        return false;
+    switch (text.front().unicode()) {
+    case '=':
+    case '+':
+    case '-':
+    case '@':
+    case '\t':
+    case '\r': return true;
+    default: return false;
+    }
 }
 
 bool isWide(char32_t c)
@@ -133,20 +155,38 @@ QList<int> fieldIndexes(const QList<ExportColumn> &columns, const RowSource &row
     return indexes;
 }
 
-QString csvField(const QString &text)
+// A CSV field: quoted, its quotes doubled, when it holds a separator, a
+// quote or a line break.
+void appendCsvField(QString &line, QStringView text, bool apostrophe)
 {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
-        && !text.contains(QLatin1Char('\r')))
-        return text;
-    return QLatin1Char('"') + QString(text).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+    const bool quote = std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+    });
+    if (quote)
+        line += QLatin1Char('"');
+    if (apostrophe)
+        line += QLatin1Char('\'');
+    if (!quote) {
+        line += text;
+        return;
+    }
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"'))
+            line += c;
+        line += c;
+    }
+    line += QLatin1Char('"');
 }
 
-QString tabField(QString text)
+void appendTabField(QString &line, QStringView text)
 {
     // A tab or line break inside a cell would shift every later cell.
-    return text.replace(QLatin1Char('\t'), QLatin1Char(' '))
-        .replace(QLatin1Char('\r'), QLatin1Char(' '))
-        .replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const qsizetype at = line.size();
+    line += text;
+    std::replace_if(
+        line.begin() + at, line.end(),
+        [](QChar c) { return c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'); },
+        QLatin1Char(' '));
 }
 
 // RTF is 7-bit: every other character as \uN? with N the signed 16-bit UTF-16 unit.
@@ -174,30 +214,35 @@ QByteArray rtfText(const QString &text)
 }
 
 // Text and CSV, both UTF-8 with a byte order mark: Korean Excel's text
-// import reads the file as code page 949 without one.
+// import reads the file as code page 949 without one. Each line is built in
+// one buffer and encoded straight into the file's block.
 void textFile(Sink &out, const QList<ExportColumn> &columns, RowSource &rows, const QList<int> &idx, bool csv)
 {
     out.write("\xEF\xBB\xBF");
-    const QLatin1Char sep(csv ? ',' : '\t');
-    auto line = [&](const QStringList &cells) {
-        QStringList fields;
-        for (const QString &c : cells)
-            fields.append(csv ? csvField(c) : tabField(c));
-        out.write(fields.join(sep).toUtf8() + "\r\n");
+    QString line;
+    auto field = [&](int i, QStringView text, bool apostrophe) {
+        if (i > 0)
+            line += QLatin1Char(csv ? ',' : '\t');
+        if (csv)
+            appendCsvField(line, text, apostrophe);
+        else
+            appendTabField(line, text);
     };
-    QStringList titles;
-    for (const ExportColumn &c : columns)
-        titles.append(c.title);
-    line(titles);
+    auto endLine = [&] {
+        line += QLatin1String("\r\n");
+        out.write(line);
+        line.resize(0);
+    };
+    for (int i = 0; i < columns.size(); ++i)
+        field(i, columns.at(i).title, false);
+    endLine();
     while (rows.next()) {
-        QStringList cells;
         for (int i = 0; i < columns.size(); ++i) {
-            const ExportColumn &c = columns.at(i);
-            const QVariant v = rows.value(idx.at(i));
+            const Cell cell = cellOf(columns.at(i), rows.value(idx.at(i)));
             // CSV has no types: a text stays as it is, but never becomes a formula.
-            cells.append(csv && !numberOf(c, v) ? guarded(shown(c, v)) : shown(c, v));
+            field(i, cell.text, csv && !cell.number && startsFormula(cell.text));
         }
-        line(cells);
+        endLine();
     }
 }
 
@@ -223,18 +268,17 @@ void htmlFile(Sink &sink, const QList<ExportColumn> &columns, RowSource &rows, c
         out += QStringLiteral("<th>") + c.title.toHtmlEscaped() + QStringLiteral("</th>");
     out += QStringLiteral("</tr>\r\n");
     while (rows.next()) {
-        sink.write(out.toUtf8());
+        sink.write(out);
         out = QStringLiteral("<tr>");
         for (int i = 0; i < columns.size(); ++i) {
-            const ExportColumn &c = columns.at(i);
-            const QVariant v = rows.value(idx.at(i));
-            out += numberOf(c, v) ? QStringLiteral("<td align=\"right\">") : QStringLiteral("<td class=\"t\">");
-            out += htmlCell(shown(c, v)) + QStringLiteral("</td>");
+            const Cell cell = cellOf(columns.at(i), rows.value(idx.at(i)));
+            out += cell.number ? QStringLiteral("<td align=\"right\">") : QStringLiteral("<td class=\"t\">");
+            out += htmlCell(cell.text) + QStringLiteral("</td>");
         }
         out += QStringLiteral("</tr>\r\n");
     }
     out += QStringLiteral("</table>\r\n</body>\r\n</html>\r\n");
-    sink.write(out.toUtf8());
+    sink.write(out);
 }
 
 // The RTF table on A4 with 1 cm margins: portrait when its columns fit,
@@ -265,12 +309,10 @@ void rtfFile(Sink &out, const QList<ExportColumn> &columns, RowSource &rows, con
     while (rows.next()) {
         body.clear();
         for (int i = 0; i < columns.size(); ++i) {
-            const ExportColumn &c = columns.at(i);
-            const QVariant v = rows.value(idx.at(i));
-            const QString text = shown(c, v);
-            widest[i] = qMax(widest.at(i), displayWidth(text));
-            words[i] = qMax(words.at(i), widestWord(text));
-            body += (numberOf(c, v) ? "\\qr " : "\\ql ") + rtfText(text) + "\\cell ";
+            const Cell cell = cellOf(columns.at(i), rows.value(idx.at(i)));
+            widest[i] = qMax(widest.at(i), displayWidth(cell.text));
+            words[i] = qMax(words.at(i), widestWord(cell.text));
+            body += (cell.number ? "\\qr " : "\\ql ") + rtfText(cell.text) + "\\cell ";
         }
         body += '\n';
         if (scratch.write(body) != body.size())
@@ -408,13 +450,14 @@ void workbookFile(Sink &out, const QList<ExportColumn> &columns, RowSource &rows
             for (int c = 0; c < columns.size() && !error; ++c) {
                 const ExportColumn &column = columns.at(c);
                 const QVariant v = rows.value(idx.at(c));
-                widths[c] = qMax(widths.at(c), displayWidth(shown(column, v)));
-                if (const std::optional<double> d = numberOf(column, v)) {
-                    error = worksheet_write_number(sheet, r, lxw_col_t(c), *d,
+                const Cell cell = cellOf(column, v);
+                widths[c] = qMax(widths.at(c), displayWidth(cell.text));
+                if (cell.number) {
+                    error = worksheet_write_number(sheet, r, lxw_col_t(c), *cell.number,
                                                    column.mask.contains(QLatin1Char('.')) ? decimals : whole);
                 } else if (std::optional<lxw_datetime> day = dateOf(v)) {
                     error = worksheet_write_datetime(sheet, r, lxw_col_t(c), &*day, date);
-                } else if (!isBlank(v)) {
+                } else if (!IsBlank(v)) {
                     error = worksheet_write_string(sheet, r, lxw_col_t(c), workbookText(v.toString()).constData(),
                                                    nullptr);
                 }

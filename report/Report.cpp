@@ -25,11 +25,6 @@ QRectF toUnits(const QRectF &mm)
     return {mm.x() * Unit, mm.y() * Unit, mm.width() * Unit, mm.height() * Unit};
 }
 
-bool isBlank(const QVariant &v)
-{
-    return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
-}
-
 class QueryRowSource final : public RowSource {
 public:
     explicit QueryRowSource(QSqlQuery query) : m_query(std::move(query))
@@ -149,7 +144,7 @@ QVariant Context::value(const QString &field) const
 double Context::number(const QString &field) const
 {
     const QVariant v = value(field);
-    return isBlank(v) ? 0 : v.toDouble();
+    return IsBlank(v) ? 0 : v.toDouble();
 }
 
 int Context::sumIndex(const QString &field) const
@@ -170,9 +165,18 @@ double Context::totalSum(const QString &field) const
     return m_totalSums.value(sumIndex(field));
 }
 
+bool IsBlank(const QVariant &value)
+{
+    if (value.isNull())
+        return true;
+    // Read in place: an export asks this of every cell.
+    return value.typeId() == QMetaType::QString
+        && QStringView(*static_cast<const QString *>(value.constData())).trimmed().isEmpty();
+}
+
 QString FormatMask(double value, const QString &mask)
 {
-    const QString positive = mask.section(QLatin1Char(';'), 0, 0);
+    const QStringView positive = QStringView(mask).left(mask.indexOf(QLatin1Char(';')));
     if (!positive.contains(QLatin1Char('0'))) {
         const int dot = positive.indexOf(QLatin1Char('.'));
         const int decimals = dot < 0 ? 0 : int(positive.size() - dot - 1);
@@ -200,7 +204,7 @@ Element Number(const QRectF &box, const QString &field, const QString &mask, Ali
         box,
         [field, mask](const Context &c) {
             const QVariant v = c.value(field);
-            return isBlank(v) ? QString() : FormatMask(v.toDouble(), mask);
+            return IsBlank(v) ? QString() : FormatMask(v.toDouble(), mask);
         },
         align, font);
 }

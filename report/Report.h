@@ -143,6 +143,9 @@ private:
 
 using TextFn = std::function<QString(const Context &)>;
 
+// A value printed and exported as nothing: NULL, or a text of blanks.
+bool IsBlank(const QVariant &value);
+
 // A number under a display mask: ",0", ",0;-,0", ",0.00", ",0.00;-,0.00";
 // a mask without a '0' ("###,###") prints zero as an empty text.
 QString FormatMask(double value, const QString &mask);

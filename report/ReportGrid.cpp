@@ -13,11 +13,6 @@ constexpr double Pad = 0.75;  // millimetres between a cell's border and its tex
 constexpr double Slack = 0.3; // millimetres for metrics that differ a little between devices
 constexpr double LeastPoints = 4.5;
 
-bool isBlank(const QVariant &v)
-{
-    return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
-}
-
 bool isNumberColumn(const GridColumn &c)
 {
     return !c.mask.isEmpty() || c.align == Align::Right;
@@ -26,7 +21,7 @@ bool isNumberColumn(const GridColumn &c)
 // A cell as the page shows it.
 QString shown(const GridColumn &c, const QVariant &v)
 {
-    if (isBlank(v))
+    if (IsBlank(v))
         return {};
     bool ok = false;
     const double d = c.mask.isEmpty() ? 0 : v.toDouble(&ok);

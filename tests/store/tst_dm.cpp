@@ -26,6 +26,12 @@ private Q_SLOTS:
                                         << "-1,500";
         QTest::newRow("half rounds away") << 2.5 << ",0;-,0"
                                           << "3";
+        QTest::newRow("negative rounding to zero") << -0.4 << ",0;-,0"
+                                                   << "0";
+        QTest::newRow("no separators") << -1234567.0 << "0"
+                                       << "-1234567";
+        QTest::newRow("beyond exact wholes") << 1234567890123456.0 << ",0;-,0"
+                                             << "1,234,567,890,123,456";
         QTest::newRow("small") << 999.0 << "###,0;-###,0"
                                << "999";
         QTest::newRow("threshold") << 5000000.0 << "##,###,##0"
