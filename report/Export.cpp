@@ -178,9 +178,11 @@ void appendCsvField(QString &line, QStringView text, bool apostrophe)
     line += QLatin1Char('"');
 }
 
-void appendTabField(QString &line, QStringView text)
+void appendTabField(QString &line, QStringView text, bool apostrophe)
 {
     // A tab or line break inside a cell would shift every later cell.
+    if (apostrophe)
+        line += QLatin1Char('\'');
     const qsizetype at = line.size();
     line += text;
     std::replace_if(
@@ -226,7 +228,7 @@ void textFile(Sink &out, const QList<ExportColumn> &columns, RowSource &rows, co
         if (csv)
             appendCsvField(line, text, apostrophe);
         else
-            appendTabField(line, text);
+            appendTabField(line, text, apostrophe);
     };
     auto endLine = [&] {
         line += QLatin1String("\r\n");
@@ -239,8 +241,9 @@ void textFile(Sink &out, const QList<ExportColumn> &columns, RowSource &rows, co
     while (rows.next()) {
         for (int i = 0; i < columns.size(); ++i) {
             const Cell cell = cellOf(columns.at(i), rows.value(idx.at(i)));
-            // CSV has no types: a text stays as it is, but never becomes a formula.
-            field(i, cell.text, csv && !cell.number && startsFormula(cell.text));
+            // Neither has types: a text stays as it is, but never becomes a
+            // formula when a spreadsheet imports the file.
+            field(i, cell.text, !cell.number && startsFormula(cell.text));
         }
         endLine();
     }

@@ -13,7 +13,7 @@
 // Text formats write what a grid shows (a column's mask applied to numbers,
 // blanks empty), as UTF-8 with a byte order mark; a text cell that would
 // start a formula in a spreadsheet is kept a text (a leading apostrophe in
-// CSV, the text format in HTML, which marks every text cell so: leading
+// TXT and CSV, the text format in HTML, which marks every text cell so: leading
 // zeros stay). The workbook keeps numbers as numbers with "#,##0", dates as
 // dates, every text as it is; columns as wide as their content. The RTF
 // table fits A4 (landscape when wide). The file is written through a

@@ -129,6 +129,12 @@ private Q_SLOTS:
         csv[1][0] = "12", csv[2][0] = "3700", csv[3][0] = "3";
         QTest::newRow("csv") << int(ExportFormat::Csv)
                              << QStringLiteral("Text - txt - csv (StarCalc):44,34,76,1,,0,false,false") << csv;
+        // The tab-separated text, as Calc's (and Excel's) text import reads
+        // it: the same, a line break inside a cell a blank.
+        QList<QStringList> txt = csv;
+        txt[6][1] = QStringLiteral("첫줄  둘째줄");
+        QTest::newRow("txt") << int(ExportFormat::Text)
+                             << QStringLiteral("Text - txt - csv (StarCalc):9,34,76,1,,0,false,false") << txt;
     }
     void calcReadsEveryCell()
     {
