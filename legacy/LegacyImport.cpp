@@ -6,6 +6,7 @@
 #include "store/Records.h"
 #include "store/Schema.h"
 #include "store/SqlDialect.h"
+#include "store/StoreConnection.h"
 #include "store/StoreError.h"
 #include "store/Transaction.h"
 #include "store/UpgradeTables.h"
@@ -292,7 +293,7 @@ private:
         const int length = raw.size() <= size ? int(raw.size()) : cp949Length(text);
         if (length <= size)
             return text;
-        m_report.cuts.append({m_source.table->name, column.field->name, num, length, size});
+        m_report.cuts.add({m_source.table->name, column.field->name, num, length, size});
         return cutToBytes(text, size);
     }
 
@@ -348,32 +349,44 @@ private:
     bool m_asciiOnly = false;
 };
 
+// A query whose rows are read once, in order: neither engine keeps the rows
+// already read, however many the tables hold.
+QSqlQuery readOnce(QSqlDatabase db, const QString &sql)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(sql))
+        throw StoreFailure(db, q.lastError());
+    return q;
+}
+
 // Each customer's totals against the sums of the sales under the number.
 void compareBalances(QSqlDatabase db, LegacyImportReport &report)
 {
-    QSqlQuery q = Exec(db,
-                       QStringLiteral("SELECT g.Num, g.Gono, g.Outpay, g.MiPay, g.BonusJanPay, s.o, s.m, s.b "
-                                      "FROM Gomast g LEFT JOIN (SELECT Gono, SUM(OutPay) AS o, SUM(Mipay) AS m, "
-                                      "SUM(bPoint) AS b FROM InOut GROUP BY Gono) s ON s.Gono = g.Gono "
-                                      "ORDER BY g.Num"));
+    QSqlQuery q =
+        readOnce(db,
+                 QStringLiteral("SELECT g.Num, g.Gono, g.Outpay, g.MiPay, g.BonusJanPay, s.o, s.m, s.b "
+                                "FROM Gomast g LEFT JOIN (SELECT Gono, SUM(OutPay) AS o, SUM(Mipay) AS m, "
+                                "SUM(bPoint) AS b FROM InOut GROUP BY Gono) s ON s.Gono = g.Gono "
+                                "ORDER BY g.Num"));
     static const char *const fields[] = {"Outpay", "MiPay", "BonusJanPay"};
     while (q.next())
         for (int i = 0; i < 3; ++i) {
             const double stored = q.value(2 + i).toDouble();
             const double sales = q.value(5 + i).toDouble();
             if (std::abs(stored - sales) > 0.005)
-                report.differences.append(
+                report.differences.add(
                     {q.value(0).toLongLong(), q.value(1).toString(), QLatin1String(fields[i]), stored, sales});
         }
     q = Exec(db,
              QStringLiteral("SELECT COUNT(*) FROM InOut i WHERE NOT EXISTS "
                             "(SELECT 1 FROM Gomast g WHERE g.Gono = i.Gono)"));
     report.salesWithoutCustomer = q.next() ? q.value(0).toLongLong() : 0;
-    q = Exec(db,
-             QStringLiteral("SELECT Gono FROM Gomast WHERE Gono IS NOT NULL GROUP BY Gono "
-                            "HAVING COUNT(*) > 1 ORDER BY Gono"));
+    q = readOnce(db,
+                 QStringLiteral("SELECT Gono FROM Gomast WHERE Gono IS NOT NULL GROUP BY Gono "
+                                "HAVING COUNT(*) > 1 ORDER BY Gono"));
     while (q.next())
-        report.duplicateCustomerNumbers << q.value(0).toString();
+        report.duplicateCustomerNumbers.add(q.value(0).toString());
 }
 
 } // namespace
