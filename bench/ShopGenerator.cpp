@@ -17,6 +17,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <malloc.h>
 #include <random>
 
 namespace kivotra::bench {
@@ -177,11 +178,13 @@ long StatusKilobytes(const char *key)
     return 0;
 }
 
-void ResetPeakMemory()
+long ResetPeakMemory()
 {
+    malloc_trim(0);
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     if (refs.open(QIODevice::WriteOnly))
         refs.write("5");
+    return StatusKilobytes("VmRSS:");
 }
 
 EmptyShop::EmptyShop(const std::optional<ServerAlias> &server)

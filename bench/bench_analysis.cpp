@@ -225,8 +225,7 @@ static void BM_ExportSales(benchmark::State &state)
     int rows = 0;
     QElapsedTimer timer;
     for (auto _ : state) {
-        const long before = bench::StatusKilobytes("VmRSS:");
-        bench::ResetPeakMemory();
+        const long before = bench::ResetPeakMemory();
         timer.start();
         auto source = report::QueryRows(OpenAnalyzeRows(db, q));
         report::ExportRows(path, format, columns, *source);
