@@ -75,6 +75,13 @@ ParadoxType paradoxTypeOf(FieldType type)
     return ParadoxType::Alpha;
 }
 
+// The fields this program added that no table of the older program holds:
+// blank in every row imported, which is no older layout to report.
+bool isOwnField(const TableDef &table, const FieldDef &field)
+{
+    return table.name == QLatin1String("InOut") && field.name == QLatin1String("SaleToken");
+}
+
 // The scrambled bytes of an old password are no text of any code page: they
 // are kept as the login's path for them expects (users/Users.cpp).
 bool isScrambledPassword(const TableDef &table, const FieldDef &field)
@@ -162,20 +169,20 @@ SourceTable openTable(const QDir &dir, const TableDef &table)
 
     for (const FieldDef &field : table.fields) {
         Column column{&field, file.indexOf(field.name), {}};
-        if (column.source < 0) {
-            const UpgradeDefault *d = upgradeDefault(table, field);
-            if (!d)
-                throw LegacyDataError(
-                    QStringLiteral("%1 파일에 %2 필드가 없습니다.").arg(file.fileName(), field.name));
-            column.fallback = d->value;
-            source.report.defaulted << field.name;
-        } else {
+        if (column.source >= 0) {
             const ParadoxField &f = file.fields()[column.source];
             const bool memo = field.type == FieldType::Memo;
             if (f.type != quint8(paradoxTypeOf(field.type)) || (memo && f.length <= 10))
                 throw LegacyDataError(QStringLiteral("%1 파일의 %2 필드 형식이 맞지 않습니다.\r\r(형식 번호 %3)")
                                           .arg(file.fileName(), f.name)
                                           .arg(f.type));
+        } else if (!isOwnField(table, field)) {
+            const UpgradeDefault *d = upgradeDefault(table, field);
+            if (!d)
+                throw LegacyDataError(
+                    QStringLiteral("%1 파일에 %2 필드가 없습니다.").arg(file.fileName(), field.name));
+            column.fallback = d->value;
+            source.report.defaulted << field.name;
         }
         source.columns << column;
     }
