@@ -178,16 +178,13 @@ long StatusKilobytes(const char *key)
     return 0;
 }
 
-void ResetPeakMemory()
+long ResetPeakMemory()
 {
+    malloc_trim(0);
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     if (refs.open(QIODevice::WriteOnly))
         refs.write("5");
-}
-
-void ReturnFreeMemory()
-{
-    malloc_trim(0);
+    return StatusKilobytes("VmRSS:");
 }
 
 EmptyShop::EmptyShop(const std::optional<ServerAlias> &server)

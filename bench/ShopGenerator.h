@@ -48,11 +48,10 @@ double SqliteShellSeconds(const QString &storeFile, const QString &script);
 // The process's memory in kilobytes under the key of /proc/self/status
 // ("VmRSS:" now, "VmHWM:" at its peak).
 long StatusKilobytes(const char *key);
-// The peak memory from now on starts at what the process holds now.
-void ResetPeakMemory();
-// Hands the heap's free memory back to the system, so that what the process
-// holds is what it uses.
-void ReturnFreeMemory();
+// The peak memory from now on starts at what the process holds now, once
+// the heap it freed is given back to the system (else a case would reuse
+// what an earlier one freed unseen); gives that in kilobytes.
+long ResetPeakMemory();
 
 // A temporary program folder with an empty store, open for the object's
 // lifetime (KIVOTRA_HOME and KIVOTRA_CONFIG_DIR point at it). Given a

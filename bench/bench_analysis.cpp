@@ -254,9 +254,7 @@ static void BM_ExportSales(benchmark::State &state)
     QElapsedTimer timer;
     for (auto _ : state) {
         QSqlQuery(db).exec(QStringLiteral("PRAGMA shrink_memory"));
-        bench::ReturnFreeMemory();
-        const long before = bench::StatusKilobytes("VmRSS:");
-        bench::ResetPeakMemory();
+        const long before = bench::ResetPeakMemory();
         sqlite3_int64 used = 0, highest = 0;
         sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &used, &highest, 1);
         const sqlite3_int64 sqliteBefore = used;

@@ -2,12 +2,14 @@
 // ran it for years: 100k customers and 1M sales (goal: under 60 s, and at
 // most twice what sqlite3's .import of the same rows from csv files takes in
 // the same run), and the peak memory it adds, which must stay flat as the
-// rows grow (a tenth of the rows beside it). The folders are written once
+// rows grow: a tenth and a half of the rows beside it, each case's peak
+// counted from what the process held before it. The folders are written once
 // with pxlib's writer, at about a third of a millisecond a row, and kept
 // under build/bench-data.
 #include "ShopGenerator.h"
 #include "foundation/ProcessState.h"
 #include "legacy/LegacyImport.h"
+#include "store/BulkInsert.h"
 #include "store/CreateDB.h"
 #include "store/Schema.h"
 #include "support/LegacyShop.h"
@@ -19,6 +21,8 @@
 #include <QSaveFile>
 #include <QTextStream>
 #include <benchmark/benchmark.h>
+#include <optional>
+#include <sqlite3.h>
 
 using namespace kivotra;
 
@@ -90,8 +94,16 @@ QString csvField(const QVariant &v)
     return text.contains(',') || text.contains('"') ? '"' + text.replace('"', "\"\"") + '"' : text;
 }
 
-void writeCsv(const QString &path, int rows, const std::function<QVariantList(int)> &row)
+// The rows of a table as a csv file in the folder, each with as many
+// fields as the store's table has (a field the rows lack stays empty, so the
+// shell fills it without a complaint per row). Written once; the name holds
+// the store's column count, so a change of the table writes it anew.
+QString csvFile(const QString &folder, const QString &table, int rows, const std::function<QVariantList(int)> &row)
 {
+    const qsizetype columns = FindTable(table)->fields.size();
+    const QString path = QDir(folder).filePath(QString("%1-%2.csv").arg(table).arg(columns));
+    if (QFile::exists(path))
+        return path;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         qFatal("cannot write %s", qPrintable(path));
@@ -100,14 +112,18 @@ void writeCsv(const QString &path, int rows, const std::function<QVariantList(in
         QStringList fields;
         for (const QVariant &v : row(i))
             fields << csvField(v);
+        while (fields.size() < columns)
+            fields << QString();
         out << fields.join(',') << '\n';
     }
     out.flush();
-    file.commit();
+    if (!file.commit())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
 }
 
 // The folder of the older program with that many customers and sales (the
-// other tables small), and the customers and sales as csv files beside it.
+// other tables small).
 QString legacyFolder(int customers, int sales)
 {
     const QString folder = QDir(KIVOTRA_BENCH_DATA).filePath(QString("legacy-%1-%2").arg(customers).arg(sales));
@@ -127,15 +143,14 @@ QString legacyFolder(int customers, int sales)
     inout.generate = [customers](int i) { return sale(i, customers); };
     inout.lastAutoIncrement = sales;
     shop.write(folder);
-    writeCsv(QDir(folder).filePath("Gomast.csv"), customers, customer);
-    writeCsv(QDir(folder).filePath("InOut.csv"), sales, [customers](int i) { return sale(i, customers); });
     QFile(done).open(QIODevice::WriteOnly);
     return folder;
 }
 
-// sqlite3's own import of the same customers and sales into a new store of
-// this program (its tables and indexes), as the shell's wall time.
-double shellImportSeconds(const QString &folder)
+// sqlite3's own import of the same customers and sales, as csv files, into
+// a new store of this program (its tables and indexes), as the shell's wall
+// time; nothing when the shell complained.
+std::optional<double> shellImportSeconds(const QString &customers, const QString &sales)
 {
     bench::EmptyShop shop;
     const QString store = StoreFile(state().DataPath);
@@ -143,13 +158,19 @@ double shellImportSeconds(const QString &folder)
     QProcess shell;
     QElapsedTimer timer;
     timer.start();
-    shell.start("sqlite3", {store});
+    shell.start("sqlite3", {"-bail", store});
     shell.write(QString(".mode csv\nBEGIN;\n.import %1 Gomast\n.import %2 InOut\nCOMMIT;\n")
-                    .arg(QDir(folder).filePath("Gomast.csv"), QDir(folder).filePath("InOut.csv"))
+                    .arg(customers, sales)
                     .toUtf8());
     shell.closeWriteChannel();
     shell.waitForFinished(-1);
-    return timer.nsecsElapsed() / 1e9;
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    const QByteArray complaint = shell.readAllStandardError();
+    if (shell.exitCode() != 0 || !complaint.isEmpty()) {
+        qWarning("sqlite3: %s", complaint.left(500).constData());
+        return std::nullopt;
+    }
+    return seconds;
 }
 
 } // namespace
@@ -161,29 +182,41 @@ static void BM_LegacyImport(benchmark::State &state)
     const QString folder = legacyFolder(customers, sales);
     double ours = 0;
     long peakKb = 0;
+    qint64 differences = 0;
+    long pageCacheKb = 0; // the store's page cache, at its cap of 64 MiB once the tables outgrow it
     for (auto _ : state) {
         bench::EmptyShop shop;
-        const long before = bench::StatusKilobytes("VmRSS:");
-        bench::ResetPeakMemory();
+        const long before = bench::ResetPeakMemory();
         QElapsedTimer timer;
         timer.start();
         const LegacyImportReport report = ImportLegacyFolder(Store(), folder);
         ours = timer.nsecsElapsed() / 1e9;
         state.SetIterationTime(ours);
         peakKb = bench::StatusKilobytes("VmHWM:") - before;
+        differences = report.differences.count();
+        int used = 0, highest = 0;
+        sqlite3_db_status(SqliteHandleOf(Store()), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
+        pageCacheKb = used / 1024;
         if (report.totalRows() < customers + sales)
             state.SkipWithError("rows are missing");
     }
-    const double shell = shellImportSeconds(folder);
+    const std::optional<double> shell =
+        shellImportSeconds(csvFile(folder, "Gomast", customers, customer),
+                           csvFile(folder, "InOut", sales, [customers](int i) { return sale(i, customers); }));
+    if (!shell)
+        state.SkipWithError("sqlite3's import of the csv files failed");
     state.counters["rows"] = customers + sales;
     state.counters["ours_s"] = ours;
-    state.counters["sqlite3_import_s"] = shell;
-    state.counters["ratio"] = shell > 0 ? ours / shell : 0;
+    state.counters["sqlite3_import_s"] = shell.value_or(0);
+    state.counters["ratio"] = shell.value_or(0) > 0 ? ours / *shell : 0;
     state.counters["peak_added_MB"] = peakKb / 1024.0;
+    state.counters["page_cache_MB"] = pageCacheKb / 1024.0;
+    state.counters["differences"] = differences;
 }
 BENCHMARK(BM_LegacyImport)
     ->ArgNames({"customers", "sales"})
     ->Args({10'000, 100'000})
+    ->Args({50'000, 500'000})
     ->Args({100'000, 1'000'000})
     ->UseManualTime()
     ->Unit(benchmark::kSecond)

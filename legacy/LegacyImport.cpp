@@ -6,6 +6,7 @@
 #include "store/Records.h"
 #include "store/Schema.h"
 #include "store/SqlDialect.h"
+#include "store/StoreConnection.h"
 #include "store/StoreError.h"
 #include "store/Transaction.h"
 #include "store/UpgradeTables.h"
@@ -72,6 +73,13 @@ ParadoxType paradoxTypeOf(FieldType type)
     case FieldType::Memo: return ParadoxType::Memo;
     }
     return ParadoxType::Alpha;
+}
+
+// The fields this program added that no table of the older program holds:
+// blank in every row imported, which is no older layout to report.
+bool isOwnField(const TableDef &table, const FieldDef &field)
+{
+    return table.name == QLatin1String("InOut") && field.name == QLatin1String("SaleToken");
 }
 
 // The scrambled bytes of an old password are no text of any code page: they
@@ -161,20 +169,20 @@ SourceTable openTable(const QDir &dir, const TableDef &table)
 
     for (const FieldDef &field : table.fields) {
         Column column{&field, file.indexOf(field.name), {}};
-        if (column.source < 0) {
-            const UpgradeDefault *d = upgradeDefault(table, field);
-            if (!d)
-                throw LegacyDataError(
-                    QStringLiteral("%1 파일에 %2 필드가 없습니다.").arg(file.fileName(), field.name));
-            column.fallback = d->value;
-            source.report.defaulted << field.name;
-        } else {
+        if (column.source >= 0) {
             const ParadoxField &f = file.fields()[column.source];
             const bool memo = field.type == FieldType::Memo;
             if (f.type != quint8(paradoxTypeOf(field.type)) || (memo && f.length <= 10))
                 throw LegacyDataError(QStringLiteral("%1 파일의 %2 필드 형식이 맞지 않습니다.\r\r(형식 번호 %3)")
                                           .arg(file.fileName(), f.name)
                                           .arg(f.type));
+        } else if (!isOwnField(table, field)) {
+            const UpgradeDefault *d = upgradeDefault(table, field);
+            if (!d)
+                throw LegacyDataError(
+                    QStringLiteral("%1 파일에 %2 필드가 없습니다.").arg(file.fileName(), field.name));
+            column.fallback = d->value;
+            source.report.defaulted << field.name;
         }
         source.columns << column;
     }
@@ -292,7 +300,7 @@ private:
         const int length = raw.size() <= size ? int(raw.size()) : cp949Length(text);
         if (length <= size)
             return text;
-        m_report.cuts.append({m_source.table->name, column.field->name, num, length, size});
+        m_report.cuts.add({m_source.table->name, column.field->name, num, length, size});
         return cutToBytes(text, size);
     }
 
@@ -348,32 +356,44 @@ private:
     bool m_asciiOnly = false;
 };
 
+// A query whose rows are read once, in order: neither engine keeps the rows
+// already read, however many the tables hold.
+QSqlQuery readOnce(QSqlDatabase db, const QString &sql)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(sql))
+        throw StoreFailure(db, q.lastError());
+    return q;
+}
+
 // Each customer's totals against the sums of the sales under the number.
 void compareBalances(QSqlDatabase db, LegacyImportReport &report)
 {
-    QSqlQuery q = Exec(db,
-                       QStringLiteral("SELECT g.Num, g.Gono, g.Outpay, g.MiPay, g.BonusJanPay, s.o, s.m, s.b "
-                                      "FROM Gomast g LEFT JOIN (SELECT Gono, SUM(OutPay) AS o, SUM(Mipay) AS m, "
-                                      "SUM(bPoint) AS b FROM InOut GROUP BY Gono) s ON s.Gono = g.Gono "
-                                      "ORDER BY g.Num"));
+    QSqlQuery q =
+        readOnce(db,
+                 QStringLiteral("SELECT g.Num, g.Gono, g.Outpay, g.MiPay, g.BonusJanPay, s.o, s.m, s.b "
+                                "FROM Gomast g LEFT JOIN (SELECT Gono, SUM(OutPay) AS o, SUM(Mipay) AS m, "
+                                "SUM(bPoint) AS b FROM InOut GROUP BY Gono) s ON s.Gono = g.Gono "
+                                "ORDER BY g.Num"));
     static const char *const fields[] = {"Outpay", "MiPay", "BonusJanPay"};
     while (q.next())
         for (int i = 0; i < 3; ++i) {
             const double stored = q.value(2 + i).toDouble();
             const double sales = q.value(5 + i).toDouble();
             if (std::abs(stored - sales) > 0.005)
-                report.differences.append(
+                report.differences.add(
                     {q.value(0).toLongLong(), q.value(1).toString(), QLatin1String(fields[i]), stored, sales});
         }
     q = Exec(db,
              QStringLiteral("SELECT COUNT(*) FROM InOut i WHERE NOT EXISTS "
                             "(SELECT 1 FROM Gomast g WHERE g.Gono = i.Gono)"));
     report.salesWithoutCustomer = q.next() ? q.value(0).toLongLong() : 0;
-    q = Exec(db,
-             QStringLiteral("SELECT Gono FROM Gomast WHERE Gono IS NOT NULL GROUP BY Gono "
-                            "HAVING COUNT(*) > 1 ORDER BY Gono"));
+    q = readOnce(db,
+                 QStringLiteral("SELECT Gono FROM Gomast WHERE Gono IS NOT NULL GROUP BY Gono "
+                                "HAVING COUNT(*) > 1 ORDER BY Gono"));
     while (q.next())
-        report.duplicateCustomerNumbers << q.value(0).toString();
+        report.duplicateCustomerNumbers.add(q.value(0).toString());
 }
 
 } // namespace

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <utility>
+
+class QIODevice;
+class QTemporaryFile;
 
 namespace kivotra {
 
@@ -38,25 +43,71 @@ struct LegacyBalanceDifference {
     double sales = 0; // the sum over the customer's sales
 };
 
+// The findings of one kind, as many as the old data holds. Each one's line
+// of the report goes to a temporary file as it is found and only the first
+// ones stay in memory, for the window: a shop whose every customer differs
+// from its sales takes no more memory than one where none does. The import
+// appends; the report's copies share the file and read it.
+class LegacyFindingLines {
+public:
+    // Throws LegacyDataError when the file cannot be written.
+    void append(const QString &line);
+    qint64 count() const { return m_count; }
+    // Every line in the order found, each ended by a line break. Throws
+    // LegacyDataError when the file cannot be read back.
+    void copyTo(QIODevice &out) const;
+
+private:
+    std::shared_ptr<QTemporaryFile> m_file; // made at the first line
+    qint64 m_count = 0;
+};
+
+// A finding's line as the report shows it.
+QString LegacyFindingLine(const LegacyCutText &cut);
+QString LegacyFindingLine(const LegacyBalanceDifference &difference);
+QString LegacyFindingLine(const QString &customerNumber);
+
+template <typename Finding> class LegacyFindings {
+public:
+    // As many as the window shows.
+    static constexpr int Kept = 100;
+
+    void add(const Finding &finding)
+    {
+        m_lines.append(LegacyFindingLine(finding));
+        if (m_kept.size() < Kept)
+            m_kept.append(finding);
+    }
+    // The first Kept of them.
+    const QList<Finding> &kept() const { return m_kept; }
+    qint64 count() const { return m_lines.count(); }
+    const LegacyFindingLines &lines() const { return m_lines; }
+
+private:
+    QList<Finding> m_kept;
+    LegacyFindingLines m_lines;
+};
+
 struct LegacyImportReport {
     QString folder;
     QList<LegacyTableReport> tables;
-    QList<LegacyCutText> cuts;
-    QList<LegacyBalanceDifference> differences;
+    LegacyFindings<LegacyCutText> cuts;
+    LegacyFindings<LegacyBalanceDifference> differences;
     qint64 salesWithoutCustomer = 0;
-    QStringList duplicateCustomerNumbers;
+    LegacyFindings<QString> duplicateCustomerNumbers;
 
     qint64 totalRows() const;
 };
 
-// The report as text, one line per finding, for the window and the file.
+// The report as the window shows it: the first findings of each kind, and
+// how many more the file holds.
 QString LegacyReportText(const LegacyImportReport &report);
 
 // The file the report is written to beside a folder or an archive: its
 // name followed by "-불러오기.txt", in the same parent folder.
 QString LegacyReportPath(const QString &beside);
 
-// Writes the report as UTF-8 text; gives its path. Throws LegacyDataError
+// Writes the whole report, every finding, as UTF-8 text; gives its path. Throws LegacyDataError
 // when the file cannot be written.
 QString WriteLegacyReport(const LegacyImportReport &report, const QString &beside);
 

@@ -131,8 +131,7 @@ ParadoxFile::ParadoxFile(const QString &path) : m_path(path)
         throw cutShort(path);
 
     qint64 rows = 0;
-    for (const Block &b : walkBlocks(file))
-        rows += b.rows;
+    walkBlocks(file, [&](const Block &b) { rows += b.rows; });
     if (rows != m_records)
         throw LegacyDataError(QStringLiteral("%1 파일의 머리글은 %2행을 적고 있으나 파일에는 %3행이 있습니다.")
                                   .arg(bare(path))
@@ -161,15 +160,16 @@ bool ParadoxFile::hasMemoFields() const
     return false;
 }
 
-QList<ParadoxFile::Block> ParadoxFile::walkBlocks(QFile &file) const
+void ParadoxFile::walkBlocks(QFile &file, const std::function<void(const Block &)> &visit) const
 {
-    QList<Block> blocks;
     if (m_records == 0 && m_fileBlocks == 0)
-        return blocks;
+        return;
     unsigned block = m_firstBlock;
+    unsigned walked = 0;
     uchar head[6];
     while (block != 0) {
-        if (block > m_fileBlocks || blocks.size() >= qsizetype(m_fileBlocks))
+        // A chain longer than the file's blocks runs in a circle.
+        if (block > m_fileBlocks || walked++ >= m_fileBlocks)
             throw brokenChain(m_path);
         const qint64 at = m_headerSize + qint64(block - 1) * m_blockSize;
         if (!file.seek(at) || file.read(reinterpret_cast<char *>(head), 6) != 6)
@@ -181,10 +181,9 @@ QList<ParadoxFile::Block> ParadoxFile::walkBlocks(QFile &file) const
         const int rows = last < 0 ? 0 : last / m_recordSize + 1;
         if (6 + qint64(rows) * m_recordSize > m_blockSize)
             throw brokenChain(m_path);
-        blocks.append({at, rows});
         block = u16(head);
+        visit({at, rows});
     }
-    return blocks;
 }
 
 void ParadoxFile::forEachRecord(const std::function<void(const char *)> &visit) const
@@ -193,12 +192,12 @@ void ParadoxFile::forEachRecord(const std::function<void(const char *)> &visit) 
     if (!file.open(QIODevice::ReadOnly))
         throw unreadable(m_path, file.errorString());
     QByteArray buffer(m_blockSize, Qt::Uninitialized);
-    for (const Block &b : walkBlocks(file)) {
+    walkBlocks(file, [&](const Block &b) {
         if (!file.seek(b.at) || file.read(buffer.data(), m_blockSize) != m_blockSize)
             throw cutShort(m_path);
         for (int r = 0; r < b.rows; ++r)
             visit(buffer.constData() + 6 + qint64(r) * m_recordSize);
-    }
+    });
 }
 
 ParadoxMemoFile::ParadoxMemoFile(const QString &path) : m_path(path), m_file(path)

@@ -61,12 +61,13 @@ public:
     void forEachRecord(const std::function<void(const char *record)> &visit) const;
 
 private:
-    // The data blocks in chain order, with the rows each holds.
+    // A data block: where it starts, and the rows it holds.
     struct Block {
         qint64 at;
         int rows;
     };
-    QList<Block> walkBlocks(QFile &file) const;
+    // Calls visit with each data block in chain order.
+    void walkBlocks(QFile &file, const std::function<void(const Block &)> &visit) const;
 
     QString m_path;
     QList<ParadoxField> m_fields;

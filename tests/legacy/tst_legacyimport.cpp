@@ -153,7 +153,7 @@ private Q_SLOTS:
             QCOMPARE(t.defaulted.isEmpty(),
                      layout != LegacyLayout::Older || UpgradeAddedFields(t.table).isEmpty());
         }
-        QVERIFY(report.cuts.isEmpty());
+        QCOMPARE(report.cuts.count(), 0);
     }
 
     void sumsAndDifferencesAreReported()
@@ -171,9 +171,9 @@ private Q_SLOTS:
         QCOMPARE(report.salesWithoutCustomer, 1);
         // The generated customers' totals are not those of their sales: the
         // difference is reported and the stored total stays.
-        const auto d = std::find_if(report.differences.begin(), report.differences.end(),
+        const auto d = std::find_if(report.differences.kept().begin(), report.differences.kept().end(),
                                     [](const LegacyBalanceDifference &d) { return d.field == "Outpay"; });
-        QVERIFY(d != report.differences.end());
+        QVERIFY(d != report.differences.kept().end());
         double sold = 0;
         for (const QVariantMap &sale : shop.tables["InOut"].expected)
             if (sale["Gono"] == d->gono)
@@ -190,6 +190,67 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(readAll(written)), text);
     }
 
+    // More findings than the window shows: the file holds every one in the
+    // order found, the window the first ones and how many more there are.
+    void theFileHoldsEveryFinding()
+    {
+        LegacyShop shop(LegacyLayout::Current, 240);
+        PxTable &customers = shop.tables["Gomast"].px;
+        const int name = column(customers, "gName");
+        customers.columns[name].length = 24;
+        for (int r = 0; r < customers.rows.size(); ++r) {
+            customers.rows[r][name] = QString(22, QChar('a' + r % 26));
+            customers.rows[r][column(customers, "Gono")] = QString("%1").arg(r / 2 + 1, 5, 10, QChar('0'));
+        }
+        shop.write(folder);
+        const LegacyImportReport report = import();
+        constexpr int kept = LegacyFindings<QString>::Kept;
+        QCOMPARE(report.cuts.count(), 240);
+        QCOMPARE(report.duplicateCustomerNumbers.count(), 120);
+        QVERIFY(report.differences.count() > kept);
+
+        const QStringList file = QString::fromUtf8(readAll(WriteLegacyReport(report, folder))).split('\n');
+        const QStringList window = LegacyReportText(report).split('\n');
+        // The indented lines under a section's heading.
+        const auto section = [](const QStringList &lines, const QString &heading) {
+            QStringList found;
+            for (qsizetype i = lines.indexOf(heading) + 1;
+                 i > 0 && i < lines.size() && lines[i].startsWith("    "); ++i)
+                found << lines[i];
+            return found;
+        };
+        QStringList cuts, differences, numbers;
+        for (int r = 0; r < 240; ++r) {
+            cuts << QString("    Gomast.gName (Num %1): 22바이트 → 20바이트").arg(1 + r * 3);
+            if (r < 120)
+                numbers << QString("    %1").arg(r + 1, 5, 10, QChar('0'));
+        }
+        for (const LegacyBalanceDifference &d : report.differences.kept())
+            differences << QString("    고객번호 %1 (Num %2) %3").arg(d.gono).arg(d.num).arg(d.field);
+        const struct {
+            QString heading;
+            QStringList first; // the findings expected, from the first
+            qint64 count;
+        } kinds[] = {
+            {"필드 크기보다 길어 잘린 글: 240건", cuts, 240},
+            {QString("고객 합계와 매출 합계가 다른 곳: %1건").arg(report.differences.count()), differences,
+             report.differences.count()},
+            {"두 번 이상 있는 고객번호: 120개", numbers, 120},
+        };
+        for (const auto &kind : kinds) {
+            const QStringList whole = section(file, kind.heading);
+            QCOMPARE(whole.size(), kind.count);
+            const QStringList shown = section(window, kind.heading);
+            QCOMPARE(shown.size(), kept + 1);
+            QCOMPARE(shown.last(), QString("    (그 밖의 %1건은 보고서 파일에 있습니다.)").arg(kind.count - kept));
+            for (int i = 0; i < kind.first.size() && i < kind.count; ++i) {
+                QVERIFY2(whole[i].startsWith(kind.first[i]), qPrintable(whole[i]));
+                if (i < kept)
+                    QCOMPARE(shown[i], whole[i]);
+            }
+        }
+    }
+
     void keepsTheOddnessesOfOldData()
     {
         LegacyShop shop;
@@ -204,11 +265,11 @@ private Q_SLOTS:
         customers.rows[2][column(customers, "Outpay")] = sold;
         shop.write(folder);
         const LegacyImportReport report = import();
-        QCOMPARE(report.duplicateCustomerNumbers, QStringList{"00001"});
+        QCOMPARE(report.duplicateCustomerNumbers.kept(), QStringList{"00001"});
         QCOMPARE(scalar("SELECT COUNT(*) FROM Gomast WHERE Gono = '00001'").toInt(), 2);
         const auto differs = [&](const QString &gono) {
             return std::any_of(
-                report.differences.begin(), report.differences.end(),
+                report.differences.kept().begin(), report.differences.kept().end(),
                 [&](const LegacyBalanceDifference &d) { return d.gono == gono && d.field == "Outpay"; });
         };
         QVERIFY(differs("00001"));
@@ -265,12 +326,12 @@ private Q_SLOTS:
         shop.write(folder);
         const LegacyImportReport report = import();
         compareWhole(shop);
-        QCOMPARE(report.cuts.size(), 1);
-        QCOMPARE(report.cuts[0].table, "Sangpum");
-        QCOMPARE(report.cuts[0].field, "SangPum");
-        QCOMPARE(report.cuts[0].num, 1);
-        QCOMPARE(report.cuts[0].bytes, 45);
-        QCOMPARE(report.cuts[0].size, 40);
+        QCOMPARE(report.cuts.count(), 1);
+        QCOMPARE(report.cuts.kept()[0].table, "Sangpum");
+        QCOMPARE(report.cuts.kept()[0].field, "SangPum");
+        QCOMPARE(report.cuts.kept()[0].num, 1);
+        QCOMPARE(report.cuts.kept()[0].bytes, 45);
+        QCOMPARE(report.cuts.kept()[0].size, 40);
     }
 
     void strayCopiesAreNoTables()

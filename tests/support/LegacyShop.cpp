@@ -111,6 +111,12 @@ QVariant valueFor(const TableDef &table, const FieldDef &field, int row)
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
+// What this program added and the older one never had: blank once imported.
+bool isOwnField(const TableDef &table, const FieldDef &field)
+{
+    return table.name == "InOut" && field.name == "SaleToken";
+}
+
 QString nameIn(LegacyLayout layout, const TableDef &table, const QString &name)
 {
     if (layout != LegacyLayout::Upgraded)
@@ -155,7 +161,7 @@ LegacyShop::LegacyShop(LegacyLayout layout, int customers)
         const QVariantMap added = UpgradeAddedFields(table.name);
         QList<const FieldDef *> order;
         for (const FieldDef &f : table.fields)
-            if (layout == LegacyLayout::Current || !added.contains(f.name))
+            if ((layout == LegacyLayout::Current || !added.contains(f.name)) && !isOwnField(table, f))
                 order << &f;
         if (layout == LegacyLayout::Upgraded)
             for (const FieldDef &f : table.fields)
@@ -170,7 +176,7 @@ LegacyShop::LegacyShop(LegacyLayout layout, int customers)
         for (int r = 0; r < rows; ++r) {
             QVariantMap row;
             for (const FieldDef &f : table.fields)
-                row[f.name] = valueFor(table, f, r);
+                row[f.name] = isOwnField(table, f) ? QVariant() : valueFor(table, f, r);
             // Customers and their sales linked by number; the last sale's
             // number belongs to no customer.
             if (table.name == "Gomast")

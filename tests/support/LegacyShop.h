@@ -15,7 +15,7 @@ namespace kivotra::test {
 // zeros and negative numbers alternate, memos are blank or of 10, 3,000 and
 // 200 bytes, Num leaves gaps and the counter stands above the last Num.
 enum class LegacyLayout {
-    Current,  // the fields in the order a new table has them
+    Current,  // the fields in the order a new table has them, but for those only this program has
     Upgraded, // the upgrade's fields at the end, names in other letter cases
     Older,    // without the fields the upgrade adds
 };
