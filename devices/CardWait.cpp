@@ -1,12 +1,13 @@
 #include "devices/CardWait.h"
 
+#include "devices/DeviceHost.h"
 #include "foundation/LongOperation.h"
 
 #include <utility>
 
 namespace kivotra {
 
-CardWait::CardWait(std::chrono::milliseconds interval)
+CardWait::CardWait(const DeviceHost &host, std::chrono::milliseconds interval) : m_host(host)
 {
     m_timer.setInterval(interval);
     QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { look(); });
@@ -31,7 +32,7 @@ void CardWait::forget()
 
 void CardWait::look()
 {
-    if (LongOperationRunning())
+    if (LongOperationRunning() || !m_host.IsActiveForm())
         return;
     m_timer.stop();
     // Cleared before the call: the look-up may hold its card again, or open

@@ -47,7 +47,7 @@ private:
 
 Kb101sTerminal::Kb101sTerminal(SerialLine &line, CardState &card, DeviceHost &host, QSqlDatabase db,
                                std::chrono::milliseconds wait, QObject *parent)
-    : QObject(parent), m_line(line), m_card(card), m_host(host), m_db(db), m_cardWait(wait)
+    : QObject(parent), m_line(line), m_card(card), m_host(host), m_db(db), m_cardWait(host, wait)
 {
     m_wait.setSingleShot(true);
     m_wait.setInterval(wait);

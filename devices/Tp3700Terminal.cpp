@@ -39,7 +39,7 @@ QString cardField(int value)
 } // namespace
 
 Tp3700Terminal::Tp3700Terminal(CardState &card, DeviceHost &host, QSqlDatabase db, QObject *parent)
-    : QObject(parent), m_card(card), m_host(host), m_db(db)
+    : QObject(parent), m_card(card), m_host(host), m_db(db), m_cardWait(host)
 {}
 
 Tp3700Terminal::~Tp3700Terminal() = default;

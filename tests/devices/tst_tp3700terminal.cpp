@@ -19,6 +19,7 @@
 #include "text/Cp949.h"
 #include "text/Johab.h"
 
+#include <QDialog>
 #include <QTest>
 
 using namespace kivotra;
@@ -394,20 +395,23 @@ private Q_SLOTS:
     // An issued card put in while a long operation runs waits in the
     // terminal: nothing is looked up and no sale window opens inside the run
     // (which outlasts the terminal's second between two looks). Once it is
-    // over the card is taken on the store as the run left it, unless the
-    // card went out first.
+    // over, and the run's closing message is closed, the card is taken on
+    // the store as the run left it, unless the card went out first.
     void cardInDuringALongOperationWaitsForItsEnd_data()
     {
         QTest::addColumn<bool>("reissued"); // the run (a restore) raised the customer's issue count
         QTest::addColumn<bool>("ejected");  // the operator pressed "배출" as the run ended
-        QTest::newRow("sold after the run") << false << false;
-        QTest::newRow("refused after the run") << true << false;
-        QTest::newRow("ejected before its look") << false << true;
+        QTest::addColumn<bool>("message");  // the run ends with a message over the main window
+        QTest::newRow("sold after the run") << false << false << false;
+        QTest::newRow("sold once the run's message is closed") << false << false << true;
+        QTest::newRow("refused after the run") << true << false << false;
+        QTest::newRow("ejected before its look") << false << true << false;
     }
     void cardInDuringALongOperationWaitsForItsEnd()
     {
         QFETCH(bool, reissued);
         QFETCH(bool, ejected);
+        QFETCH(bool, message);
         startIdentified();
         std::optional<SaleResult> stored;
         host->saleWindow = [&] { stored = sell(seven, 3000, 30); };
@@ -427,6 +431,12 @@ private Q_SLOTS:
         QCOMPARE(RunOperation(restore, {}), OperationOutcome::Done);
         if (ejected)
             terminal->EjectButton();
+        if (message) {
+            QDialog done(host.get());
+            done.open();
+            QTest::qWait(1200);
+            QVERIFY(host->sold.isEmpty());
+        }
         QTest::qWait(1200);
         settle();
         if (ejected) {
