@@ -757,10 +757,6 @@ void TFrmMain::ShowMessage(const QString &text, Prompter::Kind kind)
 
 void TFrmMain::SellToCardCustomer(qint64 customerNum)
 {
-    if (LongOperationRunning()) {
-        Log(QStringLiteral("카드 무시: 정리 작업 중"));
-        return;
-    }
     if (!MoveToCustomer(customerNum))
         RefreshCustomers(customerNum);
     if (ui->btnSales->isEnabled())

@@ -24,7 +24,8 @@ public:
     virtual CardBuffer &CardNumberBuffer() = 0;
     // A card of a known customer was read: make the customer current (the
     // list refreshed when it is not in it yet), then run the sale button "판매"
-    // when it is enabled.
+    // when it is enabled. Never while a long operation runs: the devices drop
+    // or hold their cards until it is over.
     virtual void SellToCardCustomer(qint64 customerNum) = 0;
     // A swiped card whose number no customer has: the main window offers to
     // register it ("미등록 고객입니다.\r\r신규로 등록 할까요?..") and, on Yes,

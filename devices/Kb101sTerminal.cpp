@@ -7,7 +7,6 @@
 #include "devices/SerialLine.h"
 #include "devices/TerminalFrames.h"
 #include "foundation/Logging.h"
-#include "foundation/LongOperation.h"
 #include "store/ShopSetup.h"
 #include "store/StoreError.h"
 #include "text/Cp949.h"
@@ -48,15 +47,12 @@ private:
 
 Kb101sTerminal::Kb101sTerminal(SerialLine &line, CardState &card, DeviceHost &host, QSqlDatabase db,
                                std::chrono::milliseconds wait, QObject *parent)
-    : QObject(parent), m_line(line), m_card(card), m_host(host), m_db(db)
+    : QObject(parent), m_line(line), m_card(card), m_host(host), m_db(db), m_cardWait(host, wait)
 {
     m_wait.setSingleShot(true);
     m_wait.setInterval(wait);
     connect(&m_wait, &QTimer::timeout, this, [this] {
-        if (m_saleHeld)
-            m_held.push_front({Input::HeldCard, {}});
-        else
-            askForCard();
+        askForCard();
         runHeld();
     });
     // From the event loop, never inside the port's own notification: a card
@@ -129,7 +125,7 @@ void Kb101sTerminal::runHeld()
     if (m_running)
         return;
     Running running(m_running);
-    while (!m_wait.isActive() && !m_held.empty()) {
+    while (!m_wait.isActive() && !m_cardWait.holding() && !m_held.empty()) {
         const Held held = std::move(m_held.front());
         m_held.pop_front();
         handle(held);
@@ -155,7 +151,6 @@ void Kb101sTerminal::handle(const Held &held)
         break;
     case Input::FollowUp: followUp(held.sale); break;
     case Input::HeldCard:
-        m_saleHeld = false;
         if (TerminalOperation == Operation::CardReported)
             cardReported(); // held again while the run goes on
         break;
@@ -220,15 +215,12 @@ void Kb101sTerminal::cardReported()
 {
     if (m_card.NewCard)
         return; // it waits to be issued to the customer of the next sale
-    // A long operation (a backup, a restore) holds the store and opens no
-    // window over itself: the card stays in the terminal and is looked at
-    // again each second until the run is over, then on the store as the
-    // run left it.
-    m_saleHeld = LongOperationRunning();
-    if (m_saleHeld) {
-        m_wait.start();
+    // Looked at first once the run is over, before what arrived meanwhile.
+    if (m_cardWait.holdWhileRunning([this] {
+            m_held.push_front({Input::HeldCard, {}});
+            runHeld();
+        }))
         return;
-    }
     const QByteArray stripe = std::exchange(m_cardData, {});
     // "1", the number, the issue count and the last printed row: a stripe
     // that is short or holds anything but digits in the counts is not one of

@@ -2,6 +2,7 @@
 
 #include "devices/CardCustomer.h"
 #include "devices/CardTerminal.h"
+#include "devices/CardWait.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -100,6 +101,9 @@ private:
     DeviceHost &m_host;
     QSqlDatabase m_db;
     QTimer m_wait;
+    // A reported card waiting for a long operation to end; whatever arrives
+    // meanwhile is held behind it.
+    CardWait m_cardWait;
 
     QByteArray m_received; // the reply being collected, from its STX
     bool m_inReply = false;
@@ -107,8 +111,7 @@ private:
     // The sale being written on the card; it is printed for its customer
     // even when the operator moves on in the list meanwhile.
     std::optional<SaleResult> m_sale;
-    bool m_started = false;  // the start frame was the last frame sent
-    bool m_saleHeld = false; // a reported card waits for a long operation to end
+    bool m_started = false; // the start frame was the last frame sent
 
     std::deque<Held> m_held;
     bool m_running = false; // a handler is on the stack (perhaps inside the sale window)

@@ -39,7 +39,7 @@ QString cardField(int value)
 } // namespace
 
 Tp3700Terminal::Tp3700Terminal(CardState &card, DeviceHost &host, QSqlDatabase db, QObject *parent)
-    : QObject(parent), m_card(card), m_host(host), m_db(db)
+    : QObject(parent), m_card(card), m_host(host), m_db(db), m_cardWait(host)
 {}
 
 Tp3700Terminal::~Tp3700Terminal() = default;
@@ -125,6 +125,7 @@ void Tp3700Terminal::EjectButton()
 
 void Tp3700Terminal::EjectStep()
 {
+    m_cardWait.forget(); // the card goes out
     m_print = {};
     TerminalOperation = Operation::Idle;
     Logged(QStringLiteral("Eject"), m_driver->Eject());
@@ -178,6 +179,7 @@ void Tp3700Terminal::Handle(char kind, const Tp3700Data &data)
     case 'i': Identified(std::get<int>(data)); break;
     case 'j':
         m_host.Log(QStringLiteral("NEW CARD IN"));
+        m_cardWait.forget(); // this card is in the terminal now
         if (CheckTerminalId()) {
             m_card.NewCard = true;
             m_card.CardInTerminal = true;
@@ -241,6 +243,14 @@ void Tp3700Terminal::CardRead(const Tp3700CardRecord &card)
     LastCardRecord = card;
     if (!CheckTerminalId())
         return;
+    // Nothing of the card is taken before the run is over: the sale window
+    // opens after it, or the card is refused on the store as the run left it.
+    if (!m_cardWait.holdWhileRunning([this, card] { SellToCard(card); }))
+        SellToCard(card);
+}
+
+void Tp3700Terminal::SellToCard(const Tp3700CardRecord &card)
+{
     m_host.BringToFront();
     m_card.CardInTerminal = true;
     m_card.NewCard = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/CardTerminal.h"
+#include "devices/CardWait.h"
 #include "devices/TP3XXProcess.h"
 
 #include <QObject>
@@ -18,7 +19,9 @@ class DeviceHost;
 // The main window's side of the TP3700: it creates the driver at the first
 // configuration and keeps it for the run, reacts to the terminal's results
 // (a card in, an issue or print completed, an error), issues a blank card
-// to the customer of the next sale and prints each sale on the card.
+// to the customer of the next sale and prints each sale on the card. An
+// issued card reported while a long operation runs waits in the terminal,
+// looked at again every second, and gets its sale once the run is over.
 class Tp3700Terminal : public QObject, public CardTerminal {
     Q_OBJECT
 public:
@@ -60,6 +63,7 @@ private:
     void AfterIdentification();
     void Drain();
     void CardRead(const Tp3700CardRecord &card);
+    void SellToCard(const Tp3700CardRecord &card);
     void IssueNewCard(const CardCustomer &customer, const SaleResult &sale);
     void PrintSaleLine(const SaleResult &sale);
     void EjectStep();
@@ -77,6 +81,8 @@ private:
     QQueue<std::pair<char, Tp3700Data>> m_held;
     bool m_pausing = false;
     bool m_draining = false;
+    // An issued card reported while a long operation runs.
+    CardWait m_cardWait;
 };
 
 } // namespace kivotra

@@ -6,6 +6,7 @@
 #include "devices/SerialLine.h"
 #include "devices/TerminalFrames.h"
 #include "devices/Tw2000Frames.h"
+#include "foundation/LongOperation.h"
 #include "store/ShopSetup.h"
 #include "store/StoreError.h"
 #include "text/Cp949.h"
@@ -74,7 +75,7 @@ void Tw2000Terminal::Timer1Timer()
 {
     // A read now would cut into the writing and printing.
     if (!m_line.isOpen() || !m_line.dsr() || TerminalOperation == Operation::WritingAndPrinting
-        || !m_host.IsActiveForm())
+        || !m_host.IsActiveForm() || LongOperationRunning())
         return;
     Timer1->stop();
     Timer2->start();
@@ -204,6 +205,14 @@ void Tw2000Terminal::EvaluateRead(const QByteArray &input)
         return;
     case tw2000::StripeRead::Kind::Damaged: GiveCardBack(tw2000::ErrorMessage("11")); return;
     case tw2000::StripeRead::Kind::InUse: break;
+    }
+    // The run holds the store: the card stays in, for the poll to read it
+    // again once the run is over.
+    if (LongOperationRunning()) {
+        TerminalOperation = Operation::Idle;
+        Timer2->stop();
+        Timer1->start();
+        return;
     }
 
     m_card.CardNumber = stripe.cardNumber;

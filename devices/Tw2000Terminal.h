@@ -47,7 +47,11 @@ public:
     // The card-presence poll, each once a second: Timer1 waits for a card to
     // come in, Timer2 for it to be taken out. Timer1 does nothing while a
     // window of the program is open over the main window: a card read then
-    // would open a second sale window or cut into the one open.
+    // would open a second sale window or cut into the one open. Nor while a
+    // long operation runs: it holds the store in its transaction, and the
+    // card waits in the terminal until the run is over. A read the terminal
+    // answers during a run is left to the poll, which reads the card again
+    // after it.
     QTimer *const Timer1;
     QTimer *const Timer2;
     void Timer1Timer();

@@ -35,6 +35,8 @@ OperationOutcome RunOperation(const LongOperation &operation, const std::functio
 // True while an operation runs. Serial devices then open no window: a swipe
 // or a call arriving mid-run is dropped, not held for later (a sale window
 // popping up minutes after the card left the counter would sell to nobody).
+// A card in a terminal stays at the counter: it waits in the terminal and
+// gets its sale once the run is over.
 bool LongOperationRunning();
 
 } // namespace kivotra

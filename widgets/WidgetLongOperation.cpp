@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <exception>
 
@@ -39,10 +41,13 @@ bool isInput(QEvent::Type type)
 }
 
 // Drops the operator's input for the length of a run, except on the cancel
-// button and Esc, which stop a cancellable run.
+// button and Esc, which stop a cancellable run, and on a message box opened
+// inside the run (a card terminal's refusal, a device's error): the run waits
+// under the box, which only the operator can close.
 class InputHold : public QObject {
 public:
-    InputHold(QAbstractButton *cancel, bool cancellable) : m_cancel(cancel), m_cancellable(cancellable)
+    InputHold(QAbstractButton *cancel, bool cancellable)
+        : m_cancel(cancel), m_cancellable(cancellable), m_modalAtStart(QApplication::activeModalWidget())
     {
         qApp->installEventFilter(this);
     }
@@ -56,6 +61,8 @@ protected:
         // Input reaches a window first and is then passed to its widget:
         // the widget is where the cancel button can be told apart.
         if (!watched->isWidgetType())
+            return false;
+        if (inBoxOfTheRun(static_cast<QWidget *>(watched)))
             return false;
         if (event->type() == QEvent::Close && event->spontaneous()) {
             event->ignore();
@@ -72,8 +79,18 @@ protected:
     }
 
 private:
+    bool inBoxOfTheRun(const QWidget *widget) const
+    {
+        // A window of the program's own opened inside the run (the sale
+        // window) stays closed to input: it would store inside the run.
+        const QWidget *modal = QApplication::activeModalWidget();
+        return modal && modal != m_modalAtStart && qobject_cast<const QMessageBox *>(modal)
+            && widget->window() == modal;
+    }
+
     QAbstractButton *m_cancel;
     bool m_cancellable;
+    QPointer<QWidget> m_modalAtStart; // the window of the run, when it is modal
 };
 
 } // namespace

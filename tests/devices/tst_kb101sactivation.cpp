@@ -228,7 +228,8 @@ private Q_SLOTS:
         });
         device.insertCard("00001", 0, 5);
         main->findChild<QToolButton *>("btnRead")->click();
-        QProgressBar bar;
+        // The run's progress shows on the main window, as the clean-up's does.
+        QProgressBar &bar = *main->findChild<QProgressBar *>("pnProgressbar");
         const LongOperation backup{false, [&](const ProgressReport &report) {
                                        QElapsedTimer running;
                                        running.start();
@@ -244,6 +245,7 @@ private Q_SLOTS:
                                        report(2, 2);
                                    }};
         QCOMPARE(RunLongOperation(backup, bar), LongRunResult::Done);
+        bar.hide();
         QVERIFY(!openedInsideTheRun);
 
         sellInTheSaleWindow(Activation::WhileTheSaleWindowCloses);

@@ -6,10 +6,12 @@
 #include "customers/CustomerRecords.h"
 #include "devices/CardState.h"
 #include "devices/Tp3700Terminal.h"
+#include "foundation/LongOperation.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 #include "store/CreateDB.h"
 #include "store/Records.h"
+#include "store/Transaction.h"
 #include "support/CardSale.h"
 #include "support/StoreQuery.h"
 #include "support/TestDeviceHost.h"
@@ -17,6 +19,7 @@
 #include "text/Cp949.h"
 #include "text/Johab.h"
 
+#include <QDialog>
 #include <QTest>
 
 using namespace kivotra;
@@ -387,6 +390,74 @@ private Q_SLOTS:
                  (QStringList{"    Card Type: 1", "    Issue Cnt: 0", "    Cust ID  : 7", "    Line NO  : 36",
                               "    SUM      : 800", "Eject-> OK!!"}));
         QCOMPARE(terminal->LastCardRecord, (Tp3700CardRecord{1, 0, 7, 36, 800}));
+    }
+
+    // An issued card put in while a long operation runs waits in the
+    // terminal: nothing is looked up and no sale window opens inside the run
+    // (which outlasts the terminal's second between two looks). Once it is
+    // over, and the run's closing message is closed, the card is taken on
+    // the store as the run left it, unless the card went out first.
+    void cardInDuringALongOperationWaitsForItsEnd_data()
+    {
+        QTest::addColumn<bool>("reissued"); // the run (a restore) raised the customer's issue count
+        QTest::addColumn<bool>("ejected");  // the operator pressed "배출" as the run ended
+        QTest::addColumn<bool>("message");  // the run ends with a message over the main window
+        QTest::newRow("sold after the run") << false << false << false;
+        QTest::newRow("sold once the run's message is closed") << false << false << true;
+        QTest::newRow("refused after the run") << true << false << false;
+        QTest::newRow("ejected before its look") << false << true << false;
+    }
+    void cardInDuringALongOperationWaitsForItsEnd()
+    {
+        QFETCH(bool, reissued);
+        QFETCH(bool, ejected);
+        QFETCH(bool, message);
+        startIdentified();
+        std::optional<SaleResult> stored;
+        host->saleWindow = [&] { stored = sell(seven, 3000, 30); };
+        Tp3700Device::Card issued;
+        issued.customer = 7;
+        const LongOperation restore{false, [&](const ProgressReport &) {
+                                        Transaction transaction(Store());
+                                        if (reissued)
+                                            Exec(Store(), "UPDATE Gomast SET IssueCnt = 1 WHERE Num = ?", {seven});
+                                        send(device.InsertCard(issued));
+                                        QTest::qWait(1200);
+                                        QVERIFY(host->sold.isEmpty());
+                                        QVERIFY(store->prompter.shown.isEmpty());
+                                        QVERIFY(device.Frames().isEmpty());
+                                        transaction.commit();
+                                    }};
+        QCOMPARE(RunOperation(restore, {}), OperationOutcome::Done);
+        if (ejected)
+            terminal->EjectButton();
+        if (message) {
+            QDialog done(host.get());
+            done.open();
+            QTest::qWait(1200);
+            QVERIFY(host->sold.isEmpty());
+        }
+        QTest::qWait(1200);
+        settle();
+        if (ejected) {
+            QVERIFY(host->sold.isEmpty());
+            QVERIFY(store->prompter.shown.isEmpty());
+            QCOMPARE(device.Frames(), QList<QByteArray>{Eject});
+        } else if (reissued) {
+            QVERIFY(host->sold.isEmpty());
+            QCOMPARE(store->prompter.shown, QStringList{Reissued});
+            QCOMPARE(device.Frames(), QList<QByteArray>{Eject});
+            QVERIFY(!card.CardInTerminal);
+        } else {
+            // The sale window opened after the run, and the sale is printed on the card.
+            QCOMPARE(host->sold, QList<qint64>{seven});
+            QVERIFY(card.CardInTerminal);
+            terminal->SaleFollowUp(stored);
+            settle();
+            QCOMPARE(framesOf('P').size(), 1);
+            QCOMPARE(device.Frames().last(), Eject);
+            QVERIFY(store->prompter.shown.isEmpty());
+        }
     }
 
     // A card arriving during the pause after the identification is handled

@@ -6,8 +6,10 @@
 #include "devices/TerminalFrames.h"
 #include "devices/Tw2000Frames.h"
 #include "devices/Tw2000Terminal.h"
+#include "foundation/LongOperation.h"
 #include "store/CreateDB.h"
 #include "store/Records.h"
+#include "store/Transaction.h"
 #include "support/CardSale.h"
 #include "support/DriveModal.h"
 #include "support/MemoryDevices.h"
@@ -199,6 +201,52 @@ private Q_SLOTS:
             QCOMPARE(sent(), QList<QByteArray>{tw2000::Frame(tw2000::GiveBack)});
             QCOMPARE(terminal->LinkState(), 1);
         }
+    }
+
+    // A read the terminal answers while a long operation runs: nothing is
+    // looked up inside the run, nothing sold or refused; the card waits in
+    // the terminal, the poll reads it again after the run, and the card is
+    // taken on the store as the run left it.
+    void cardReadDuringALongOperationWaitsForItsEnd_data()
+    {
+        QTest::addColumn<bool>("reissued"); // the run (a restore) raised the customer's issue count
+        QTest::newRow("sold after the run") << false;
+        QTest::newRow("refused after the run") << true;
+    }
+    void cardReadDuringALongOperationWaitsForItsEnd()
+    {
+        QFETCH(bool, reissued);
+        const QByteArray stripe = "1000010005";
+        line->dsrOn = true;
+        terminal->Timer1Timer();
+        QCOMPARE(sent(), QList<QByteArray>{tw2000::Frame(tw2000::ReadStripe)});
+        line->deliver(Ack);
+        QCOMPARE(sent(), QList<QByteArray>{Enq});
+        const LongOperation restore{false, [&](const ProgressReport &) {
+                                        Transaction transaction(Store());
+                                        if (reissued)
+                                            Exec(Store(), "UPDATE Gomast SET IssueCnt = 2 WHERE Num = ?", {kim});
+                                        line->deliver(positive("61", stripe));
+                                        terminal->Timer1Timer(); // the poll's ticks in the run
+                                        terminal->Timer2Timer();
+                                        QVERIFY(host->sold.isEmpty());
+                                        QVERIFY(shown().isEmpty());
+                                        QVERIFY(sent().isEmpty());
+                                        QVERIFY(!card.CardInTerminal);
+                                        transaction.commit();
+                                    }};
+        QCOMPARE(RunOperation(restore, {}), OperationOutcome::Done);
+        QVERIFY(terminal->Timer1->isActive());
+        QVERIFY(!terminal->Timer2->isActive());
+        QCOMPARE(terminal->TerminalOperation, Tw2000Terminal::Operation::Idle);
+
+        terminal->Timer1Timer();
+        QCOMPARE(sent(), QList<QByteArray>{tw2000::Frame(tw2000::ReadStripe)});
+        answer(positive("61", stripe));
+        QCOMPARE(host->sold, reissued ? QList<qint64>{} : QList<qint64>{kim});
+        QCOMPARE(shown(), reissued ? QStringList{Replaced} : QStringList{});
+        QCOMPARE(sent(), reissued ? QList<QByteArray>{tw2000::Frame(tw2000::GiveBack)} : QList<QByteArray>{});
+        QCOMPARE(card.CardInTerminal, !reissued);
     }
 
     void knownCardSellsToItsCustomerAndPrintsTheNextRow()
