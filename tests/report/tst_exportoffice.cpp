@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <QXmlStreamReader>
 #include <functional>
 
 using namespace kivotra;
@@ -176,6 +177,46 @@ private Q_SLOTS:
         while (!lines.isEmpty() && lines.last().isEmpty())
             lines.removeLast();
         QCOMPARE(lines, expected);
+    }
+
+    // Writer gives the cells Gulim at 9 pt through the paragraph style and
+    // keeps no formatting of their own on them (what it keeps per cell it
+    // also saves per cell, and a register has a quarter million); the title
+    // row stays bold.
+    void writerKeepsNoFormattingOnTheCells()
+    {
+        TestFolders folders;
+        const QByteArray fodt = convert(exported(folders, ExportFormat::Rtf), "fodt");
+        QVERIFY(!fodt.isEmpty());
+        QXmlStreamReader xml(fodt);
+        QString style, face, size;
+        QStringList bold, titleSpans, cellSpans;
+        int row = -1;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            const QXmlStreamAttributes a = xml.attributes();
+            if (xml.qualifiedName() == u"style:style") {
+                style = a.value("style:family").toString() + u'/' + a.value("style:name").toString();
+            } else if (xml.qualifiedName() == u"style:text-properties") {
+                if (style == u"paragraph/Standard")
+                    face = a.value("style:font-name").toString(), size = a.value("fo:font-size").toString();
+                if (style.startsWith(u"text/") && a.value("fo:font-weight") == u"bold")
+                    bold << style.mid(5);
+            } else if (xml.qualifiedName() == u"table:table-row") {
+                ++row;
+            } else if (xml.qualifiedName() == u"text:span" && row >= 0) {
+                (row == 0 ? titleSpans : cellSpans) << a.value("text:style-name").toString();
+            }
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(row, Rows.size());
+        QCOMPARE(face, QStringLiteral("굴림"));
+        QCOMPARE(size, QStringLiteral("9pt"));
+        QCOMPARE(cellSpans, QStringList());
+        QCOMPARE(titleSpans.size(), Columns.size());
+        for (const QString &span : titleSpans)
+            QVERIFY2(bold.contains(span), qPrintable(span));
     }
 };
 
