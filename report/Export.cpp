@@ -291,6 +291,8 @@ void htmlFile(Sink &sink, const QList<ExportColumn> &columns, RowSource &rows, c
 // layout, so memory stays flat.
 void rtfFile(Sink &out, const QList<ExportColumn> &columns, RowSource &rows, const QList<int> &idx)
 {
+    // A cell's paragraph: in the table, left-aligned.
+    static const QByteArray Paragraph = QByteArrayLiteral("\\pard\\intbl ");
     constexpr int Margin = 567;                         // 1 cm in twips
     constexpr int PortraitW = 11906, PortraitH = 16838; // A4
     constexpr int HalfPoints = 18;                      // 9 pt
@@ -306,16 +308,23 @@ void rtfFile(Sink &out, const QList<ExportColumn> &columns, RowSource &rows, con
         widest.append(displayWidth(c.title));
         words.append(widestWord(c.title));
         kept.append(!c.mask.isEmpty());
-        titles += "\\ql\\b " + rtfText(c.title) + "\\b0\\cell ";
+        titles += "{\\b " + rtfText(c.title) + "}\\cell ";
     }
     QByteArray body;
     while (rows.next()) {
         body.clear();
+        bool rightAligned = false; // a row's first paragraph is left-aligned
         for (int i = 0; i < columns.size(); ++i) {
             const Cell cell = cellOf(columns.at(i), rows.value(idx.at(i)));
             widest[i] = qMax(widest.at(i), displayWidth(cell.text));
             words[i] = qMax(words.at(i), widestWord(cell.text));
-            body += (cell.number ? "\\qr " : "\\ql ") + rtfText(cell.text) + "\\cell ";
+            // The alignment only where it changes: Writer keeps one given
+            // to every cell as each cell's own, and saves it so.
+            const bool number = cell.number.has_value();
+            if (number != rightAligned)
+                body += number ? QByteArrayLiteral("\\qr ") : Paragraph;
+            rightAligned = number;
+            body += rtfText(cell.text) + "\\cell ";
         }
         body += '\n';
         if (scratch.write(body) != body.size())
@@ -349,11 +358,15 @@ void rtfFile(Sink &out, const QList<ExportColumn> &columns, RowSource &rows, con
     const QByteArray paper = "\\paperw" + QByteArray::number(paperW) + "\\paperh" + QByteArray::number(paperH)
         + "\\margl" + QByteArray::number(Margin) + "\\margr" + QByteArray::number(Margin) + "\\margt"
         + QByteArray::number(Margin) + "\\margb" + QByteArray::number(Margin) + (landscape ? "\\landscape" : "");
-    // Gulim under code page 949 (\fcharset129) where the reader has it.
+    // Gulim under code page 949 (\fcharset129) where the reader has it. Face
+    // and size are also the Normal style's, every paragraph's: Writer then
+    // drops them as direct formatting (readers that ignore styles need them
+    // so) instead of keeping and saving them on every cell.
+    const QByteArray face = "\\f0\\fs" + QByteArray::number(halfPoints);
     out.write("{\\rtf1\\ansi\\ansicpg949\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset129 "
-              + rtfText(QStringLiteral("굴림")) + ";}}\r\n" + paper + "\r\n\\sectd"
-              + (landscape ? "\\lndscpsxn" : "") + "\\pgwsxn" + QByteArray::number(paperW) + "\\pghsxn"
-              + QByteArray::number(paperH) + "\r\n\\f0\\fs" + QByteArray::number(halfPoints) + "\r\n");
+              + rtfText(QStringLiteral("굴림")) + ";}}{\\stylesheet{\\s0" + face + " Normal;}}\r\n" + paper
+              + "\r\n\\sectd" + (landscape ? "\\lndscpsxn" : "") + "\\pgwsxn" + QByteArray::number(paperW)
+              + "\\pghsxn" + QByteArray::number(paperH) + "\r\n" + face + "\r\n");
     QByteArray cells;
     double right = 0;
     for (const double w : widths) {
@@ -361,13 +374,13 @@ void rtfFile(Sink &out, const QList<ExportColumn> &columns, RowSource &rows, con
         cells += "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx"
             + QByteArray::number(qRound(right));
     }
-    out += "\\trowd\\trgaph60" + cells + "\r\n\\pard\\intbl " + titles + "\\row\r\n";
-    const QByteArray rowStart = "\\trowd\\trgaph60" + cells + "\r\n\\pard\\intbl ";
+    const QByteArray rowStart = "\\trowd\\trgaph60" + cells + "\r\n" + Paragraph;
+    out += rowStart + titles + "\\row\r\n";
     // Writer takes time that grows with the square of a table's rows (ten
-    // minutes and more for 10k rows): the rows go in tables of a few dozen,
-    // one after the other, parted by a paragraph of a point.
-    constexpr int RowsPerTable = 50;
-    const QByteArray parting = "\\pard\\fs2\\par\\fs" + QByteArray::number(halfPoints) + "\r\n";
+    // minutes and more for 10k rows): the rows go in tables of a score,
+    // one after the other, parted by a paragraph one point high.
+    constexpr int RowsPerTable = 20;
+    const QByteArray parting = "\\pard\\sl-20\\slmult0\\par\r\n";
     if (!scratch.seek(0))
         throw ReportError(QStringLiteral("임시 파일을 읽을 수 없습니다.\r\r") + scratch.errorString());
     for (int row = 1; !scratch.atEnd(); ++row) {

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <QXmlStreamReader>
 #include <functional>
 
 using namespace kivotra;
@@ -91,6 +92,60 @@ QList<QStringList> shownRows(const QStringList &amounts, const QString &longText
     return rows;
 }
 
+// What Writer makes of a file, read from its flat XML document: the cells'
+// paragraph style, the character styles of the spans in the first row and
+// in the others, and each table's rows of cell styles with the sides each
+// cell style draws a line on ("tlbr").
+struct WriterDocument {
+    QString face, size;
+    QStringList bold, titleSpans, cellSpans;
+    QHash<QString, QString> lines;
+    QList<QList<QStringList>> tables;
+};
+
+WriterDocument readByWriter(const QString &file)
+{
+    WriterDocument document;
+    QXmlStreamReader xml(convert(file, "fodt"));
+    QString style;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        const QStringView name = xml.qualifiedName();
+        if (name == u"style:style") {
+            style = a.value("style:family").toString() + u'/' + a.value("style:name").toString();
+        } else if (name == u"style:text-properties") {
+            if (style == u"paragraph/Standard")
+                document.face = a.value("style:font-name").toString(),
+                document.size = a.value("fo:font-size").toString();
+            if (style.startsWith(u"text/") && a.value("fo:font-weight") == u"bold")
+                document.bold << style.mid(5);
+        } else if (name == u"style:table-cell-properties") {
+            QString &sides = document.lines[style.mid(style.indexOf(u'/') + 1)];
+            const QList<std::pair<const char *, const char *>> borders = {{"fo:border", "tlbr"},
+                                                                          {"fo:border-top", "t"},
+                                                                          {"fo:border-left", "l"},
+                                                                          {"fo:border-bottom", "b"},
+                                                                          {"fo:border-right", "r"}};
+            for (const auto &[attribute, drawn] : borders)
+                if (a.hasAttribute(attribute) && a.value(attribute) != u"none")
+                    sides += QLatin1String(drawn);
+        } else if (name == u"table:table") {
+            document.tables.append(QList<QStringList>());
+        } else if (name == u"table:table-row") {
+            document.tables.last().append(QStringList());
+        } else if (name == u"table:table-cell") {
+            document.tables.last().last().append(a.value("table:style-name").toString());
+        } else if (name == u"text:span" && !document.tables.isEmpty()) {
+            const bool title = document.tables.size() == 1 && document.tables.first().size() == 1;
+            (title ? document.titleSpans : document.cellSpans) << a.value("text:style-name").toString();
+        }
+    }
+    if (xml.hasError())
+        qWarning() << "fodt:" << xml.errorString();
+    return document;
+}
 } // namespace
 
 class TstExportOffice : public QObject {
@@ -182,6 +237,60 @@ private Q_SLOTS:
         while (!lines.isEmpty() && lines.last().isEmpty())
             lines.removeLast();
         QCOMPARE(lines, expected);
+    }
+
+    // Writer gives the cells Gulim at 9 pt through the paragraph style and
+    // keeps no formatting of their own on them (what it keeps per cell it
+    // also saves per cell, and a register has a quarter million); the title
+    // row stays bold.
+    void writerKeepsNoFormattingOnTheCells()
+    {
+        TestFolders folders;
+        const WriterDocument document = readByWriter(exported(folders, ExportFormat::Rtf));
+        QCOMPARE(document.tables.size(), 1);
+        QCOMPARE(document.tables.first().size(), Rows.size() + 1);
+        QCOMPARE(document.face, QStringLiteral("굴림"));
+        QCOMPARE(document.size, QStringLiteral("9pt"));
+        QCOMPARE(document.cellSpans, QStringList());
+        QCOMPARE(document.titleSpans.size(), Columns.size());
+        for (const QString &span : document.titleSpans)
+            QVERIFY2(document.bold.contains(span), qPrintable(span));
+    }
+
+    // Every side of every cell has a line, the cell's own or its
+    // neighbour's, across the tables the rows are parted into.
+    void writerDrawsTheWholeGrid()
+    {
+        TestFolders folders;
+        QList<QVariantList> data;
+        for (int i = 0; i < 45; ++i)
+            data.append(
+                {QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("홍길동"), i * 1000.0});
+        const QString path = folders.file("grid.rtf");
+        auto rows = ListRows({"Gono", "gName", "OutPay"}, data);
+        ExportRows(path, ExportFormat::Rtf,
+                   {{"Gono", "고객번호", {}}, {"gName", "성명", {}}, {"OutPay", "금액", ",0"}}, *rows);
+        const WriterDocument document = readByWriter(path);
+        QVERIFY(document.tables.size() > 1);
+        int read = 0;
+        for (const QList<QStringList> &table : document.tables) {
+            auto sides = [&](int r, int c) { return document.lines.value(table.at(r).at(c)); };
+            for (int r = 0; r < table.size(); ++r) {
+                QCOMPARE(table.at(r).size(), 3);
+                for (int c = 0; c < 3; ++c) {
+                    const QString own = sides(r, c);
+                    const bool top = own.contains('t') || (r > 0 && sides(r - 1, c).contains('b'));
+                    const bool bottom =
+                        own.contains('b') || (r + 1 < table.size() && sides(r + 1, c).contains('t'));
+                    const bool left = own.contains('l') || (c > 0 && sides(r, c - 1).contains('r'));
+                    const bool right = own.contains('r') || (c < 2 && sides(r, c + 1).contains('l'));
+                    QVERIFY2(top && bottom && left && right,
+                             qPrintable(QString("row %1 column %2: %3").arg(read + r).arg(c).arg(own)));
+                }
+            }
+            read += table.size();
+        }
+        QCOMPARE(read, data.size() + 1);
     }
 };
 
