@@ -2,7 +2,7 @@
 // every column: laying the pages out and painting the first one (what the
 // preview waits for, goal under 1 s), and the whole PDF with its pages. The
 // same rows exported to RTF and opened by LibreOffice Writer headless (goal
-// under a minute).
+// under a minute), and converted to Writer's own format besides.
 #include "ShopGenerator.h"
 
 #include "analysis/AnalyzeQuery.h"
@@ -132,29 +132,43 @@ void BM_AnalysisRtf10kInWriter(benchmark::State &state)
     QList<report::ExportColumn> columns;
     for (const report::GridColumn &c : registerColumns())
         columns.append({c.field, c.title, c.mask});
-    double exportMs = 0, writerS = 0;
+    // Writer headless, with a profile of its own, converting the file: to
+    // plain text it reads the whole document and writes next to nothing
+    // (the open a shop waits for), to its own format it also saves every
+    // cell's paragraph, which costs as much again.
+    const auto writerSeconds = [&rtf](const QString &to) {
+        QTemporaryDir profile, out;
+        QElapsedTimer timer;
+        timer.start();
+        QProcess writer;
+        writer.start(QStringLiteral("soffice"),
+                     {"-env:UserInstallation=" + QUrl::fromLocalFile(profile.path()).toString(), "--headless",
+                      "--convert-to", to, "--outdir", out.path(), rtf});
+        if (!writer.waitForFinished(15 * 60 * 1000) || writer.exitCode() != 0
+            || QDir(out.path()).entryList(QDir::Files).isEmpty())
+            return -1.0;
+        return timer.nsecsElapsed() / 1e9;
+    };
+    double exportMs = 0, openS = 0, odtS = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         auto rows = registerRows();
         report::ExportRows(rtf, report::ExportFormat::Rtf, columns, *rows);
         exportMs += timer.nsecsElapsed() / 1e6;
-        QTemporaryDir profile, out;
-        timer.restart();
-        QProcess writer;
-        writer.start(QStringLiteral("soffice"),
-                     {"-env:UserInstallation=" + QUrl::fromLocalFile(profile.path()).toString(), "--headless",
-                      "--convert-to", "odt", "--outdir", out.path(), rtf});
-        if (!writer.waitForFinished(15 * 60 * 1000) || writer.exitCode() != 0
-            || QDir(out.path()).entryList(QDir::Files).isEmpty()) {
+        const double open = writerSeconds(QStringLiteral("txt:Text (encoded):UTF8"));
+        const double odt = writerSeconds(QStringLiteral("odt"));
+        if (open < 0 || odt < 0) {
             state.SkipWithError("Writer did not open the file");
             return;
         }
-        writerS += timer.nsecsElapsed() / 1e9;
+        openS += open;
+        odtS += odt;
     }
     const double n = double(state.iterations());
     state.counters["export_ms"] = exportMs / n;
-    state.counters["writer_open_s"] = writerS / n;
+    state.counters["writer_open_s"] = openS / n;
+    state.counters["writer_to_odt_s"] = odtS / n;
     state.counters["rtf_mb"] = QFileInfo(rtf).size() / 1048576.0;
 }
 BENCHMARK(BM_AnalysisRtf10kInWriter)->Iterations(1)->Unit(benchmark::kMillisecond);

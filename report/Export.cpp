@@ -296,8 +296,12 @@ void rtfFile(Sink &out, const QList<ExportColumn> &columns, RowSource &rows, con
     constexpr int Margin = 567;                         // 1 cm in twips
     constexpr int PortraitW = 11906, PortraitH = 16838; // A4
     constexpr int HalfPoints = 18;                      // 9 pt
-    constexpr double TwipsPerCell = 100;                // one narrow character at 9 pt, with room
-    constexpr double AroundCell = 180;                  // the cell's gaps (\trgaph60) and room
+    // One narrow character at 9 pt, with room: the reader sets the text in
+    // the face it has (DejaVu Sans where Gulim is missing, whose digits are
+    // 0.64 of its size), and a digit more than the column holds breaks the
+    // number inside its cell.
+    constexpr double TwipsPerCell = 120;
+    constexpr double AroundCell = 180; // the cell's gaps (\trgaph60) and room
     QTemporaryFile scratch;
     if (!scratch.open())
         throw ReportError(QStringLiteral("임시 파일을 만들 수 없습니다."));

@@ -2,6 +2,7 @@
 
 #include "support/ExportReadBack.h"
 #include "support/FileBytes.h"
+#include "support/PdfText.h"
 #include "support/TestFolders.h"
 
 #include <QDir>
@@ -291,6 +292,55 @@ private Q_SLOTS:
             read += table.size();
         }
         QCOMPARE(read, data.size() + 1);
+    }
+
+    // A table too wide for the page at the export's size, printed by Writer
+    // in the face it has (the export's own is not installed everywhere): the
+    // font shrinks to fit the page, and every code and amount still prints
+    // whole on its line, none broken inside its cell.
+    void writerPrintsAWideTableWithEveryNumberWhole()
+    {
+        TestFolders folders;
+        QStringList fields;
+        QList<ExportColumn> columns;
+        for (int c = 0; c < 15; ++c) {
+            fields << QStringLiteral("f%1").arg(c);
+            const bool amount = c % 3 == 2;
+            columns.append({fields.last(),
+                            amount ? QStringLiteral("금액%1").arg(c) : QStringLiteral("번호%1").arg(c),
+                            amount ? QStringLiteral(",0") : QString()});
+        }
+        QList<QVariantList> data;
+        QStringList expected;
+        for (int r = 0; r < 3; ++r) {
+            QVariantList row;
+            for (int c = 0; c < 15; ++c) {
+                if (c % 3 == 2) {
+                    row << 1234567000.0 + r;
+                    expected << QStringLiteral("1,234,567,00%1").arg(r);
+                } else {
+                    row << QStringLiteral("%1").arg(r * 100 + c + 1, 8, 10, QLatin1Char('0'));
+                    expected << row.last().toString();
+                }
+            }
+            data << row;
+        }
+        const QString path = folders.file("wide.rtf");
+        auto rows = ListRows(fields, data);
+        ExportRows(path, ExportFormat::Rtf, columns, *rows);
+        const QString pdf = folders.file("wide.pdf");
+        {
+            QFile out(pdf);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(convert(path, "pdf"));
+        }
+        const QStringList pages = PdfPagesText(pdf);
+        QVERIFY(!pages.isEmpty());
+        QStringList words;
+        for (const QString &page : pages)
+            words << page.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+        for (const QString &value : expected)
+            QVERIFY2(words.contains(value), qPrintable(value + " is not whole in:\n" + pages.join("\f")));
     }
 };
 
