@@ -13,23 +13,30 @@ double Total(const QList<double> &values)
 QList<double> FitColumns(const QList<double> &want, const QList<double> &least, const QList<bool> &kept,
                          double width)
 {
-    auto capped = [&](double cap, bool keptToo) {
+    // What gives up width, in turn: the texts down to their widest word,
+    // then the texts further (a word then breaks in its cell), and only
+    // then the kept columns too.
+    enum class Giving { TextsToWords, Texts, Everything };
+    auto capped = [&](double cap, Giving giving) {
         QList<double> w;
-        for (qsizetype i = 0; i < want.size(); ++i)
-            w.append(kept.at(i) && !keptToo ? want.at(i)
-                                            : qMax(keptToo ? 0.0 : least.at(i), qMin(want.at(i), cap)));
+        for (qsizetype i = 0; i < want.size(); ++i) {
+            if (kept.at(i) && giving != Giving::Everything)
+                w.append(want.at(i));
+            else
+                w.append(qMax(giving == Giving::TextsToWords ? least.at(i) : 0.0, qMin(want.at(i), cap)));
+        }
         return w;
     };
     QList<double> widths = want;
-    for (const bool keptToo : {false, true}) {
+    for (const Giving giving : {Giving::TextsToWords, Giving::Texts, Giving::Everything}) {
         if (widths.isEmpty() || Total(widths) <= width)
             break;
         double low = 0, high = *std::max_element(want.begin(), want.end());
         for (int step = 0; step < 40; ++step) {
             const double cap = (low + high) / 2;
-            (Total(capped(cap, keptToo)) > width ? high : low) = cap;
+            (Total(capped(cap, giving)) > width ? high : low) = cap;
         }
-        widths = capped(low, keptToo);
+        widths = capped(low, giving);
     }
     const double total = Total(widths);
     if (total > 0 && total < width)

@@ -296,12 +296,13 @@ void rtfFile(Sink &out, const QList<ExportColumn> &columns, RowSource &rows, con
     constexpr int Margin = 567;                         // 1 cm in twips
     constexpr int PortraitW = 11906, PortraitH = 16838; // A4
     constexpr int HalfPoints = 18;                      // 9 pt
+    constexpr int LeastHalfPoints = 9;                  // 4.5 pt, as the printed grid's least
     // One narrow character at 9 pt, with room: the reader sets the text in
     // the face it has (DejaVu Sans where Gulim is missing, whose digits are
     // 0.64 of its size), and a digit more than the column holds breaks the
     // number inside its cell.
     constexpr double TwipsPerCell = 120;
-    constexpr double AroundCell = 180; // the cell's gaps (\trgaph60) and room
+    constexpr double AroundCell = 120; // the cell's gaps (\trgaph40) and room
     QTemporaryFile scratch;
     if (!scratch.open())
         throw ReportError(QStringLiteral("임시 파일을 만들 수 없습니다."));
@@ -350,7 +351,7 @@ void rtfFile(Sink &out, const QList<ExportColumn> &columns, RowSource &rows, con
     int halfPoints = HalfPoints;
     const double room = width - columns.size() * AroundCell;
     if (fixed > room && fixed > 0) {
-        halfPoints = qMax(10, int(std::floor(HalfPoints * qMax(0.0, room) / fixed)));
+        halfPoints = qMax(LeastHalfPoints, int(std::floor(HalfPoints * qMax(0.0, room) / fixed)));
         const double scale = double(halfPoints) / HalfPoints;
         for (int i = 0; i < columns.size(); ++i) {
             want[i] = (want.at(i) - AroundCell) * scale + AroundCell;
@@ -378,7 +379,7 @@ void rtfFile(Sink &out, const QList<ExportColumn> &columns, RowSource &rows, con
         cells += "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx"
             + QByteArray::number(qRound(right));
     }
-    const QByteArray rowStart = "\\trowd\\trgaph60" + cells + "\r\n" + Paragraph;
+    const QByteArray rowStart = "\\trowd\\trgaph40" + cells + "\r\n" + Paragraph;
     out += rowStart + titles + "\\row\r\n";
     // Writer takes time that grows with the square of a table's rows (ten
     // minutes and more for 10k rows): the rows go in tables of a score,

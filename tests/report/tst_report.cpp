@@ -1,3 +1,4 @@
+#include "report/ColumnFit.h"
 #include "report/Report.h"
 #include "support/PdfText.h"
 
@@ -269,6 +270,28 @@ private Q_SLOTS:
         // The columns span the body: the last value ends near its right edge.
         QVERIFY(found.contains(QStringLiteral("값1")));
         QVERIFY(found.value(QStringLiteral("값1")).x > 11 + 20);
+    }
+
+    // Who gives up width when columns do not fit: the texts down to their
+    // widest word, then the texts further, and the numbers only last.
+    void columnsGiveUpWidthTextsFirst_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<QList<double>>("widths"); // of a number wanting 100 and two texts wanting 100 and 60
+        QTest::newRow("room to spare: shared in proportion") << 520.0 << QList<double>{200, 200, 120};
+        QTest::newRow("the widest text to its word") << 240.0 << QList<double>{100, 80, 60};
+        QTest::newRow("texts below their words") << 200.0 << QList<double>{100, 50, 50};
+        QTest::newRow("the number too, last") << 90.0 << QList<double>{30, 30, 30};
+    }
+    void columnsGiveUpWidthTextsFirst()
+    {
+        QFETCH(double, width);
+        QFETCH(QList<double>, widths);
+        const QList<double> got = FitColumns({100, 100, 60}, {100, 80, 60}, {true, false, false}, width);
+        QCOMPARE(got.size(), widths.size());
+        for (int i = 0; i < got.size(); ++i)
+            QVERIFY2(qAbs(got.at(i) - widths.at(i)) < 0.01,
+                     qPrintable(QString("column %1: %2 instead of %3").arg(i).arg(got.at(i)).arg(widths.at(i))));
     }
 
     void gridNeverCutsANumberAndBreaksLongTexts()
