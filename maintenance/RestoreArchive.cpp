@@ -397,7 +397,9 @@ int RestoreArchive(QSqlDatabase live, const QString &dataPath, const QString &ar
     } reopen{steps};
     QStringList notMoved;
     if (server) {
-        notMoved = staging.putInPlace([&] { RestoreServerDump(live, staging.file(store.name), progress); });
+        // A copy, not the binding: clang 14 cannot capture a structured binding.
+        const QString dump = staging.file(store.name);
+        notMoved = staging.putInPlace([&] { RestoreServerDump(live, dump, progress); });
     } else {
         notMoved = staging.putInPlace(live);
         // The store is the archive's, checked sound: written again.
