@@ -77,7 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         rest = rest.sliced(piece.size());
         driver.Receive(piece);
         check(driver.Pending().size() <= TDumyClass::Capacity);
-        QCoreApplication::sendPostedEvents(&driver);
+        // Every receiver's: delivering one receiver's events leaves their
+        // places in the queue, which then grows with every input run.
+        QCoreApplication::sendPostedEvents();
     }
     check(results <= frames);
     return 0;
