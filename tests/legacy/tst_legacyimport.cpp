@@ -5,6 +5,7 @@
 #include "store/Schema.h"
 #include "store/SqlDialect.h"
 #include "store/StoreError.h"
+#include "support/FileBytes.h"
 #include "support/LegacyShop.h"
 #include "support/StoreQuery.h"
 #include "support/TestStore.h"
@@ -94,21 +95,6 @@ int column(const PxTable &table, const QString &name)
     qFatal("no column %s", qPrintable(name));
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(path));
-    return f.readAll();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
 } // namespace
 
 class TstLegacyImport : public QObject {
@@ -187,7 +173,7 @@ private Q_SLOTS:
         QVERIFY(text.contains(QString("고객번호 %1 (Num %2) Outpay").arg(d->gono).arg(d->num)));
         const QString written = WriteLegacyReport(report, folder);
         QCOMPARE(written, scratch->filePath("Data-불러오기.txt"));
-        QCOMPARE(QString::fromUtf8(readAll(written)), text);
+        QCOMPARE(QString::fromUtf8(readFile(written)), text);
     }
 
     // More findings than the window shows: the file holds every one in the
@@ -209,7 +195,7 @@ private Q_SLOTS:
         QCOMPARE(report.duplicateCustomerNumbers.count(), 120);
         QVERIFY(report.differences.count() > kept);
 
-        const QStringList file = QString::fromUtf8(readAll(WriteLegacyReport(report, folder))).split('\n');
+        const QStringList file = QString::fromUtf8(readFile(WriteLegacyReport(report, folder))).split('\n');
         const QStringList window = LegacyReportText(report).split('\n');
         // The indented lines under a section's heading.
         const auto section = [](const QStringList &lines, const QString &heading) {
@@ -338,7 +324,7 @@ private Q_SLOTS:
     {
         LegacyShop shop;
         shop.write(folder);
-        writeAll(QDir(folder).filePath("GAEJUNG - 복사본.DB"), "not a table");
+        writeFile(QDir(folder).filePath("GAEJUNG - 복사본.DB"), "not a table");
         WriteParadoxTable(QDir(folder).filePath("Gomast_old.DB"), shop.tables["Account"].px);
         import();
         compareWhole(shop);
@@ -451,18 +437,18 @@ private Q_SLOTS:
         shop.write(folder);
         const QString path = QDir(folder).filePath(file);
         if (damage == "cut")
-            writeAll(path, readAll(path).chopped(100));
+            writeFile(path, readFile(path).chopped(100));
         if (damage == "more rows") {
-            QByteArray bytes = readAll(path);
+            QByteArray bytes = readFile(path);
             bytes[6] = char(bytes[6] + 1);
-            writeAll(path, bytes);
+            writeFile(path, bytes);
         }
         if (damage == "no memo file")
             QFile::remove(path);
         if (damage == "memo cut")
-            writeAll(path, readAll(path).left(4096 + 100));
+            writeFile(path, readFile(path).left(4096 + 100));
         if (damage == "not a table")
-            writeAll(path, QByteArray("Account table of the shop\n").repeated(20));
+            writeFile(path, QByteArray("Account table of the shop\n").repeated(20));
         if (damage == "two files")
             QFile::copy(QDir(folder).filePath("Sangpum.DB"), path);
 

@@ -3,6 +3,7 @@
 #include "network/uDownload.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
+#include "support/FileBytes.h"
 #include "support/LocalHttpServer.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestFolders.h"
@@ -25,7 +26,8 @@ const QString Done = QStringLiteral("받기가  완료 되었습니다.");
 const QString Unreachable = QStringLiteral("서버에 파일이 없거나, 서버에 연결할 수 없습니다.");
 const QByteArray Old = "old utility";
 
-QByteArray readFile(const QString &path)
+// A file's content, or "<missing>".
+QByteArray fileOrMissing(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
@@ -154,8 +156,8 @@ private Q_SLOTS:
         } else
             QVERIFY(prompter.shown.first().contains(QStringLiteral("서명")));
         QCOMPARE(window.saved(), written);
-        QCOMPARE(readFile(target), written ? data : Old);
-        QCOMPARE(readFile(target + ".manifest"),
+        QCOMPARE(fileOrMissing(target), written ? data : Old);
+        QCOMPARE(fileOrMissing(target + ".manifest"),
                  written ? signing::SignManifest(signing::ManifestOf("mavkit.exe", 1, data), signingKey)
                          : QByteArray("<missing>"));
         QCOMPARE(folders.file("mavkit.exe"), target);
@@ -185,15 +187,9 @@ private Q_SLOTS:
         IniFile(SettingsFilePath()).writeString("UPDATE", "PUBLICKEY", QString::fromLatin1(maker.publicKey));
         const QString target = folders.file("mavkit.exe");
         const QByteArray installed = "installed utility, version 2";
-        for (const auto &[path, bytes] :
-             {std::pair{target, damaged ? QByteArray("damaged") : installed},
-              std::pair{
-                  target + ".manifest",
-                  signing::SignManifest(signing::ManifestOf("mavkit.exe", 2, installed), maker.secretKey)}}) {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(bytes);
-        }
+        writeFile(target, damaged ? QByteArray("damaged") : installed);
+        writeFile(target + ".manifest",
+                  signing::SignManifest(signing::ManifestOf("mavkit.exe", 2, installed), maker.secretKey));
         LocalHttpServer server;
         const QByteArray data = "utility of version " + QByteArray::number(offered);
         server.publish("/upfile/mavkit.exe", data);
@@ -208,11 +204,11 @@ private Q_SLOTS:
         QCOMPARE(window.saved(), written);
         if (written) {
             QCOMPARE(prompter.shown, QStringList{Done});
-            QCOMPARE(readFile(target), data);
+            QCOMPARE(fileOrMissing(target), data);
         } else {
             QCOMPARE(prompter.shown,
                      QStringList{"서버의 파일은 버전 1로, 설치된 버전 2보다 오래되어 받지 않습니다."});
-            QCOMPARE(readFile(target), installed);
+            QCOMPARE(fileOrMissing(target), installed);
         }
     }
 
@@ -245,7 +241,7 @@ private Q_SLOTS:
         QCOMPARE(window.DebugListBox->currentRow(), window.DebugListBox->count() - 1);
         QCOMPARE(window.findChild<QLabel *>("StatusPanel1")->text(), QStringLiteral("Disconnected."));
         QCOMPARE(prompter.shown, QStringList{Done});
-        QCOMPARE(readFile(request.destination), QByteArray("content"));
+        QCOMPARE(fileOrMissing(request.destination), QByteArray("content"));
     }
 
     // The SMS library's window: a notice, no log, and it closes with OK after
